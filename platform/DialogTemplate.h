@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/WindowStyles.h"
+
+#include <span>
+
+namespace quellor {
+
+// What kind of child window a template item creates.
+enum class DialogItemKind {
+  Button,   // push button, check box or radio button by its style's low byte
+  Edit,
+  Static,
+  Browser,  // the embedded web page control that carries the submission
+};
+
+// One control of a dialog template. Positions and sizes are in dialog units
+// of the template font; the dialog turns them into pixels when it creates
+// the control.
+struct DialogItemTemplate {
+  int id;
+  DialogItemKind kind;
+  int x, y, cx, cy;
+  const char* text;  // UTF-8; "" for none
+  WindowStyle style;
+};
+
+// A dialog as the resources describe it: size in dialog units, window style,
+// caption, template font, and the controls in template (tab) order.
+struct DialogTemplate {
+  int id;
+  int cx, cy;
+  WindowStyle style;
+  const char* caption;  // UTF-8; "" for none
+  const char* fontFace;
+  int fontPointSize;
+  std::span<const DialogItemTemplate> items;
+};
+
+// The dialog template with this resource id, or nullptr when there is none.
+// Provided by the resources (res/).
+const DialogTemplate* FindDialogTemplate(int id);
+
+}  // namespace quellor

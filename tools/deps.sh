@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+# Quick when everything is present: only missing packages go to apt-get.
+#   tools/deps.sh build   what the tool and quellor-report need to build and run
+#   tools/deps.sh test    the above plus what the tests and benchmarks need
+set -euo pipefail
+
+build_packages=(
+  g++ cmake make pkg-config
+  libgtk-3-dev libjsoncpp-dev libcurl4-openssl-dev
+  fonts-wqy-microhei fonts-noto-cjk fonts-liberation2
+  pci.ids
+  python3
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  xvfb xauth xcompmgr xdotool imagemagick librsvg2-bin
+  valgrind
+)
+
+wanted=("${build_packages[@]}")
+if [ "${1:-build}" = test ]; then
+  wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}" >&2
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

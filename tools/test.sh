@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the project and runs every test. Installs the Debian packages it
+# needs on first use.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/deps.sh test
+cmake -S . -B build -DQUELLOR_BUILD_TESTS=ON >/dev/null
+cmake --build build -j"$(nproc)"
+ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <span>
+
+namespace quellor {
+
+// A decoded picture: premultiplied ARGB32 pixels, ready to be drawn into a
+// composition surface. An image that failed to decode is empty: it reads
+// 0 x 0 and draws nothing, and callers never need to tell the difference.
+class CImage {
+ public:
+  CImage() = default;
+  ~CImage();
+  CImage(const CImage&) = delete;
+  CImage& operator=(const CImage&) = delete;
+  CImage(CImage&& other) noexcept;
+  CImage& operator=(CImage&& other) noexcept;
+
+  // Decodes PNG bytes with their alpha channel. Anything that is not a
+  // decodable PNG gives an empty image.
+  static CImage FromPng(std::span<const unsigned char> bytes);
+
+  int GetWidth() const;
+  int GetHeight() const;
+  bool IsEmpty() const { return m_surface == nullptr; }
+
+  // The pixels as a cairo image surface (CAIRO_FORMAT_ARGB32), or nullptr
+  // for an empty image. The image keeps ownership.
+  cairo_surface_t* Surface() const { return m_surface; }
+
+ private:
+  explicit CImage(cairo_surface_t* surface) : m_surface(surface) {}
+
+  cairo_surface_t* m_surface = nullptr;
+};
+
+}  // namespace quellor
