@@ -1,0 +1,202 @@
+#include "res/Resources.h"
+#include "tests/res/SkinTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace quellor {
+namespace {
+
+using test::kIconSizes;
+using test::kSkinImages;
+using test::SkinImage;
+
+// What the IHDR chunk (PNG specification, 11.2.2) says about a file.
+struct PngHeader {
+  bool valid = false;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int bitDepth = 0;
+  int colourType = 0;
+};
+
+std::uint32_t ReadBigEndian32(const unsigned char* bytes) {
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+         (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+}
+
+PngHeader ReadPngHeader(std::span<const unsigned char> png) {
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  PngHeader header;
+  if (png.size() < 33 || std::memcmp(png.data(), kSignature, 8) != 0) return header;
+  if (ReadBigEndian32(png.data() + 8) != 13 || std::memcmp(png.data() + 12, "IHDR", 4) != 0) return header;
+  header.valid = true;
+  header.width = ReadBigEndian32(png.data() + 16);
+  header.height = ReadBigEndian32(png.data() + 20);
+  header.bitDepth = png[24];
+  header.colourType = png[25];
+  return header;
+}
+
+constexpr int kColourTypeRgba = 6;
+
+class SkinImageTest : public testing::TestWithParam<SkinImage> {};
+
+TEST_P(SkinImageTest, IsAnEightBitRgbaPngOfItsSize) {
+  const SkinImage expected = GetParam();
+  const auto png = FindPngResource(expected.id);
+  ASSERT_FALSE(png.empty());
+  const PngHeader header = ReadPngHeader(png);
+  ASSERT_TRUE(header.valid);
+  EXPECT_EQ(header.width, static_cast<std::uint32_t>(expected.width));
+  EXPECT_EQ(header.height, static_cast<std::uint32_t>(expected.height));
+  EXPECT_EQ(header.bitDepth, 8);
+  EXPECT_EQ(header.colourType, kColourTypeRgba);
+}
+
+TEST_P(SkinImageTest, DecodesToItsSize) {
+  const SkinImage expected = GetParam();
+  const CImage image = LoadImageFromResource(expected.id);
+  EXPECT_EQ(image.GetWidth(), expected.width);
+  EXPECT_EQ(image.GetHeight(), expected.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryId, SkinImageTest, testing::ValuesIn(kSkinImages),
+                         [](const testing::TestParamInfo<SkinImage>& info) {
+                           return "Id" + std::to_string(info.param.id);
+                         });
+
+TEST(LoadImageFromResource, UnknownIdsGiveAnEmptyImage) {
+  // 131 and 147 are ids of pictures nothing asks for; 0xFFFF is the largest id.
+  for (unsigned id : {0u, 1u, 128u, 131u, 147u, 160u, 0xFFFFu}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(FindPngResource(id).empty());
+    const CImage image = LoadImageFromResource(id);
+    EXPECT_TRUE(image.IsEmpty());
+    EXPECT_EQ(image.GetWidth(), 0);
+    EXPECT_EQ(image.GetHeight(), 0);
+  }
+}
+
+TEST(LoadImageFromResource, OnlyTheLowSixteenBitsOfTheIdCount) {
+  const CImage image = LoadImageFromResource(0x30000u + 133u);
+  EXPECT_EQ(image.GetWidth(), 37);
+  EXPECT_TRUE(LoadImageFromResource(0x10000u).IsEmpty());
+}
+
+TEST(LoadImageFromResource, EachCallYieldsAnIndependentImage) {
+  CImage first = LoadImageFromResource(133);
+  CImage second = LoadImageFromResource(133);
+  ASSERT_FALSE(first.IsEmpty());
+  ASSERT_NE(first.Surface(), second.Surface());
+
+  // Painting over one must leave the other as decoded.
+  cairo_surface_flush(second.Surface());
+  const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(second.Surface())) *
+                            second.GetHeight();
+  const std::string before(reinterpret_cast<const char*>(cairo_image_surface_get_data(second.Surface())), bytes);
+  cairo_t* cr = cairo_create(first.Surface());
+  cairo_set_source_rgba(cr, 1, 0, 1, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(second.Surface());
+  const std::string after(reinterpret_cast<const char*>(cairo_image_surface_get_data(second.Surface())), bytes);
+  EXPECT_EQ(before, after);
+}
+
+// Alpha (0..255) of one pixel of a premultiplied ARGB32 image.
+int AlphaAt(const CImage& image, int x, int y) {
+  cairo_surface_flush(image.Surface());
+  const unsigned char* row =
+      cairo_image_surface_get_data(image.Surface()) + y * cairo_image_surface_get_stride(image.Surface());
+  std::uint32_t pixel;
+  std::memcpy(&pixel, row + 4 * x, 4);
+  return static_cast<int>(pixel >> 24);
+}
+
+struct ControlPlace {
+  const char* name;
+  unsigned background;
+  int x, y, width, height;
+};
+
+// Where the windows put their image controls, in pixels. Each must lie on the
+// opaque panel of its background, not on its soft transparent edge.
+const ControlPlace kControlPlaces[] = {
+    {"MainClose", 130, 640, 26, 37, 37},
+    {"MainStart", 130, 447, 305, 211, 54},
+    {"SubmitClose", 162, test::DluToPixelX(422), test::DluToPixelY(16), 37, 37},
+    {"SubmitButton", 162, test::DluToPixelX(175), test::DluToPixelY(254), 213, 41},
+    {"EmailField", 162, test::DluToPixelX(191), test::DluToPixelY(190), test::DluToPixelX(117),
+     test::DluToPixelY(12)},
+    {"PhoneField", 162, test::DluToPixelX(192), test::DluToPixelY(215), test::DluToPixelX(117),
+     test::DluToPixelY(12)},
+    {"OkConfirm", 166, test::DluToPixelX(85), test::DluToPixelY(78), 103, 38},
+    {"OkLink", 166, 80, 80, 63, 19},
+    {"FailAgain", 177, test::DluToPixelX(41), test::DluToPixelY(79), 103, 38},
+    {"FailGiveUp", 177, test::DluToPixelX(121), test::DluToPixelY(79), 103, 38},
+};
+
+TEST(SkinLayout, ControlsSitOnTheOpaquePanel) {
+  for (const ControlPlace& place : kControlPlaces) {
+    SCOPED_TRACE(place.name);
+    const CImage background = LoadImageFromResource(place.background);
+    ASSERT_FALSE(background.IsEmpty());
+    ASSERT_LE(place.x + place.width, background.GetWidth());
+    ASSERT_LE(place.y + place.height, background.GetHeight());
+    for (int x : {place.x, place.x + place.width - 1}) {
+      for (int y : {place.y, place.y + place.height - 1}) {
+        EXPECT_EQ(AlphaAt(background, x, y), 255) << "at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(SkinLayout, BackgroundsFadeOutAtTheirEdges) {
+  for (unsigned id : {130u, 162u, 166u, 177u}) {
+    SCOPED_TRACE(id);
+    const CImage background = LoadImageFromResource(id);
+    const int right = background.GetWidth() - 1;
+    const int bottom = background.GetHeight() - 1;
+    for (auto [x, y] : {std::pair{0, 0}, {right, 0}, {0, bottom}, {right, bottom}}) {
+      EXPECT_EQ(AlphaAt(background, x, y), 0);
+    }
+    EXPECT_EQ(AlphaAt(background, right / 2, bottom / 2), 255);
+    // Half-way across the edge the shadow is partly there.
+    const int midEdge = AlphaAt(background, right / 2, bottom - 4);
+    EXPECT_GT(midEdge, 0);
+    EXPECT_LT(midEdge, 255);
+  }
+}
+
+TEST(IconGroup, HoldsNineSquareRgbaSizes) {
+  const std::vector<IconPng> group = FindIconGroup(128);
+  ASSERT_EQ(group.size(), kIconSizes.size());
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    SCOPED_TRACE(kIconSizes[i]);
+    EXPECT_EQ(group[i].size, kIconSizes[i]);
+    const PngHeader header = ReadPngHeader(group[i].png);
+    ASSERT_TRUE(header.valid);
+    EXPECT_EQ(header.width, static_cast<std::uint32_t>(kIconSizes[i]));
+    EXPECT_EQ(header.height, static_cast<std::uint32_t>(kIconSizes[i]));
+    EXPECT_EQ(header.bitDepth, 8);
+    EXPECT_EQ(header.colourType, kColourTypeRgba);
+    const CImage decoded = CImage::FromPng(group[i].png);
+    EXPECT_EQ(decoded.GetWidth(), kIconSizes[i]);
+    EXPECT_EQ(FindIconPng(128, kIconSizes[i]).data(), group[i].png.data());
+  }
+}
+
+TEST(IconGroup, UnknownGroupsAndSizesAreEmpty) {
+  EXPECT_TRUE(FindIconGroup(0).empty());
+  EXPECT_TRUE(FindIconGroup(130).empty());
+  EXPECT_TRUE(FindIconPng(128, 50).empty());
+  EXPECT_TRUE(FindIconPng(129, 48).empty());
+  EXPECT_FALSE(FindIconPng(0x10000u + 128u, 48).empty());
+}
+
+}  // namespace
+}  // namespace quellor
