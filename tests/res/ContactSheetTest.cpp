@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -104,7 +105,6 @@ void DrawChecker(cairo_t* cr, double x, double y, double width, double height) {
 }
 
 void DrawWindow(cairo_t* cr, const Window& window, double x, double y) {
-  DrawImage(cr, LoadImageFromResource(window.background), x, y, 0, 0);
   const CImage background = LoadImageFromResource(window.background);
   DrawImage(cr, background, x, y, background.GetWidth(), background.GetHeight());
   for (const Placed& control : window.controls) {
@@ -183,7 +183,7 @@ TEST(ContactSheet, WritesEveryImageAndEveryWindow) {
       rowHeight = 0;
     }
     cells.push_back({image, cursorX, cursorY});
-    cursorX += image.width + kMargin;
+    cursorX += std::max(image.width, 96) + kMargin;
     rowHeight = std::max(rowHeight, image.height);
   }
   int iconX = kMargin;
@@ -212,7 +212,7 @@ TEST(ContactSheet, WritesEveryImageAndEveryWindow) {
     DrawChecker(cr, iconX, iconY, icon.size, icon.size);
     const CImage image = CImage::FromPng(icon.png);
     DrawImage(cr, image, iconX, iconY, icon.size, icon.size);
-    iconX += icon.size + kMargin;
+    iconX += std::max(icon.size, 56) + kMargin;
   }
 
   // Each window over a dark and a light desktop.
@@ -225,11 +225,15 @@ TEST(ContactSheet, WritesEveryImageAndEveryWindow) {
       cairo_set_source_rgb(cr, desktops[side][0], desktops[side][1], desktops[side][2]);
       cairo_rectangle(cr, left, top + kLabel, 715 + 40, 509 + 40);
       cairo_fill(cr);
-      DrawWindow(cr, windows[i], left + 20, top + kLabel + 20);
+      const CImage background = LoadImageFromResource(windows[i].background);
+      DrawWindow(cr, windows[i], left + (715 + 40 - background.GetWidth()) / 2,
+                 top + kLabel + (509 + 40 - background.GetHeight()) / 2);
     }
   }
 
+  const cairo_status_t drawing = cairo_status(cr);
   cairo_destroy(cr);
+  ASSERT_EQ(drawing, CAIRO_STATUS_SUCCESS) << cairo_status_to_string(drawing);
   const std::string path = std::string(QUELLOR_BINARY_DIR) + "/res-contact-sheet.png";
   const cairo_status_t status = cairo_surface_write_to_png(sheet, path.c_str());
   cairo_surface_destroy(sheet);

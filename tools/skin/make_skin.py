@@ -277,11 +277,11 @@ def submit_background():
     # One card holds the four summary lines and the two entry fields.
     parts.append(f'<rect x="{card_x}" y="{card_y}" width="{card_r - card_x}" '
                  f'height="{card_b - card_y}" rx="10" fill="{CARD}" stroke="{CARD_LINE}"/>')
-    # Text drawn at a line's top-left corner: 14 px glyphs sit about 15 px
-    # below it, so captions share that baseline.
+    # A summary line's text hangs from its top-left corner; 14 px glyphs put
+    # its baseline about 14 px lower, and the captions share that baseline.
     captions = ["处理器", "显卡", "内存", "操作系统"]
     for i, ((lx, ly, lw, lh), caption) in enumerate(zip(SUMMARY_LINES, captions)):
-        parts.append(text(caption_right, ly + 15, caption, 14, MUTED, anchor="end"))
+        parts.append(text(caption_right, ly + 14, caption, 14, MUTED, anchor="end"))
         if i + 1 < len(SUMMARY_LINES):
             next_top = SUMMARY_LINES[i + 1][1]
             sep = round((ly + 20 + next_top) / 2)
@@ -318,18 +318,21 @@ def result_background(success):
     defs, frame_open, frame_close = window_frame(width, height, inset, 12, None, shadow=4)
     parts = [frame_open, f'<rect x="{inset}" y="{inset}" width="{width - 2 * inset}" height="4" '
                          f'fill="url(#accentLine)"/>']
-    icon_cx, icon_cy = 40, 47
+    # Every line starts at the same left edge as the icon.
+    left = 26
+    icon_cx, icon_cy = left + 13, 46
+    title_x = left + 34
     if success:
         parts += [
             f'<circle cx="{icon_cx}" cy="{icon_cy}" r="13" fill="{GREEN}"/>',
             f'<path d="M {icon_cx - 6} {icon_cy + 0.5} L {icon_cx - 1.5} {icon_cy + 5} '
             f'L {icon_cx + 6.5} {icon_cy - 4.5}" fill="none" stroke="#FFFFFF" stroke-width="2.6" '
             f'stroke-linecap="round" stroke-linejoin="round"/>',
-            text(61, icon_cy + 7, "配置提交成功", 19, INK, "bold"),
+            text(title_x, icon_cy + 7, "配置提交成功，感谢参与！", 18, INK, "bold"),
             # The link button (63 x 19) sits at (80, 80) inside this sentence.
-            text(OK_LINK[0] - 3, OK_LINK[1] + 14, "点击", 13, MUTED, anchor="end"),
-            text(OK_LINK[0] + 63 + 3, OK_LINK[1] + 14, "了解游戏最新动态", 13, MUTED),
-            text(27, 116, "感谢参与！点击“确定”关闭本窗口。", 12, "#8A94AB"),
+            text(OK_LINK[0] - 2, OK_LINK[1] + 14, "欢迎访问", 13, MUTED, anchor="end"),
+            text(OK_LINK[0] + 63 + 2, OK_LINK[1] + 14, "了解游戏最新动态；", 13, MUTED),
+            text(left, 116, "点击“确定”关闭本窗口。", 13, MUTED),
         ]
     else:
         parts += [
@@ -337,9 +340,9 @@ def result_background(success):
             f'<rect x="{icon_cx - 1.4}" y="{icon_cy - 7.5}" width="2.8" height="10" rx="1.4" '
             f'fill="#FFFFFF"/>',
             f'<circle cx="{icon_cx}" cy="{icon_cy + 6.5}" r="1.7" fill="#FFFFFF"/>',
-            text(61, icon_cy + 7, "提交超时", 19, INK, "bold"),
-            text(27, 88, "未能在规定时间内确认提交结果。", 13, MUTED),
-            text(27, 110, "点击“重新提交”再试一次，或“放弃”退出。", 13, MUTED),
+            text(title_x, icon_cy + 7, "提交超时", 18, INK, "bold"),
+            text(left, 88, "未能在规定时间内确认提交结果。", 13, MUTED),
+            text(left, 110, "点击“重新提交”再试一次，或“放弃”退出。", 13, MUTED),
         ]
     parts.append(frame_close)
     return svg(width, height, "\n".join(parts), defs)
@@ -467,7 +470,7 @@ def detecting_frame(frame):
               f'</pattern>'
             + f'<clipPath id="pill"><rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}"/></clipPath>')
     dots = "".join(
-        f'<circle cx="{134 + i * 9}" cy="{y + h / 2 + 4}" r="2.4" fill="#FFFFFF" '
+        f'<circle cx="{143 + i * 9}" cy="{y + h / 2 + 4}" r="2.4" fill="#FFFFFF" '
         f'fill-opacity="{1.0 if i <= frame else 0.3}"/>' for i in range(3))
     body = "\n".join([
         f'<rect x="{x}" y="{y + 1.2}" width="{w}" height="{h}" rx="{r}" fill="#0B1A3A" '
@@ -504,7 +507,35 @@ def link_button(state):
 
 # ------------------------------------------------------------------ icon ---
 
+def small_icon_svg(size):
+    """16, 24 and 32 pixel icons, drawn on the pixel grid so that the chip's
+    outline and pins stay crisp instead of blurring into the tile."""
+    if size == 16:
+        radius, body, stroke, pins, pin_w, core = 3.5, (4, 12), 1, (6, 9), 1, (6, 10)
+    elif size == 24:
+        radius, body, stroke, pins, pin_w, core = 5, (6, 18), 2, (9, 13), 2, (10, 14)
+    else:
+        radius, body, stroke, pins, pin_w, core = 7, (9, 23), 2, (12, 18), 2, (13, 19)
+    lo, hi = body
+    half = stroke / 2
+    parts = [f'<rect x="0" y="0" width="{size}" height="{size}" rx="{radius}" fill="url(#markTile)"/>']
+    reach = max(2, stroke + 1)
+    for p in pins:
+        for x, y, w, h in ((p, lo - reach, pin_w, reach), (p, hi, pin_w, reach),
+                           (lo - reach, p, reach, pin_w), (hi, p, reach, pin_w)):
+            parts.append(f'<rect x="{x}" y="{y}" width="{w}" height="{h}" fill="#FFFFFF"/>')
+    parts.append(f'<rect x="{lo + half}" y="{lo + half}" width="{hi - lo - stroke}" '
+                 f'height="{hi - lo - stroke}" fill="{NAVY_0}" fill-opacity="0.35" stroke="#FFFFFF" '
+                 f'stroke-width="{stroke}"/>')
+    parts.append(f'<rect x="{core[0]}" y="{core[0]}" width="{core[1] - core[0]}" '
+                 f'height="{core[1] - core[0]}" fill="{CYAN}"/>')
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" '
+            f'viewBox="0 0 {size} {size}"><defs>{mark_defs()}</defs>{"".join(parts)}</svg>\n')
+
+
 def icon_svg(size):
+    if size <= 32:
+        return small_icon_svg(size)
     detailed = size >= 48
     s = 256
     body = chip_mark(s / 2, s / 2, s * 0.94, detailed)
