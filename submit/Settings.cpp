@@ -36,9 +36,13 @@ bool IsValidSiteRoot(std::string_view siteRoot) {
   }
   const std::size_t hostEnd = rest.find('/');
   if (hostEnd == 0 || hostEnd == std::string_view::npos) return false;
+  // RFC 3986 characters of authority and path only: the request path and its
+  // query are appended to the root, so no "?" or "#" may come before them.
+  static constexpr std::string_view kAllowedPunctuation = "-._~!$&'()*+,;=:@/%[]";
   for (const char c : rest) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte >= 0x7F || c == '?' || c == '#') return false;
+    if (!IsAsciiLetterOrDigit(c) && kAllowedPunctuation.find(c) == std::string_view::npos) {
+      return false;
+    }
   }
   return rest.ends_with('/');
 }

@@ -26,8 +26,8 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 std::optional<std::string> ProcessEnvironment(const char* name);
 
 // Rules for the two values. The site root must be lowercase "http://" or
-// "https://", a non-empty host, printable ASCII without spaces, "?" or "#"
-// (the request path and query are appended to it) and end in "/".
+// "https://", a non-empty host, only characters that a URL's authority and
+// path may hold (no space, quote, backslash, "?" or "#") and end in "/".
 bool IsValidSiteRoot(std::string_view siteRoot);
 bool IsValidSigningSecret(std::string_view signingSecret);
 

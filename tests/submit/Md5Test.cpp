@@ -34,6 +34,10 @@ struct KnownAnswer {
   const char* hex;
 };
 
+void PrintTo(const KnownAnswer& c, std::ostream* os) {
+  *os << c.message.size() << "-byte message, " << c.hex;
+}
+
 class Md5KnownAnswerTest : public testing::TestWithParam<KnownAnswer> {};
 
 TEST_P(Md5KnownAnswerTest, GivesThePublishedDigest) {

@@ -41,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"http://quellor.example/#/", false},
                     ValueCase{"http://quel lor.example/", false},
                     ValueCase{"http://quellor.example/\n", false},
+                    ValueCase{"http://quellor.example/a\"b/", false},
+                    ValueCase{"http://quellor.example/a\\b/", false},
+                    ValueCase{"http://user@quellor.example:81/%7Eq/", true},
                     ValueCase{"http://\xe6\xb8\xb8\xe6\x88\x8f.example/", false},
                     ValueCase{"", false}));
 

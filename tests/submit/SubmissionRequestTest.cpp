@@ -29,6 +29,8 @@ struct UrlEncodeCase {
   std::string encoded;
 };
 
+void PrintTo(const UrlEncodeCase& c, std::ostream* os) { *os << c.encoded; }
+
 class UrlEncodeTest : public testing::TestWithParam<UrlEncodeCase> {};
 
 TEST_P(UrlEncodeTest, EncodesEveryByte) {

@@ -5,6 +5,7 @@
 // by an independent verifier. The expected URLs were computed with Python's
 // hashlib and a separate writer.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct SubmissionUrlCase {
   int randomNumber;
   std::string url;
 };
+
+inline void PrintTo(const SubmissionUrlCase& c, std::ostream* os) { *os << c.name; }
 
 inline std::vector<SubmissionUrlCase> SubmissionUrlCases() {
   return {
