@@ -4,9 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/ReportOptions.h"
@@ -41,20 +40,23 @@ std::string OneLine(std::string_view text) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& contents, std::string& error) {
-  errno = 0;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot read " + path + ": " + std::strerror(errno != 0 ? errno : ENOENT);
+  // stdio rather than streams: it keeps errno, so the message can say why
+  // (a directory opens and then fails on the first read with EISDIR).
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::ostringstream buffer;
-  buffer << file.rdbuf();
-  // A directory opens but fails on the first read.
-  if (file.bad() || buffer.fail()) {
-    error = "cannot read " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
+  char buffer[65536];
+  std::size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) != 0) contents.append(buffer, count);
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno;
+  std::fclose(file);
+  if (failed) {
+    error = "cannot read " + path + ": " + std::strerror(readError);
     return false;
   }
-  contents = std::move(buffer).str();
   return true;
 }
 
@@ -64,7 +66,9 @@ bool ParseReport(const std::string& text, Json::Value& report, std::string& erro
   builder["failIfExtra"] = true;
   builder["rejectDupKeys"] = true;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  return reader->parse(text.data(), text.data() + text.size(), &report, &error);
+  if (reader->parse(text.data(), text.data() + text.size(), &report, &error)) return true;
+  if (error.starts_with("* ")) error.erase(0, 2);  // JsonCpp's list bullet
+  return false;
 }
 
 int RunSubmission(const ReportOptions& options, std::ostream& out, std::ostream& err,

@@ -55,6 +55,7 @@ class ReportCommandTest : public testing::TestWithParam<CommandCase> {
     Write("broken.json", "{\"cpu\":");
     Write("trailing.json", "{} {}");
     Write("comment.json", "// note\n{}");
+    Write("empty.json", "");
   }
   static void TearDownTestSuite() {
     fs::remove_all(*s_dir);
@@ -144,14 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"RejectedInputBeforeMissingFile", WithReport("none.json", "1"),
                     kGoodEnvironment, 2, "", kPhonePrompt},
         CommandCase{"MissingFile", WithReport("none.json"), kGoodEnvironment, 2, "",
-                    "quellor-report: cannot read "},
-        CommandCase{"Directory", WithReport("folder"), kGoodEnvironment, 2, "",
-                    "quellor-report: cannot read "},
+                    "none.json: No such file or directory"},
+        CommandCase{"Directory", WithReport("folder"), kGoodEnvironment, 2, "", "Is a directory"},
         CommandCase{"NotJson", WithReport("broken.json"), kGoodEnvironment, 2, "",
                     "broken.json is not JSON"},
         CommandCase{"TrailingText", WithReport("trailing.json"), kGoodEnvironment, 2, "",
                     "is not JSON"},
         CommandCase{"Comment", WithReport("comment.json"), kGoodEnvironment, 2, "", "is not JSON"},
+        CommandCase{"EmptyFile", WithReport("empty.json"), kGoodEnvironment, 2, "", "is not JSON"},
         CommandCase{"NoSettings", kFull, {}, 2, "", "QUELLOR_SITE_ROOT is not set"},
         CommandCase{"BadSecret", kFull,
                     {{"QUELLOR_SITE_ROOT", kTestRoot}, {"QUELLOR_SIGNING_SECRET", "tooShort"}}, 2,
