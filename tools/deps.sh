@@ -10,7 +10,7 @@ build_packages=(
   libgtk-3-dev libjsoncpp-dev libcurl4-openssl-dev
   fonts-wqy-microhei fonts-noto-cjk fonts-liberation2
   pci.ids
-  python3
+  python3 curl
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <span>
+
+#include "submit/Settings.h"
+
+namespace quellor {
+
+// What quellor-report takes from the world, so that tests can stand in for it.
+struct ReportCommandContext {
+  EnvironmentLookup environment;      // where the settings are looked up first
+  Settings builtInSettings;           // the values given to the build
+  std::function<int()> drawRandomNumber;  // the request's "md" number, 0..32767
+};
+
+// Runs quellor-report with `arguments` (without the program name).
+// Exit status: 0 done; 2 usage error, rejected input, bad setting, unreadable
+// or non-JSON report file. Errors are single lines on `err`; the signing
+// secret never appears in either stream.
+int RunReportCommand(std::span<const char* const> arguments, std::ostream& out, std::ostream& err,
+                     const ReportCommandContext& context);
+
+}  // namespace quellor

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace quellor {
+
+// The command line of quellor-report, parsed but not yet judged.
+struct ReportOptions {
+  bool m_help = false;
+  std::optional<std::string> m_reportFile;  // --report FILE: a saved hardware report
+  std::optional<std::string> m_phone;       // --phone TEXT
+  std::optional<std::string> m_email;       // --email TEXT
+};
+
+// What a parsed command line asks for. Detection modes join this list.
+enum class ReportMode { Help, Submission };
+
+// Accepts "--name VALUE" and "--name=VALUE". Unknown options, stray
+// arguments, a missing value and an option given twice are usage errors:
+// returns false and sets `error` to one line.
+bool ParseReportOptions(std::span<const char* const> arguments, ReportOptions& options,
+                        std::string& error);
+
+// Picks the mode, or returns nullopt with a usage error for combinations that
+// make no sense (or are not available yet).
+std::optional<ReportMode> ChooseReportMode(const ReportOptions& options, std::string& error);
+
+// The usage text, several lines, ending in a line feed.
+const char* ReportUsage();
+
+}  // namespace quellor

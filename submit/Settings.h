@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quellor {
+
+// The two settings of a submission, fixed for the life of the process.
+// Handed to whatever needs them; nothing reads them from globals.
+struct Settings {
+  std::string m_strSiteRoot;       // absolute http(s) URL ending in "/"
+  std::string m_strSigningSecret;  // exactly 32 ASCII letters and digits; never shown
+};
+
+// Names of the settings, both in the environment and as build (CMake cache)
+// values. Error messages name these, never the values.
+inline constexpr char kSiteRootSettingName[] = "QUELLOR_SITE_ROOT";
+inline constexpr char kSigningSecretSettingName[] = "QUELLOR_SIGNING_SECRET";
+
+// Looks a name up in the environment; nullopt when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+
+// The real process environment.
+std::optional<std::string> ProcessEnvironment(const char* name);
+
+// Rules for the two values. The site root must be lowercase "http://" or
+// "https://", a non-empty host, only characters that a URL's authority and
+// path may hold (no space, quote, backslash, "?" or "#") and end in "/".
+bool IsValidSiteRoot(std::string_view siteRoot);
+bool IsValidSigningSecret(std::string_view signingSecret);
+
+// Takes each setting from the environment when it is set there and not empty,
+// else from `builtIn` (the values given to the build), and checks both.
+// On failure returns nullopt and sets `error` to one line naming the setting.
+std::optional<Settings> LoadSettings(const EnvironmentLookup& environment, const Settings& builtIn,
+                                     std::string& error);
+
+}  // namespace quellor

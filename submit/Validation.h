@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+namespace quellor {
+
+// The two input rules of the submit dialog, as direct code: they accept
+// exactly the texts that the dialog's fixed patterns accept, and there is no
+// pattern to compile, so no pattern failure either.
+
+// "^1[3|4|5|8][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]$": eleven
+// characters, a 1, then 3, 4, 5, 8 or the vertical bar (a set member in that
+// pattern dialect), then nine digits.
+bool ValidatePhoneNumber(std::string_view phoneText);
+
+// "({[a-zA-Z0-9_]+@[a-zA-Z0-9]+[.][a-zA-Z0-9]+[.]?[a-zA-Z0-9]+})", searched
+// anywhere in the text and free to end anywhere: a run of word characters,
+// "@", letters or digits, ".", then two letters or digits, either adjacent or
+// split by one more ".". Whatever comes before or after does not matter.
+bool ValidateEmail(std::string_view emailText);
+
+}  // namespace quellor

@@ -1,0 +1,187 @@
+#include "app/ReportCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tests/submit/SubmissionUrlCases.h"
+
+namespace quellor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_cases::kTestRoot;
+using testing_cases::kTestSecret;
+
+constexpr char kPhonePrompt[] = "请输入您的手机号码后再提交\n";
+constexpr char kEmailPrompt[] = "请输入您的邮箱帐号后再提交\n";
+
+const testing_cases::SubmissionUrlCase& UrlCase(std::string_view name) {
+  static const auto cases = testing_cases::SubmissionUrlCases();
+  return *std::find_if(cases.begin(), cases.end(),
+                       [&](const auto& c) { return c.name == name; });
+}
+
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> arguments;  // "{dir}" stands for the fixture folder
+  std::map<std::string, std::string> environment;
+  int status;
+  std::string out;          // exact
+  std::string errContains;  // empty: nothing on standard error
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+const std::map<std::string, std::string> kGoodEnvironment = {
+    {"QUELLOR_SITE_ROOT", kTestRoot}, {"QUELLOR_SIGNING_SECRET", kTestSecret}};
+
+class ReportCommandTest : public testing::TestWithParam<CommandCase> {
+ protected:
+  static void SetUpTestSuite() {
+    s_dir = new fs::path(fs::temp_directory_path() /
+                         ("quellor-report-test-" + std::to_string(::getpid())));
+    fs::create_directories(*s_dir / "folder");
+    Write("full.json", UrlCase("FullReport").reportJson);
+    Write("failed.json", "\"\"");
+    Write("broken.json", "{\"cpu\":");
+    Write("trailing.json", "{} {}");
+    Write("comment.json", "// note\n{}");
+    Write("empty.json", "");
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*s_dir);
+    delete s_dir;
+  }
+  static void Write(const char* name, const std::string& text) {
+    std::ofstream(*s_dir / name, std::ios::binary) << text;
+  }
+
+  static fs::path* s_dir;
+};
+
+fs::path* ReportCommandTest::s_dir = nullptr;
+
+TEST_P(ReportCommandTest, Runs) {
+  const CommandCase& c = GetParam();
+  std::vector<std::string> arguments;
+  for (std::string argument : c.arguments) {
+    if (const auto at = argument.find("{dir}"); at != std::string::npos) {
+      argument.replace(at, 5, s_dir->string());
+    }
+    arguments.push_back(argument);
+  }
+  std::vector<const char*> argv;
+  for (const auto& argument : arguments) argv.push_back(argument.c_str());
+
+  const ReportCommandContext context{
+      [&](const char* name) -> std::optional<std::string> {
+        const auto found = c.environment.find(name);
+        if (found == c.environment.end()) return std::nullopt;
+        return found->second;
+      },
+      Settings{}, [] { return 12345; }};
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunReportCommand(argv, out, err, context), c.status);
+  EXPECT_EQ(out.str(), c.out);
+  if (c.errContains.empty()) {
+    EXPECT_EQ(err.str(), "");
+  } else {
+    EXPECT_NE(err.str().find(c.errContains), std::string::npos) << err.str();
+    // One line per complaint; the secret never shows.
+    const std::string text = err.str();
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_EQ(text.find(kTestSecret), std::string::npos);
+  }
+}
+
+std::string FullUrlLine() { return UrlCase("FullReport").url + "\n"; }
+
+std::string FailedDetectionUrlLine() {
+  // The failed-detection case of the URL table, with this test's number.
+  std::string url = UrlCase("FailedDetectionString").url;
+  url.replace(url.rfind("&md=") + 4, std::string::npos, "12345");
+  return url + "\n";
+}
+
+const std::vector<std::string> kFull = {"--report", "{dir}/full.json", "--phone", "15912345678",
+                                        "--email", "li.lei_01@mail.example.cn"};
+
+std::vector<std::string> WithReport(const std::string& file, const std::string& phone = "15912345678",
+                                    const std::string& email = "li.lei_01@mail.example.cn") {
+  return {"--report", "{dir}/" + file, "--phone", phone, "--email", email};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportCommandTest,
+    testing::Values(
+        CommandCase{"PrintsTheUrl", kFull, kGoodEnvironment, 0, FullUrlLine(), ""},
+        CommandCase{"EqualsForm",
+                    {"--email=li.lei_01@mail.example.cn", "--phone=15912345678",
+                     "--report={dir}/full.json"},
+                    kGoodEnvironment, 0, FullUrlLine(), ""},
+        CommandCase{"FailedDetectionReport",
+                    WithReport("failed.json", "13800138000", "player@qq.com"), kGoodEnvironment,
+                    0, FailedDetectionUrlLine(), ""},
+        CommandCase{"PhoneRejected", WithReport("full.json", "12345678901"), kGoodEnvironment, 2,
+                    "", kPhonePrompt},
+        CommandCase{"PhoneEmpty", WithReport("full.json", ""), kGoodEnvironment, 2, "",
+                    kPhonePrompt},
+        CommandCase{"EmailRejected", WithReport("full.json", "15912345678", "a@b.c"),
+                    kGoodEnvironment, 2, "", kEmailPrompt},
+        CommandCase{"BothRejected", WithReport("full.json", "1", "a"), kGoodEnvironment, 2, "",
+                    std::string(kPhonePrompt) + kEmailPrompt},
+        // Input is judged before the file is touched.
+        CommandCase{"RejectedInputBeforeMissingFile", WithReport("none.json", "1"),
+                    kGoodEnvironment, 2, "", kPhonePrompt},
+        CommandCase{"MissingFile", WithReport("none.json"), kGoodEnvironment, 2, "",
+                    "none.json: No such file or directory"},
+        CommandCase{"Directory", WithReport("folder"), kGoodEnvironment, 2, "", "Is a directory"},
+        CommandCase{"NotJson", WithReport("broken.json"), kGoodEnvironment, 2, "",
+                    "broken.json is not JSON"},
+        CommandCase{"TrailingText", WithReport("trailing.json"), kGoodEnvironment, 2, "",
+                    "is not JSON"},
+        CommandCase{"Comment", WithReport("comment.json"), kGoodEnvironment, 2, "", "is not JSON"},
+        CommandCase{"EmptyFile", WithReport("empty.json"), kGoodEnvironment, 2, "", "is not JSON"},
+        CommandCase{"NoSettings", kFull, {}, 2, "", "QUELLOR_SITE_ROOT is not set"},
+        CommandCase{"BadSecret", kFull,
+                    {{"QUELLOR_SITE_ROOT", kTestRoot}, {"QUELLOR_SIGNING_SECRET", "tooShort"}}, 2,
+                    "", "QUELLOR_SIGNING_SECRET"},
+        CommandCase{"BadRoot", kFull,
+                    {{"QUELLOR_SITE_ROOT", "quellor.test"}, {"QUELLOR_SIGNING_SECRET", kTestSecret}},
+                    2, "", "QUELLOR_SITE_ROOT"},
+        CommandCase{"UnknownOption", {"--bogus"}, kGoodEnvironment, 2, "", "unknown option --bogus"},
+        CommandCase{"StrayArgument", {"report.json"}, kGoodEnvironment, 2, "",
+                    "unexpected argument report.json"},
+        CommandCase{"MissingValue", {"--report"}, kGoodEnvironment, 2, "", "--report needs a value"},
+        CommandCase{"Twice", {"--phone", "1", "--phone", "2"}, kGoodEnvironment, 2, "",
+                    "--phone is given more than once"},
+        CommandCase{"ReportWithoutEmail", {"--report", "x", "--phone", "1"}, kGoodEnvironment, 2,
+                    "", "--report needs both --phone and --email"},
+        CommandCase{"PhoneWithoutReport", {"--phone", "15912345678"}, kGoodEnvironment, 2, "",
+                    "need --report"},
+        CommandCase{"NothingToDo", {}, kGoodEnvironment, 2, "", "quellor-report: nothing to do"},
+        CommandCase{"FlagWithValue", {"--help=yes"}, kGoodEnvironment, 2, "", "takes no value"}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+TEST(ReportCommand, HelpPrintsUsage) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const char* argv[] = {"--help"};
+  EXPECT_EQ(RunReportCommand(argv, out, err, ReportCommandContext{}), 0);
+  EXPECT_TRUE(out.str().starts_with("usage: quellor-report")) << out.str();
+  EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace
+}  // namespace quellor
