@@ -34,6 +34,8 @@ class ITopLevelBackend {
   // press being dispatched now.
   virtual void BeginMoveDrag() = 0;
   virtual void SetCursor(CursorShape shape) = 0;
+  // How many pushed surfaces have reached the screen so far.
+  virtual int PresentedFrames() const = 0;
 };
 
 // What a backend gives the window system: native top-levels, a clock, a way

@@ -225,6 +225,10 @@ void CWnd::SetIcon(cairo_surface_t* icon, bool big) {
   if (Alive(m_hWnd) && m_hWnd->native != nullptr) m_hWnd->native->SetIcon(icon, big);
 }
 
+int CWnd::GetPresentedFrameCount() const {
+  return Alive(m_hWnd) && m_hWnd->native != nullptr ? m_hWnd->native->PresentedFrames() : 0;
+}
+
 int CWnd::MessageBox(std::string_view text, std::string_view caption, UINT type) {
   std::string title(caption);
   if (title.empty() && AfxGetApp() != nullptr) title = AfxGetApp()->m_strAppName;

@@ -96,6 +96,8 @@ class CWnd {
   // window takes the surface's size.
   bool UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface);
   void SetIcon(cairo_surface_t* icon, bool big);
+  // Pushed surfaces that have reached the screen (top-level windows).
+  int GetPresentedFrameCount() const;
   // Modal message box owned by this window's top-level; the caption
   // defaults to the application's name. Returns IDOK, IDCANCEL, IDYES, IDNO.
   int MessageBox(std::string_view text, std::string_view caption = {}, UINT type = MB_OK);

@@ -177,6 +177,7 @@ void CGtkTopLevel::PushSurface(cairo_surface_t* surface, CPoint screenPosition) 
   gtk_widget_shape_combine_region(m_window, gdk_screen_is_composited(gtk_widget_get_screen(m_window)) ? nullptr : region);
   cairo_region_destroy(region);
   UpdateMapped();
+  m_drawPending = true;
   gtk_widget_queue_draw(m_window);
 }
 
@@ -204,6 +205,10 @@ gboolean CGtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   if (top->m_surface != nullptr) {
     cairo_set_source_surface(cr, top->m_surface, 0, 0);
+    if (top->m_drawPending) {
+      top->m_drawPending = false;
+      ++top->m_presentedFrames;
+    }
   } else {
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
   }

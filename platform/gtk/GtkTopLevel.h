@@ -23,6 +23,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   void PushSurface(cairo_surface_t* surface, CPoint screenPosition) override;
   void BeginMoveDrag() override;
   void SetCursor(CursorShape shape) override;
+  int PresentedFrames() const override { return m_presentedFrames; }
 
   GtkWindow* Window() const { return GTK_WINDOW(m_window); }
 
@@ -53,6 +54,8 @@ class CGtkTopLevel : public ITopLevelBackend {
   int m_width = 0;
   int m_height = 0;
   bool m_visible = false;
+  bool m_drawPending = false;
+  int m_presentedFrames = 0;
   // The press that a move drag starts from.
   guint m_pressButton = 1;
   gint m_pressRootX = 0;

@@ -39,6 +39,8 @@ class CHeadlessTopLevel : public ITopLevelBackend {
   }
   void BeginMoveDrag() override { ++m_state.moveDragCount; }
   void SetCursor(CursorShape shape) override { m_state.cursor = shape; }
+  // Without a screen, a push is presented as soon as it is made.
+  int PresentedFrames() const override { return m_state.pushCount; }
 
  private:
   CHeadlessBackend& m_backend;
