@@ -103,6 +103,7 @@ CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
   g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusOut), this);
   g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(m_window, "realize", G_CALLBACK(OnRealize), this);
+  g_signal_connect(m_window, "composited-changed", G_CALLBACK(OnCompositedChanged), this);
 }
 
 CGtkTopLevel::~CGtkTopLevel() {
@@ -172,13 +173,25 @@ void CGtkTopLevel::PushSurface(cairo_surface_t* surface, CPoint screenPosition) 
     gtk_window_resize(Window(), width, height);
   }
   if (screenPosition != m_position) Move(screenPosition);
-  cairo_region_t* region = RegionFromAlpha(surface);
-  gtk_widget_input_shape_combine_region(m_window, region);
-  gtk_widget_shape_combine_region(m_window, gdk_screen_is_composited(gtk_widget_get_screen(m_window)) ? nullptr : region);
-  cairo_region_destroy(region);
+  UpdateShape();
   UpdateMapped();
   m_drawPending = true;
   gtk_widget_queue_draw(m_window);
+}
+
+void CGtkTopLevel::UpdateShape() {
+  if (m_surface == nullptr) return;
+  cairo_region_t* region = RegionFromAlpha(m_surface);
+  gtk_widget_input_shape_combine_region(m_window, region);
+  const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(m_window));
+  gtk_widget_shape_combine_region(m_window, composited ? nullptr : region);
+  cairo_region_destroy(region);
+}
+
+void CGtkTopLevel::OnCompositedChanged(GtkWidget*, gpointer self) {
+  // A compositor that comes or goes changes whether the outline must be
+  // cut by the shape.
+  static_cast<CGtkTopLevel*>(self)->UpdateShape();
 }
 
 void CGtkTopLevel::BeginMoveDrag() {

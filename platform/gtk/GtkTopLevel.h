@@ -39,9 +39,11 @@ class CGtkTopLevel : public ITopLevelBackend {
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
+  static void OnCompositedChanged(GtkWidget*, gpointer self);
   static void OnCommit(GtkIMContext*, const gchar* text, gpointer self);
 
   void UpdateMapped();
+  void UpdateShape();
   void UpdateIcons();
 
   HWND m_hwnd;

@@ -4,6 +4,9 @@
 # Starts and stops everything it needs; exits 77 (skipped) without the tools.
 set -euo pipefail
 demo=$1
+# With --no-compositor the window must cut its outline by a shape instead.
+compositor=yes
+[ "${2:-}" = --no-compositor ] && compositor=no
 
 for tool in Xvfb xcompmgr xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 77; }
@@ -36,14 +39,16 @@ wait_for() {
 }
 
 # -displayfd picks a free display number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -wr -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11
-xcompmgr 2>"$work/xcompmgr.log" &
-pids+=($!)
-sleep 0.3
+if [ "$compositor" = yes ]; then
+  xcompmgr 2>"$work/xcompmgr.log" &
+  pids+=($!)
+  sleep 0.3
+fi
 
 timeout 60 "$demo" >"$work/out" 2>"$work/err" &
 app=$!
@@ -69,7 +74,7 @@ expect_pixel() {  # x y colour what
 
 expect_pixel $((x + 150)) $((y + 40 + 10)) "srgb(32,96,191)" "pushed body"
 # The compositor paints the bare root in its own colour; the transparent
-# corner must show the same.
+# corner must show the same, composited or cut away by the shape.
 root_colour=$(pixel 2 2)
 expect_pixel $((x + 5)) $((y + 5)) "$root_colour" "transparent corner shows the root"
 expect_pixel $((x + bx)) $((y + by)) "srgb(191,64,32)" "button area"
