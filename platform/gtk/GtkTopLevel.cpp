@@ -199,8 +199,10 @@ void CGtkTopLevel::BeginMoveDrag() {
 }
 
 void CGtkTopLevel::SetCursor(CursorShape shape) {
+  // Asked on every pointer move; only a change reaches the X server.
   GdkWindow* window = gtk_widget_get_window(m_window);
-  if (window == nullptr) return;
+  if (window == nullptr || shape == m_cursor) return;
+  m_cursor = shape;
   const char* name = "default";
   switch (shape) {
     case CursorShape::Hand: name = "pointer"; break;

@@ -57,6 +57,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   int m_height = 0;
   bool m_visible = false;
   bool m_drawPending = false;
+  CursorShape m_cursor = CursorShape::Arrow;
   int m_presentedFrames = 0;
   // The press that a move drag starts from.
   guint m_pressButton = 1;
