@@ -194,6 +194,17 @@ const HeadlessWindowState* CHeadlessBackend::State(const CWnd& window) const {
   return found != m_windows.end() ? found->second : nullptr;
 }
 
+std::uint32_t CHeadlessBackend::PushedPixel(const CWnd& window, int x, int y) const {
+  const HeadlessWindowState* state = State(window);
+  if (state == nullptr || state->surface == nullptr) return 0;
+  cairo_surface_t* surface = state->surface;
+  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface)) {
+    return 0;
+  }
+  const unsigned char* row = cairo_image_surface_get_data(surface) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(surface);
+  return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
 CHeadlessBackend& UseHeadlessBackend() {
   auto backend = std::make_unique<CHeadlessBackend>();
   CHeadlessBackend& result = *backend;

@@ -89,6 +89,9 @@ class CHeadlessBackend : public IPlatformBackend {
   // State of a top-level window (or of a control's top-level window).
   const HeadlessWindowState* State(const CWnd& window) const;
   std::size_t TopLevelCount() const { return m_windows.size(); }
+  // A pixel of the last surface pushed to `window`'s top-level window, as
+  // premultiplied 0xAARRGGBB; 0 outside it or before any push.
+  std::uint32_t PushedPixel(const CWnd& window, int x, int y) const;
 
   void SetWorkArea(const CRect& workArea) { m_workArea = workArea; }
   // Answers for the next message boxes, in order; then IDOK (IDYES for

@@ -190,8 +190,9 @@ TEST_F(DialogTest, PushedSurfaceAndPositionAreReadBack) {
   EXPECT_EQ(state->surfacePosition, destination);
   ASSERT_NE(state->surface, nullptr);
   EXPECT_EQ(cairo_image_surface_get_width(state->surface), 715);
-  const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(state->surface));
-  EXPECT_EQ(pixels[0], 0x80000080u) << "premultiplied half-transparent blue";
+  EXPECT_EQ(Headless().PushedPixel(dialog, 0, 0), 0x80000080u) << "premultiplied half-transparent blue";
+  EXPECT_EQ(Headless().PushedPixel(dialog.m_button, 714, 508), 0x80000080u) << "a control reads its dialog's";
+  EXPECT_EQ(Headless().PushedPixel(dialog, 715, 0), 0u);
   CRect window;
   dialog.GetWindowRect(&window);
   EXPECT_EQ(window, CRect(40, 60, 755, 569)) << "the window takes the surface's size";
