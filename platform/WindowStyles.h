@@ -32,5 +32,8 @@ inline constexpr WindowStyle BS_TYPEMASK = 0xFF;
 // Edit and static styles that the templates carry.
 inline constexpr WindowStyle ES_AUTOHSCROLL = 0x0080;
 inline constexpr WindowStyle SS_LEFT = 0x0000;
+// A static control normally lets the mouse through to what lies beneath;
+// with this style it takes mouse input itself.
+inline constexpr WindowStyle SS_NOTIFY = 0x0100;
 
 }  // namespace quellor

@@ -60,6 +60,23 @@ CImage CImage::FromPng(std::span<const unsigned char> bytes) {
   return CImage(surface);
 }
 
+CImage CImage::Create(int width, int height) {
+  if (width <= 0 || height <= 0) return CImage();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return CImage();
+  }
+  return CImage(surface);
+}
+
+std::uint32_t CImage::GetPixel(int x, int y) const {
+  if (m_surface == nullptr || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) return 0;
+  cairo_surface_flush(m_surface);
+  const unsigned char* row = cairo_image_surface_get_data(m_surface) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(m_surface);
+  return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
 int CImage::GetWidth() const {
   return m_surface != nullptr ? cairo_image_surface_get_width(m_surface) : 0;
 }

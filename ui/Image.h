@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace quellor {
@@ -22,10 +23,15 @@ class CImage {
   // Decodes PNG bytes with their alpha channel. Anything that is not a
   // decodable PNG gives an empty image.
   static CImage FromPng(std::span<const unsigned char> bytes);
+  // A fully transparent image to compose into; empty for a size of 0 or
+  // less, or when the pixels cannot be allocated.
+  static CImage Create(int width, int height);
 
   int GetWidth() const;
   int GetHeight() const;
   bool IsEmpty() const { return m_surface == nullptr; }
+  // One pixel as premultiplied 0xAARRGGBB; 0 outside the image.
+  std::uint32_t GetPixel(int x, int y) const;
 
   // The pixels as a cairo image surface (CAIRO_FORMAT_ARGB32), or nullptr
   // for an empty image. The image keeps ownership.

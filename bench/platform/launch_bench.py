@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Launch-to-first-frame and peak memory of a framework dialog next to the
+minimal GTK 3 program that shows the same frame, and the GTK push time, on
+a virtual X display with a compositor that this script starts and stops.
+
+Usage: bench/platform/launch_bench.py BUILD_DIR [RUNS]
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def start_display(work):
+    display_file = os.path.join(work, "display")
+    with open(display_file, "w") as out:
+        fd = out.fileno()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                pass_fds=(fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        with open(display_file) as f:
+            number = f.read().strip()
+        if number:
+            return xvfb, ":" + number
+        time.sleep(0.1)
+    xvfb.kill()
+    raise SystemExit("Xvfb did not start")
+
+
+def run_once(command, env):
+    start = time.perf_counter()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    elapsed = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) not in (0,):
+        raise SystemExit(f"{command[0]} failed with status {status}")
+    return elapsed * 1000.0, usage.ru_maxrss / 1024.0
+
+
+def main():
+    if len(sys.argv) < 2:
+        raise SystemExit(__doc__)
+    build = sys.argv[1]
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    for tool in ("Xvfb", "xcompmgr"):
+        if shutil.which(tool) is None:
+            raise SystemExit(f"missing {tool} (tools/deps.sh test installs it)")
+    probe = os.path.join(build, "bench/platform/quellor_launch_probe")
+    floor = os.path.join(build, "bench/platform/gtk_floor_probe")
+    push = os.path.join(build, "bench/platform/platform_bench")
+
+    work = tempfile.mkdtemp()
+    xvfb, display = start_display(work)
+    compositor = None
+    try:
+        env = dict(os.environ, DISPLAY=display, NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+        compositor = subprocess.Popen(["xcompmgr"], env=env, stderr=subprocess.DEVNULL)
+        time.sleep(0.3)
+        # One unmeasured run each warms the page cache and the font cache.
+        run_once([floor], env)
+        run_once([probe], env)
+        floor_times, probe_times, floor_rss, probe_rss = [], [], [], []
+        for _ in range(runs):
+            ms, rss = run_once([floor], env)
+            floor_times.append(ms)
+            floor_rss.append(rss)
+            ms, rss = run_once([probe], env)
+            probe_times.append(ms)
+            probe_rss.append(rss)
+        floor_median = statistics.median(floor_times)
+        probe_median = statistics.median(probe_times)
+        print(f"launch to first frame, median of {runs} (ms):")
+        print(f"  minimal GTK 3 program (floor): {floor_median:7.1f}   min {min(floor_times):.1f}")
+        print(f"  framework dialog:              {probe_median:7.1f}   min {min(probe_times):.1f}")
+        print(f"  ratio to the floor:            {probe_median / floor_median:7.2f}   (goal <= 1.20)")
+        print(f"peak resident memory (MB): floor {max(floor_rss):.1f}, framework dialog {max(probe_rss):.1f}"
+              f"   (goal < 40)")
+        print("push of one 715 x 509 surface:")
+        result = subprocess.run([push, "--benchmark_filter=Push", "--benchmark_min_time=0.5"], env=env,
+                                capture_output=True, text=True, timeout=120)
+        for line in result.stdout.splitlines():
+            if line.startswith("BM_"):
+                print("  " + line)
+    finally:
+        for process in (compositor, xvfb):
+            if process is not None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

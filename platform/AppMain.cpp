@@ -1,0 +1,3 @@
+#include "platform/WinApp.h"
+
+int main(int argc, char** argv) { return quellor::AfxWinMain(argc, argv); }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Messages.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quellor {
+
+// The native side of one top-level window. Child windows never have one:
+// they exist only in the window system's tree and are seen through the
+// surface their dialog pushes.
+class ITopLevelBackend {
+ public:
+  virtual ~ITopLevelBackend() = default;
+
+  virtual void SetTitle(std::string_view utf8) = 0;
+  // Icon images are premultiplied ARGB32 surfaces; the backend keeps what it
+  // needs.
+  virtual void SetIcon(cairo_surface_t* image, bool big) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual void SetModal(bool modal) = 0;
+  virtual void Move(CPoint screenPosition) = 0;
+  // Shows the surface as the window's whole look, its top-left corner at
+  // the screen position; the window takes the surface's size. The backend
+  // keeps a reference, so the caller must not draw into it afterwards.
+  virtual void PushSurface(cairo_surface_t* surface, CPoint screenPosition) = 0;
+  // Hands the pointer to the window manager's move loop, starting from the
+  // press being dispatched now.
+  virtual void BeginMoveDrag() = 0;
+  virtual void SetCursor(CursorShape shape) = 0;
+  // How many pushed surfaces have reached the screen so far.
+  virtual int PresentedFrames() const = 0;
+};
+
+// What a backend gives the window system: native top-levels, a clock, a way
+// to wait, and the few modal services of the desktop.
+class IPlatformBackend {
+ public:
+  virtual ~IPlatformBackend() = default;
+
+  virtual std::unique_ptr<ITopLevelBackend> CreateTopLevel(HWND window) = 0;
+  // Milliseconds on a monotonic clock (virtual in the headless backend).
+  virtual std::uint64_t Now() const = 0;
+  // The window system wants RunDueTimers() called at this time (or never,
+  // for UINT64_MAX). Replaces any earlier request.
+  virtual void ScheduleTimerWake(std::uint64_t dueTime) = 0;
+  // The window system has posted messages waiting for DispatchPosted().
+  virtual void WakeForPostedMessages() = 0;
+  // Runs the event loop until done() holds. Returns false when the loop can
+  // make no progress any more (the headless backend out of scripted input);
+  // the caller then gives up the modal state.
+  virtual bool RunLoopUntil(const std::function<bool()>& done) = 0;
+  virtual CRect GetWorkArea() const = 0;
+  virtual int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) = 0;
+};
+
+}  // namespace quellor

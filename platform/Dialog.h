@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/DialogTemplate.h"
+#include "platform/Wnd.h"
+
+#include <span>
+
+namespace quellor {
+
+class CDialog;
+
+// Passed to DoDataExchange: which dialog, and the direction of the exchange.
+class CDataExchange {
+ public:
+  CDataExchange(CDialog* dialog, bool saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+
+  CDialog* m_pDlgWnd;
+  bool m_bSaveAndValidate;
+};
+
+// Binds `control` to the dialog's template control `id`: the control object
+// takes over the window's messages and its PreSubclassWindow runs. An id the
+// template lacks leaves the control unbound.
+void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
+
+// One row of a dialog's command table: a control id, a notification code
+// and a handler taking no arguments.
+using CommandHandler = void (CDialog::*)();
+struct CommandEntry {
+  int id;
+  UINT code;
+  CommandHandler handler;
+};
+
+// A BN_CLICKED row for a handler of a class derived from CDialog.
+template <class TDialog>
+CommandEntry OnClicked(int id, void (TDialog::*handler)()) {
+  return CommandEntry{id, BN_CLICKED, static_cast<CommandHandler>(handler)};
+}
+
+// A dialog built from a template. It runs modally with DoModal, which owns
+// a nested loop; EndDialog quits that loop with the code DoModal returns.
+// The dialog manager lives in PreTranslateMessage: Enter gives the focused
+// push button's command or the default button's (IDOK where there is none),
+// Escape gives IDCANCEL, Tab and Shift+Tab move the focus among the visible,
+// enabled WS_TABSTOP controls.
+class CDialog : public CWnd {
+ public:
+  // The template is looked up with FindDialogTemplate when the dialog is
+  // created.
+  explicit CDialog(int templateId, CWnd* parent = nullptr);
+  explicit CDialog(const DialogTemplate* dialogTemplate, CWnd* parent = nullptr);
+  ~CDialog() override;
+
+  // Creates the dialog, runs it until EndDialog, destroys its window and
+  // returns the EndDialog code; -1 when it cannot be created. Other dialogs
+  // are disabled meanwhile; their timers keep running.
+  virtual int DoModal();
+  // Creates the dialog without a loop of its own (tests drive it directly).
+  bool Create();
+  void EndDialog(int result);
+  bool IsEnded() const { return m_ended; }
+
+  bool UpdateData(bool saveAndValidate = true);
+  bool PreTranslateMessage(MSG* pMsg) override;
+
+  // The next or previous visible, enabled WS_TABSTOP control after `from`.
+  CWnd* GetNextDlgTabItem(CWnd* from, bool previous = false) const;
+  int GetDefaultButtonId() const;
+
+ protected:
+  virtual bool OnInitDialog();
+  virtual void DoDataExchange(CDataExchange*) {}
+  virtual void OnOK();
+  virtual void OnCancel();
+  // The dialog's command table. A derived class returns its own rows (a
+  // static array); the first row whose id and code match is called.
+  virtual std::span<const CommandEntry> GetCommandTable() const { return {}; }
+
+  // Table rows first, then IDOK to OnOK and IDCANCEL to OnCancel.
+  bool OnCommand(int id, UINT code) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  bool CreateWindows();
+  bool IsDialogMessage(MSG* pMsg);
+  void SetInitialFocus();
+
+  int m_templateId = 0;
+  const DialogTemplate* m_template = nullptr;
+  CWnd* m_parent = nullptr;
+  bool m_ended = false;
+  int m_result = -1;
+};
+
+}  // namespace quellor

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <cstdint>
+
+namespace quellor {
+
+// Scalar types of the message interface. The values of the constants below
+// follow the long-established numbering of desktop window messages so that
+// traces read familiarly; nothing depends on the numbers themselves.
+using UINT = unsigned int;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
+
+struct WindowData;
+using HWND = WindowData*;
+
+struct MSG {
+  HWND hwnd = nullptr;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  std::uint64_t time = 0;  // milliseconds on the window system's clock
+};
+
+// Window messages.
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_CREATE = 0x0001;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_SETFOCUS = 0x0007;
+inline constexpr UINT WM_KILLFOCUS = 0x0008;
+inline constexpr UINT WM_ENABLE = 0x000A;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_SETCURSOR = 0x0020;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_CHAR = 0x0102;
+inline constexpr UINT WM_INITDIALOG = 0x0110;
+inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_LBUTTONUP = 0x0202;
+inline constexpr UINT WM_MOUSEHOVER = 0x02A1;
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
+inline constexpr UINT WM_USER = 0x0400;
+
+// Mouse message flags (wParam of mouse messages).
+inline constexpr UINT MK_LBUTTON = 0x0001;
+inline constexpr UINT MK_SHIFT = 0x0004;
+inline constexpr UINT MK_CONTROL = 0x0008;
+
+// Keyboard modifiers as the backends report them.
+inline constexpr UINT kModifierShift = 0x1;
+inline constexpr UINT kModifierControl = 0x2;
+inline constexpr UINT kModifierAlt = 0x4;
+
+// Virtual keys. Letters and digits are their upper-case ASCII codes.
+inline constexpr UINT VK_BACK = 0x08;
+inline constexpr UINT VK_TAB = 0x09;
+inline constexpr UINT VK_RETURN = 0x0D;
+inline constexpr UINT VK_SHIFT = 0x10;
+inline constexpr UINT VK_CONTROL = 0x11;
+inline constexpr UINT VK_MENU = 0x12;
+inline constexpr UINT VK_ESCAPE = 0x1B;
+inline constexpr UINT VK_SPACE = 0x20;
+inline constexpr UINT VK_END = 0x23;
+inline constexpr UINT VK_HOME = 0x24;
+inline constexpr UINT VK_LEFT = 0x25;
+inline constexpr UINT VK_UP = 0x26;
+inline constexpr UINT VK_RIGHT = 0x27;
+inline constexpr UINT VK_DOWN = 0x28;
+inline constexpr UINT VK_DELETE = 0x2E;
+inline constexpr UINT VK_F1 = 0x70;
+inline constexpr UINT VK_UNKNOWN = 0xFF;
+
+// Command notification codes and the dialog manager's command ids.
+inline constexpr UINT BN_CLICKED = 0;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+// System commands: SC_MOVE | HTCAPTION asks the window manager to move the window.
+inline constexpr UINT SC_MOVE = 0xF010;
+inline constexpr UINT HTCLIENT = 1;
+inline constexpr UINT HTCAPTION = 2;
+
+// Show commands.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_SHOWNA = 8;
+
+// SetWindowPos flags.
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOREDRAW = 0x0008;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
+
+// Extended styles.
+inline constexpr std::uint32_t WS_EX_LAYERED = 0x00080000u;
+
+// Message box types and answers.
+inline constexpr UINT MB_OK = 0x0;
+inline constexpr UINT MB_OKCANCEL = 0x1;
+inline constexpr UINT MB_YESNO = 0x4;
+inline constexpr UINT MB_ICONERROR = 0x10;
+inline constexpr UINT MB_ICONWARNING = 0x30;
+inline constexpr UINT MB_ICONINFORMATION = 0x40;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// Hover and leave tracking.
+inline constexpr std::uint32_t TME_HOVER = 0x1;
+inline constexpr std::uint32_t TME_LEAVE = 0x2;
+inline constexpr std::uint32_t TME_CANCEL = 0x80000000u;
+inline constexpr std::uint32_t HOVER_DEFAULT = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kDefaultHoverTimeMs = 400;
+
+class CWnd;
+
+struct TRACKMOUSEEVENT {
+  std::uint32_t cbSize = sizeof(TRACKMOUSEEVENT);
+  std::uint32_t dwFlags = 0;
+  CWnd* hwndTrack = nullptr;
+  std::uint32_t dwHoverTime = HOVER_DEFAULT;
+};
+
+// Cursors. A cursor handle names one of the shapes every backend can show.
+enum class CursorShape { Arrow, Hand, IBeam, Wait };
+struct CursorData {
+  CursorShape shape;
+};
+using HCURSOR = const CursorData*;
+inline constexpr int IDC_ARROW = 32512;
+inline constexpr int IDC_IBEAM = 32513;
+inline constexpr int IDC_WAIT = 32514;
+inline constexpr int IDC_HAND = 32649;
+
+// Packing of points and command words into message parameters.
+constexpr LPARAM MakePointParam(CPoint point) {
+  return static_cast<LPARAM>((static_cast<std::uint32_t>(point.y & 0xFFFF) << 16) |
+                             static_cast<std::uint32_t>(point.x & 0xFFFF));
+}
+constexpr CPoint PointFromParam(LPARAM param) {
+  return {static_cast<std::int16_t>(param & 0xFFFF), static_cast<std::int16_t>((param >> 16) & 0xFFFF)};
+}
+constexpr WPARAM MakeCommandParam(int id, UINT code) {
+  return (static_cast<WPARAM>(code & 0xFFFF) << 16) | static_cast<WPARAM>(id & 0xFFFF);
+}
+constexpr int CommandIdFromParam(WPARAM param) { return static_cast<int>(param & 0xFFFF); }
+constexpr UINT CommandCodeFromParam(WPARAM param) { return static_cast<UINT>((param >> 16) & 0xFFFF); }
+
+}  // namespace quellor

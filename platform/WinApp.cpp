@@ -1,0 +1,70 @@
+#include "platform/WinApp.h"
+
+#include "platform/WindowSystem.h"
+#include "platform/gtk/GtkBackend.h"
+#include "platform/headless/HeadlessBackend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace quellor {
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+}  // namespace
+
+CWinApp::CWinApp(const char* appName) {
+  if (appName != nullptr) m_strAppName = appName;
+  g_app = this;
+}
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+int CWinApp::Run() {
+  CWindowSystem& system = CWindowSystem::Get();
+  system.RunModalLoop([&system] { return system.QuitPosted(); });
+  return ExitInstance();
+}
+
+int CWinApp::ExitInstance() { return CWindowSystem::Get().QuitCode(); }
+
+CWinApp* AfxGetApp() { return g_app; }
+
+void PostQuitMessage(int exitCode) { CWindowSystem::Get().PostQuit(exitCode); }
+
+int AfxWinMain(int argc, char** argv, BackendChoice backend) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) {
+    std::fprintf(stderr, "no application object\n");
+    return 1;
+  }
+  if (app->m_strAppName.empty() && argc > 0 && argv[0] != nullptr) {
+    const char* slash = std::strrchr(argv[0], '/');
+    app->m_strAppName = slash != nullptr ? slash + 1 : argv[0];
+  }
+  if (backend == BackendChoice::Automatic) {
+    const char* chosen = std::getenv("QUELLOR_BACKEND");
+    backend = (chosen != nullptr && std::strcmp(chosen, "headless") == 0) ? BackendChoice::Headless : BackendChoice::Gtk;
+  }
+  if (backend == BackendChoice::Headless) {
+    UseHeadlessBackend();
+  } else if (!UseGtkBackend(&argc, &argv)) {
+    std::fprintf(stderr, "%s: cannot open the display\n", app->m_strAppName.c_str());
+    return 1;
+  }
+  if (!app->InitInstance()) return app->ExitInstance();
+  return app->Run();
+}
+
+void ExitProcess(unsigned exitCode) {
+  std::fflush(nullptr);
+  _exit(static_cast<int>(exitCode));
+}
+
+}  // namespace quellor

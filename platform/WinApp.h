@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/Wnd.h"
+
+#include <string>
+
+namespace quellor {
+
+// The application object. Exactly one exists (a static object of the
+// program); AfxWinMain calls InitInstance, then either runs the loop until
+// PostQuitMessage (InitInstance returned true) or goes straight on; the
+// process's exit code is what ExitInstance returns.
+class CWinApp {
+ public:
+  explicit CWinApp(const char* appName = nullptr);
+  virtual ~CWinApp();
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
+
+  virtual bool InitInstance() { return true; }
+  virtual int Run();
+  // The exit code of the process. The base returns the code given to
+  // PostQuitMessage, 0 when there was none.
+  virtual int ExitInstance();
+
+  std::string m_strAppName;  // caption of message boxes
+  CWnd* m_pMainWnd = nullptr;
+};
+
+CWinApp* AfxGetApp();
+void PostQuitMessage(int exitCode);
+
+enum class BackendChoice {
+  Automatic,  // QUELLOR_BACKEND=headless selects the twin; otherwise GTK
+  Gtk,
+  Headless,
+};
+
+// The framework's entry: chooses the backend, then runs the application
+// object's life. Returns the process's exit code (1 when no display can be
+// opened for the GTK backend).
+int AfxWinMain(int argc, char** argv, BackendChoice backend = BackendChoice::Automatic);
+
+// Ends the process at once with the code: no destructor, no ExitInstance.
+[[noreturn]] void ExitProcess(unsigned exitCode);
+
+}  // namespace quellor

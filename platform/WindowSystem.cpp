@@ -1,0 +1,199 @@
+#include "platform/WindowSystem.h"
+
+#include "platform/Wnd.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace quellor {
+
+namespace {
+
+void CollectSubtree(HWND window, std::vector<HWND>& out) {
+  out.push_back(window);
+  for (HWND child : window->children) CollectSubtree(child, out);
+}
+
+}  // namespace
+
+CWindowSystem& CWindowSystem::Get() {
+  static CWindowSystem system;
+  return system;
+}
+
+void CWindowSystem::Install(std::unique_ptr<IPlatformBackend> backend) {
+  if (!m_windows.empty()) throw std::logic_error("a backend can only be installed while no window exists");
+  m_backend = std::move(backend);
+  m_posted.clear();
+  m_timers = CTimerQueue();
+  m_input.Reset();
+  m_focus = nullptr;
+  m_cursor = nullptr;
+  m_quitPosted = false;
+  m_quitCode = 0;
+}
+
+IPlatformBackend& CWindowSystem::Backend() {
+  if (m_backend == nullptr) throw std::logic_error("no window system backend installed");
+  return *m_backend;
+}
+
+std::uint64_t CWindowSystem::Now() const { return m_backend != nullptr ? m_backend->Now() : 0; }
+
+HWND CWindowSystem::CreateWindowRecord(WindowClass windowClass, HWND parent, int id, const CRect& rect,
+                                       WindowStyle style, std::string text) {
+  auto record = std::make_unique<WindowData>();
+  HWND window = record.get();
+  window->windowClass = windowClass;
+  window->parent = parent;
+  window->id = id;
+  window->rect = rect;
+  window->style = style;
+  window->text = std::move(text);
+  m_windows.push_back(std::move(record));
+  if (parent != nullptr) {
+    parent->children.push_back(window);
+  } else {
+    window->native = Backend().CreateTopLevel(window);
+    window->native->SetTitle(window->text);
+    window->native->Move(rect.TopLeft());
+  }
+  return window;
+}
+
+void CWindowSystem::DestroyWindowTree(HWND window) {
+  if (!IsWindow(window) || window->destroying) return;
+  std::vector<HWND> subtree;
+  CollectSubtree(window, subtree);
+  for (HWND each : subtree) each->destroying = true;
+  // The parent hears of its end before its children, as windows always have.
+  for (HWND each : subtree) {
+    if (IsWindow(each)) Send(each, WM_DESTROY, 0, 0);
+  }
+  ForgetSubtree(window);
+}
+
+void CWindowSystem::ForgetSubtree(HWND window) {
+  std::vector<HWND> subtree;
+  CollectSubtree(window, subtree);
+  for (HWND each : subtree) {
+    m_timers.KillAll(each);
+    m_input.Forget(each);
+    if (m_focus == each) m_focus = nullptr;
+    std::erase_if(m_posted, [each](const MSG& message) { return message.hwnd == each; });
+    if (each->wnd != nullptr && each->wnd->m_hWnd == each) each->wnd->m_hWnd = nullptr;
+    if (each->native != nullptr) each->native->SetVisible(false);
+  }
+  if (window->parent != nullptr) std::erase(window->parent->children, window);
+  // Placeholders are CWnd objects whose destructors look at m_hWnd, which is
+  // already cleared above.
+  std::erase_if(m_windows, [&](const std::unique_ptr<WindowData>& record) {
+    return std::find(subtree.begin(), subtree.end(), record.get()) != subtree.end();
+  });
+  if (m_backend != nullptr) m_backend->ScheduleTimerWake(m_timers.NextDue());
+}
+
+bool CWindowSystem::IsWindow(HWND window) const {
+  if (window == nullptr) return false;
+  return std::any_of(m_windows.begin(), m_windows.end(),
+                     [window](const std::unique_ptr<WindowData>& record) { return record.get() == window; });
+}
+
+std::vector<HWND> CWindowSystem::TopLevels() const {
+  std::vector<HWND> result;
+  for (const auto& record : m_windows) {
+    if (record->parent == nullptr) result.push_back(record.get());
+  }
+  return result;
+}
+
+LRESULT CWindowSystem::Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsWindow(window) || window->wnd == nullptr) return 0;
+  return window->wnd->WindowProc(message, wParam, lParam);
+}
+
+void CWindowSystem::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsWindow(window)) return;
+  m_posted.push_back(MSG{window, message, wParam, lParam, Now()});
+  if (m_backend != nullptr) m_backend->WakeForPostedMessages();
+}
+
+bool CWindowSystem::PreTranslate(MSG& message) {
+  for (HWND window = message.hwnd; window != nullptr && IsWindow(window); window = window->parent) {
+    if (window->wnd != nullptr && window->wnd->PreTranslateMessage(&message)) return true;
+  }
+  return false;
+}
+
+void CWindowSystem::Pump(MSG message) {
+  if (!IsWindow(message.hwnd)) return;
+  if (message.time == 0) message.time = Now();
+  if (PreTranslate(message)) return;
+  Send(message.hwnd, message.message, message.wParam, message.lParam);
+}
+
+bool CWindowSystem::DispatchPosted() {
+  bool any = false;
+  while (!m_posted.empty()) {
+    MSG message = m_posted.front();
+    m_posted.pop_front();
+    Pump(message);
+    any = true;
+  }
+  return any;
+}
+
+void CWindowSystem::SetFocus(HWND window) {
+  if (window != nullptr && !IsWindow(window)) return;
+  if (window == m_focus) return;
+  HWND old = IsWindow(m_focus) ? m_focus : nullptr;
+  m_focus = window;
+  if (old != nullptr) Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  // The old window's handler may already have moved the focus elsewhere.
+  if (window != nullptr && m_focus == window) Send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+}
+
+void CWindowSystem::SetTimer(HWND window, UINT_PTR id, std::uint64_t period, CTimerQueue::Kind kind) {
+  if (!IsWindow(window)) return;
+  m_timers.Set(window, id, kind, period, Now());
+  Backend().ScheduleTimerWake(m_timers.NextDue());
+}
+
+bool CWindowSystem::KillTimer(HWND window, UINT_PTR id, CTimerQueue::Kind kind) {
+  const bool killed = m_timers.Kill(window, id, kind);
+  if (m_backend != nullptr) m_backend->ScheduleTimerWake(m_timers.NextDue());
+  return killed;
+}
+
+void CWindowSystem::RunDueTimers() {
+  while (auto fired = m_timers.PopDue(Now())) {
+    // Whatever the handler does (even a nested loop), the next wake is known.
+    Backend().ScheduleTimerWake(m_timers.NextDue());
+    if (!IsWindow(fired->window)) continue;
+    if (fired->kind == CTimerQueue::Kind::Hover) {
+      m_input.HoverTimerFired(fired->window);
+      DispatchPosted();
+    } else {
+      Pump(MSG{fired->window, WM_TIMER, fired->id, 0, Now()});
+    }
+  }
+  Backend().ScheduleTimerWake(m_timers.NextDue());
+}
+
+HCURSOR CWindowSystem::SetCursor(HCURSOR cursor) {
+  HCURSOR previous = m_cursor;
+  m_cursor = cursor;
+  HWND topLevel = m_input.Capture() != nullptr ? m_input.Capture()->TopLevel() : m_input.PointerTopLevel();
+  if (cursor != nullptr && IsWindow(topLevel) && topLevel->native != nullptr) topLevel->native->SetCursor(cursor->shape);
+  return previous;
+}
+
+bool CWindowSystem::RunModalLoop(const std::function<bool()>& done) { return Backend().RunLoopUntil(done); }
+
+void CWindowSystem::PostQuit(int exitCode) {
+  m_quitPosted = true;
+  m_quitCode = exitCode;
+  if (m_backend != nullptr) m_backend->WakeForPostedMessages();
+}
+
+}  // namespace quellor

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/Backend.h"
+#include "platform/InputRouter.h"
+#include "platform/Messages.h"
+#include "platform/TimerQueue.h"
+#include "platform/WindowData.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quellor {
+
+// The platform-neutral heart of the framework: the tree of window records,
+// message sending and posting, the queued-message path through
+// PreTranslateMessage, focus, timers and nested loops. One per process; the
+// backend (GTK or headless) is chosen at start with Install().
+class CWindowSystem {
+ public:
+  static CWindowSystem& Get();
+
+  // Makes `backend` the one in use. Only valid while no window exists;
+  // tests install a fresh headless backend per test.
+  void Install(std::unique_ptr<IPlatformBackend> backend);
+  bool HasBackend() const { return m_backend != nullptr; }
+  IPlatformBackend& Backend();
+  std::uint64_t Now() const;
+
+  // Window records. A record without a parent is a top-level window and
+  // gets a native window from the backend.
+  HWND CreateWindowRecord(WindowClass windowClass, HWND parent, int id, const CRect& rect, WindowStyle style,
+                          std::string text);
+  // Sends WM_DESTROY through the tree, then forgets it and detaches every
+  // object.
+  void DestroyWindowTree(HWND window);
+  bool IsWindow(HWND window) const;
+  std::vector<HWND> TopLevels() const;
+  std::size_t WindowCount() const { return m_windows.size(); }
+
+  LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The queued-message path: PreTranslateMessage from the target up to its
+  // top-level window, then dispatch unless one of them handled it.
+  void Pump(MSG message);
+  // Returns true when PreTranslateMessage handled the message.
+  bool PreTranslate(MSG& message);
+  // Dispatches everything posted so far (and what that posts). Returns
+  // whether anything was dispatched.
+  bool DispatchPosted();
+
+  HWND Focus() const { return m_focus; }
+  void SetFocus(HWND window);
+  CInputRouter& Input() { return m_input; }
+
+  void SetTimer(HWND window, UINT_PTR id, std::uint64_t period, CTimerQueue::Kind kind);
+  bool KillTimer(HWND window, UINT_PTR id, CTimerQueue::Kind kind);
+  // Fires every timer due now, in time order. Backends call it when the
+  // wake they were asked for comes.
+  void RunDueTimers();
+  std::uint64_t NextTimerDue() const { return m_timers.NextDue(); }
+
+  HCURSOR SetCursor(HCURSOR cursor);
+  HCURSOR Cursor() const { return m_cursor; }
+
+  // Runs the backend's loop until done() holds. False when it stalled.
+  bool RunModalLoop(const std::function<bool()>& done);
+  // Application loop state for CWinApp::Run.
+  void PostQuit(int exitCode);
+  bool QuitPosted() const { return m_quitPosted; }
+  int QuitCode() const { return m_quitCode; }
+
+ private:
+  void ForgetSubtree(HWND window);
+
+  std::unique_ptr<IPlatformBackend> m_backend;
+  std::vector<std::unique_ptr<WindowData>> m_windows;
+  std::deque<MSG> m_posted;
+  CTimerQueue m_timers;
+  CInputRouter m_input{*this};
+  HWND m_focus = nullptr;
+  HCURSOR m_cursor = nullptr;
+  bool m_quitPosted = false;
+  int m_quitCode = 0;
+};
+
+}  // namespace quellor

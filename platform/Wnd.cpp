@@ -1,0 +1,331 @@
+#include "platform/Wnd.h"
+
+#include "platform/WinApp.h"
+#include "platform/WindowSystem.h"
+
+namespace quellor {
+
+namespace {
+
+CWindowSystem& System() { return CWindowSystem::Get(); }
+
+bool Alive(HWND window) { return System().IsWindow(window); }
+
+constexpr CursorData kArrowCursor{CursorShape::Arrow};
+constexpr CursorData kHandCursor{CursorShape::Hand};
+constexpr CursorData kIBeamCursor{CursorShape::IBeam};
+constexpr CursorData kWaitCursor{CursorShape::Wait};
+
+CWnd* FromParam(WPARAM param) { return CWnd::FromHandle(reinterpret_cast<HWND>(param)); }
+
+}  // namespace
+
+CWnd::~CWnd() {
+  if (Alive(m_hWnd) && m_hWnd->wnd == this) {
+    // Messages must not reach a half-destroyed object: the placeholder (or
+    // nobody) takes the window over before it goes.
+    HWND window = m_hWnd;
+    window->wnd = window->placeholder.get();
+    if (window->placeholder != nullptr) window->placeholder->m_hWnd = window;
+    m_hWnd = nullptr;
+    if (window->placeholder == nullptr) System().DestroyWindowTree(window);
+  }
+}
+
+CWnd* CWnd::FromHandle(HWND window) { return Alive(window) ? window->wnd : nullptr; }
+
+bool CWnd::SubclassWindow(HWND window) {
+  if (!Alive(window) || m_hWnd != nullptr) return false;
+  if (window->wnd != nullptr && window->wnd != this) window->wnd->m_hWnd = nullptr;
+  m_hWnd = window;
+  window->wnd = this;
+  PreSubclassWindow();
+  return true;
+}
+
+bool CWnd::PreTranslateMessage(MSG*) { return false; }
+
+CWnd* CWnd::GetParent() const { return Alive(m_hWnd) ? FromHandle(m_hWnd->parent) : nullptr; }
+
+CWnd* CWnd::GetDlgItem(int id) const {
+  if (!Alive(m_hWnd)) return nullptr;
+  for (HWND child : m_hWnd->children) {
+    if (child->id == id) return child->wnd;
+  }
+  return nullptr;
+}
+
+int CWnd::GetDlgCtrlID() const { return Alive(m_hWnd) ? m_hWnd->id : 0; }
+
+WindowStyle CWnd::GetStyle() const { return Alive(m_hWnd) ? m_hWnd->style : 0; }
+
+std::uint32_t CWnd::GetExStyle() const { return Alive(m_hWnd) ? m_hWnd->exStyle : 0; }
+
+bool CWnd::ModifyStyle(WindowStyle remove, WindowStyle add, UINT) {
+  if (!Alive(m_hWnd)) return false;
+  const WindowStyle style = (m_hWnd->style & ~remove) | add;
+  if (style == m_hWnd->style) return false;
+  m_hWnd->style = style;
+  return true;
+}
+
+bool CWnd::ModifyStyleEx(std::uint32_t remove, std::uint32_t add, UINT) {
+  if (!Alive(m_hWnd)) return false;
+  const std::uint32_t style = (m_hWnd->exStyle & ~remove) | add;
+  if (style == m_hWnd->exStyle) return false;
+  m_hWnd->exStyle = style;
+  return true;
+}
+
+void CWnd::SetWindowText(std::string_view text) {
+  if (!Alive(m_hWnd)) return;
+  m_hWnd->text = std::string(text);
+  if (m_hWnd->native != nullptr) m_hWnd->native->SetTitle(text);
+}
+
+std::string CWnd::GetWindowText() const { return Alive(m_hWnd) ? m_hWnd->text : std::string(); }
+
+int CWnd::GetWindowTextLength() const { return static_cast<int>(GetWindowText().size()); }
+
+void CWnd::GetWindowRect(CRect* rect) const {
+  if (rect == nullptr) return;
+  if (!Alive(m_hWnd)) {
+    *rect = CRect();
+    return;
+  }
+  *rect = CRect(m_hWnd->ScreenOrigin(), m_hWnd->rect.Size());
+}
+
+void CWnd::GetClientRect(CRect* rect) const {
+  if (rect == nullptr) return;
+  *rect = Alive(m_hWnd) ? CRect(CPoint(0, 0), m_hWnd->rect.Size()) : CRect();
+}
+
+void CWnd::ScreenToClient(CPoint* point) const {
+  if (point != nullptr && Alive(m_hWnd)) *point = *point - m_hWnd->ScreenOrigin();
+}
+
+void CWnd::ScreenToClient(CRect* rect) const {
+  if (rect == nullptr || !Alive(m_hWnd)) return;
+  const CPoint origin = m_hWnd->ScreenOrigin();
+  rect->OffsetRect(-origin.x, -origin.y);
+}
+
+void CWnd::ClientToScreen(CPoint* point) const {
+  if (point != nullptr && Alive(m_hWnd)) *point = *point + m_hWnd->ScreenOrigin();
+}
+
+void CWnd::ClientToScreen(CRect* rect) const {
+  if (rect != nullptr && Alive(m_hWnd)) rect->OffsetRect(m_hWnd->ScreenOrigin());
+}
+
+bool CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
+  if (!Alive(m_hWnd)) return false;
+  CRect rect = m_hWnd->rect;
+  if ((flags & SWP_NOMOVE) == 0) rect = CRect(CPoint(x, y), rect.Size());
+  if ((flags & SWP_NOSIZE) == 0) rect = CRect(rect.TopLeft(), CSize(cx < 0 ? 0 : cx, cy < 0 ? 0 : cy));
+  const bool moved = rect.TopLeft() != m_hWnd->rect.TopLeft();
+  m_hWnd->rect = rect;
+  if (moved && m_hWnd->native != nullptr) m_hWnd->native->Move(rect.TopLeft());
+  if ((flags & SWP_SHOWWINDOW) != 0) ShowWindow(SW_SHOWNA);
+  if ((flags & SWP_HIDEWINDOW) != 0) ShowWindow(SW_HIDE);
+  return true;
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, bool) {
+  SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool CWnd::ShowWindow(int showCommand) {
+  if (!Alive(m_hWnd)) return false;
+  const bool wasVisible = m_hWnd->IsVisible();
+  const bool show = showCommand != SW_HIDE;
+  if (show) {
+    m_hWnd->style |= WS_VISIBLE;
+  } else {
+    m_hWnd->style &= ~WS_VISIBLE;
+  }
+  if (m_hWnd->native != nullptr && wasVisible != show) m_hWnd->native->SetVisible(show);
+  return wasVisible;
+}
+
+bool CWnd::IsWindowVisible() const {
+  if (!Alive(m_hWnd)) return false;
+  for (HWND each = m_hWnd; each != nullptr; each = each->parent) {
+    if (!each->IsVisible()) return false;
+  }
+  return true;
+}
+
+bool CWnd::EnableWindow(bool enable) {
+  if (!Alive(m_hWnd)) return false;
+  const bool wasDisabled = !m_hWnd->IsEnabled();
+  if (wasDisabled == !enable) return wasDisabled;
+  if (enable) {
+    m_hWnd->style &= ~WS_DISABLED;
+  } else {
+    m_hWnd->style |= WS_DISABLED;
+    if (System().Input().Capture() == m_hWnd) System().Input().ReleaseCapture();
+  }
+  SendMessage(WM_ENABLE, enable ? 1 : 0, 0);
+  return wasDisabled;
+}
+
+bool CWnd::IsWindowEnabled() const { return Alive(m_hWnd) && m_hWnd->IsEnabled(); }
+
+CWnd* CWnd::SetFocus() {
+  CWnd* previous = GetFocus();
+  if (Alive(m_hWnd)) System().SetFocus(m_hWnd);
+  return previous;
+}
+
+CWnd* CWnd::GetFocus() { return FromHandle(System().Focus()); }
+
+CWnd* CWnd::SetCapture() {
+  if (!Alive(m_hWnd)) return nullptr;
+  return FromHandle(System().Input().SetCapture(m_hWnd));
+}
+
+CWnd* CWnd::GetCapture() { return FromHandle(System().Input().Capture()); }
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*) {
+  if (!Alive(m_hWnd)) return 0;
+  System().SetTimer(m_hWnd, id, elapse, CTimerQueue::Kind::Window);
+  return id;
+}
+
+bool CWnd::KillTimer(UINT_PTR id) {
+  return Alive(m_hWnd) && System().KillTimer(m_hWnd, id, CTimerQueue::Kind::Window);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return System().Send(m_hWnd, message, wParam, lParam);
+}
+
+bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!Alive(m_hWnd)) return false;
+  System().Post(m_hWnd, message, wParam, lParam);
+  return true;
+}
+
+bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface) {
+  if (!Alive(m_hWnd) || m_hWnd->native == nullptr || surface == nullptr) return false;
+  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+    return false;
+  }
+  cairo_surface_flush(surface);
+  const CPoint position = pptDst != nullptr ? *pptDst : m_hWnd->rect.TopLeft();
+  m_hWnd->rect = CRect(position, CSize(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)));
+  m_hWnd->native->PushSurface(surface, position);
+  return true;
+}
+
+void CWnd::SetIcon(cairo_surface_t* icon, bool big) {
+  if (Alive(m_hWnd) && m_hWnd->native != nullptr) m_hWnd->native->SetIcon(icon, big);
+}
+
+int CWnd::GetPresentedFrameCount() const {
+  return Alive(m_hWnd) && m_hWnd->native != nullptr ? m_hWnd->native->PresentedFrames() : 0;
+}
+
+int CWnd::MessageBox(std::string_view text, std::string_view caption, UINT type) {
+  std::string title(caption);
+  if (title.empty() && AfxGetApp() != nullptr) title = AfxGetApp()->m_strAppName;
+  HWND owner = Alive(m_hWnd) ? m_hWnd->TopLevel() : nullptr;
+  return System().Backend().MessageBox(owner, text, title, type);
+}
+
+bool CWnd::DestroyWindow() {
+  if (!Alive(m_hWnd)) return false;
+  System().DestroyWindowTree(m_hWnd);
+  return true;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG current{m_hWnd, message, wParam, lParam, 0};
+  const MSG* outer = m_currentMessage;
+  m_currentMessage = &current;
+  struct Restore {
+    CWnd* self;
+    const MSG* outer;
+    ~Restore() { self->m_currentMessage = outer; }
+  } restore{this, outer};
+
+  const CPoint point = PointFromParam(lParam);
+  switch (message) {
+    case WM_CREATE: return OnCreate();
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), point); return 0;
+    case WM_MOUSEHOVER: OnMouseHover(static_cast<UINT>(wParam), point); return 0;
+    case WM_MOUSELEAVE: OnMouseLeave(); return 0;
+    case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), point); return 0;
+    case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wParam), point); return 0;
+    case WM_SETCURSOR:
+      return OnSetCursor(FromParam(wParam), static_cast<UINT>(lParam & 0xFFFF), static_cast<UINT>((lParam >> 16) & 0xFFFF))
+                 ? 1
+                 : 0;
+    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF), 0); return 0;
+    case WM_KEYUP: OnKeyUp(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF), 0); return 0;
+    case WM_CHAR: OnChar(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF), 0); return 0;
+    case WM_SETFOCUS: OnSetFocus(FromParam(wParam)); return 0;
+    case WM_KILLFOCUS: OnKillFocus(FromParam(wParam)); return 0;
+    case WM_ENABLE: OnEnable(wParam != 0); return 0;
+    case WM_TIMER: OnTimer(wParam); return 0;
+    case WM_CLOSE: OnClose(); return 0;
+    case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;
+    case WM_COMMAND: return OnCommand(CommandIdFromParam(wParam), CommandCodeFromParam(wParam)) ? 1 : 0;
+    default: return DefWindowProc(message, wParam, lParam);
+  }
+}
+
+LRESULT CWnd::Default() {
+  if (m_currentMessage == nullptr) return 0;
+  const MSG current = *m_currentMessage;
+  return DefWindowProc(current.message, current.wParam, current.lParam);
+}
+
+int CWnd::OnCreate() { return static_cast<int>(Default()); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnMouseHover(UINT, CPoint) { Default(); }
+void CWnd::OnMouseLeave() { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+bool CWnd::OnSetCursor(CWnd*, UINT, UINT) { return Default() != 0; }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnEnable(bool) { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+bool CWnd::OnCommand(int, UINT) { return false; }
+
+bool TrackMouseEvent(TRACKMOUSEEVENT* track) {
+  return track != nullptr && CWindowSystem::Get().Input().Track(*track);
+}
+
+HCURSOR LoadCursor(const void*, int cursorId) {
+  switch (cursorId) {
+    case IDC_HAND: return &kHandCursor;
+    case IDC_IBEAM: return &kIBeamCursor;
+    case IDC_WAIT: return &kWaitCursor;
+    case IDC_ARROW: return &kArrowCursor;
+    default: return nullptr;
+  }
+}
+
+HCURSOR SetCursor(HCURSOR cursor) { return CWindowSystem::Get().SetCursor(cursor); }
+
+bool ReleaseCapture() {
+  CWindowSystem::Get().Input().ReleaseCapture();
+  return true;
+}
+
+CRect GetWorkArea() { return CWindowSystem::Get().Backend().GetWorkArea(); }
+
+bool AdjustWindowRect(CRect* rect, WindowStyle, bool) { return rect != nullptr; }
+
+}  // namespace quellor

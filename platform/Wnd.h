@@ -1,0 +1,157 @@
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/Messages.h"
+#include "platform/WindowStyles.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quellor {
+
+// A window of our framework. The object is attached to a record in the
+// window system's tree (m_hWnd); messages reach it as calls of one protected
+// virtual handler per message. A handler decides whether the default
+// processing runs by calling the base class's handler (or Default()).
+// Handlers run on the user-interface thread only.
+class CWnd {
+ public:
+  CWnd() = default;
+  virtual ~CWnd();
+  CWnd(const CWnd&) = delete;
+  CWnd& operator=(const CWnd&) = delete;
+
+  HWND m_hWnd = nullptr;
+
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  static CWnd* FromHandle(HWND window);
+
+  // Attaches this object to an existing window (a template control): from
+  // now on its messages come here. Calls PreSubclassWindow first.
+  bool SubclassWindow(HWND window);
+  // Called when the object is being attached to its window.
+  virtual void PreSubclassWindow() {}
+  // Sees every queued message (input, timers, posted messages) meant for
+  // this window or one of its descendants before it is dispatched. True
+  // means handled: the message is dropped.
+  virtual bool PreTranslateMessage(MSG* pMsg);
+
+  // Tree.
+  CWnd* GetParent() const;
+  CWnd* GetDlgItem(int id) const;
+  int GetDlgCtrlID() const;
+
+  // Style.
+  WindowStyle GetStyle() const;
+  std::uint32_t GetExStyle() const;
+  bool ModifyStyle(WindowStyle remove, WindowStyle add, UINT swpFlags = 0);
+  bool ModifyStyleEx(std::uint32_t remove, std::uint32_t add, UINT swpFlags = 0);
+
+  // Text, UTF-8. On a top-level window it is also the title.
+  void SetWindowText(std::string_view text);
+  std::string GetWindowText() const;
+  int GetWindowTextLength() const;
+
+  // Geometry. Window rectangles are in screen coordinates; a child's client
+  // area is its whole rectangle.
+  void GetWindowRect(CRect* rect) const;
+  void GetClientRect(CRect* rect) const;
+  void ScreenToClient(CPoint* point) const;
+  void ScreenToClient(CRect* rect) const;
+  void ClientToScreen(CPoint* point) const;
+  void ClientToScreen(CRect* rect) const;
+  // Position in the parent's client coordinates (screen for top-levels).
+  // SWP_SHOWWINDOW / SWP_HIDEWINDOW change the window's visibility; the
+  // z-order is never changed.
+  bool SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+  void MoveWindow(int x, int y, int width, int height, bool repaint = true);
+
+  // Visibility and enable state. ShowWindow returns whether the window was
+  // visible before; EnableWindow whether it was disabled before, and sends
+  // WM_ENABLE when the state changes.
+  bool ShowWindow(int showCommand);
+  bool IsWindowVisible() const;
+  bool EnableWindow(bool enable = true);
+  bool IsWindowEnabled() const;
+
+  // Focus and capture.
+  CWnd* SetFocus();
+  static CWnd* GetFocus();
+  CWnd* SetCapture();
+  static CWnd* GetCapture();
+
+  // Window timers: WM_TIMER with the id every `elapse` milliseconds while
+  // messages are dispatched. Setting an existing id restarts it.
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* reserved = nullptr);
+  bool KillTimer(UINT_PTR id);
+
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+  // Top-level windows only: shows the premultiplied ARGB32 surface as the
+  // window's whole look, at pptDst (screen) or where the window is. The
+  // window takes the surface's size.
+  bool UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface);
+  void SetIcon(cairo_surface_t* icon, bool big);
+  // Pushed surfaces that have reached the screen (top-level windows).
+  int GetPresentedFrameCount() const;
+  // Modal message box owned by this window's top-level; the caption
+  // defaults to the application's name. Returns IDOK, IDCANCEL, IDYES, IDNO.
+  int MessageBox(std::string_view text, std::string_view caption = {}, UINT type = MB_OK);
+
+  bool DestroyWindow();
+
+ protected:
+  friend class CWindowSystem;
+
+  // The one entry of messages; dispatches to the handlers below.
+  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // The built-in behaviour of the window's class for a message.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // Default processing of the message being handled now.
+  LRESULT Default();
+
+  virtual int OnCreate();
+  virtual void OnDestroy() {}
+  virtual void OnMouseMove(UINT flags, CPoint point);
+  virtual void OnMouseHover(UINT flags, CPoint point);
+  virtual void OnMouseLeave();
+  virtual void OnLButtonDown(UINT flags, CPoint point);
+  virtual void OnLButtonUp(UINT flags, CPoint point);
+  // True when the handler set the cursor.
+  virtual bool OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+  virtual void OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags);
+  virtual void OnKeyUp(UINT virtualKey, UINT repeatCount, UINT flags);
+  // Characters are Unicode code points: 1-31 control codes (Backspace 8,
+  // Ctrl+letter 1-26), printable ASCII, and 128 and above for the rest.
+  virtual void OnChar(UINT character, UINT repeatCount, UINT flags);
+  virtual void OnSetFocus(CWnd* oldWnd);
+  virtual void OnKillFocus(CWnd* newWnd);
+  virtual void OnEnable(bool enable);
+  virtual void OnTimer(UINT_PTR id);
+  virtual void OnClose();
+  virtual void OnSysCommand(UINT id, LPARAM lParam);
+  // A control's notification (BN_CLICKED ...) or a dialog command. True
+  // when handled.
+  virtual bool OnCommand(int id, UINT code);
+
+ private:
+  const MSG* m_currentMessage = nullptr;
+};
+
+// Hover and leave notifications for one window, as the image button asks
+// for them. Returns false for a window that does not exist.
+bool TrackMouseEvent(TRACKMOUSEEVENT* track);
+HCURSOR LoadCursor(const void* module, int cursorId);
+HCURSOR SetCursor(HCURSOR cursor);
+bool ReleaseCapture();
+// The primary monitor's work area in screen coordinates.
+CRect GetWorkArea();
+// Windows of this framework have no frame or caption area, so the window
+// rectangle for a client rectangle is the client rectangle itself.
+bool AdjustWindowRect(CRect* rect, WindowStyle style, bool hasMenu);
+
+}  // namespace quellor

@@ -1,0 +1,111 @@
+#include "platform/gtk/GtkBackend.h"
+
+#include "platform/WindowSystem.h"
+#include "platform/gtk/GtkTopLevel.h"
+
+#include <gtk/gtk.h>
+
+#include <limits>
+#include <string>
+
+namespace quellor {
+
+namespace {
+
+// Timers and posted messages are sources of GLib's default main context, so
+// they keep running inside every nested loop (DoModal, message boxes).
+class CGtkBackend : public IPlatformBackend {
+ public:
+  ~CGtkBackend() override {
+    if (m_timerSource != 0) g_source_remove(m_timerSource);
+    if (m_idleSource != 0) g_source_remove(m_idleSource);
+  }
+
+  std::unique_ptr<ITopLevelBackend> CreateTopLevel(HWND window) override {
+    return std::make_unique<CGtkTopLevel>(window);
+  }
+
+  std::uint64_t Now() const override { return static_cast<std::uint64_t>(g_get_monotonic_time() / 1000); }
+
+  void ScheduleTimerWake(std::uint64_t dueTime) override {
+    if (m_timerSource != 0) {
+      g_source_remove(m_timerSource);
+      m_timerSource = 0;
+    }
+    if (dueTime == std::numeric_limits<std::uint64_t>::max()) return;
+    const std::uint64_t now = Now();
+    const guint delay = dueTime > now ? static_cast<guint>(dueTime - now) : 0;
+    m_timerSource = g_timeout_add(delay, OnTimerWake, this);
+  }
+
+  void WakeForPostedMessages() override {
+    if (m_idleSource == 0) m_idleSource = g_idle_add(OnIdle, this);
+    g_main_context_wakeup(nullptr);
+  }
+
+  bool RunLoopUntil(const std::function<bool()>& done) override {
+    while (!done()) g_main_context_iteration(nullptr, TRUE);
+    return true;
+  }
+
+  CRect GetWorkArea() const override {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (monitor == nullptr && display != nullptr) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr) return CRect(0, 0, 1024, 768);
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    return CRect(area.x, area.y, area.x + area.width, area.y + area.height);
+  }
+
+  int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override {
+    GtkWindow* parent = nullptr;
+    if (CWindowSystem::Get().IsWindow(owner) && owner->native != nullptr) {
+      parent = static_cast<CGtkTopLevel*>(owner->native.get())->Window();
+    }
+    GtkMessageType messageType = GTK_MESSAGE_INFO;
+    if ((type & 0xF0) == MB_ICONERROR) messageType = GTK_MESSAGE_ERROR;
+    if ((type & 0xF0) == MB_ICONWARNING) messageType = GTK_MESSAGE_WARNING;
+    const UINT buttons = type & 0xF;
+    GtkButtonsType gtkButtons = buttons == MB_OKCANCEL ? GTK_BUTTONS_OK_CANCEL
+                                : buttons == MB_YESNO  ? GTK_BUTTONS_YES_NO
+                                                       : GTK_BUTTONS_OK;
+    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, messageType, gtkButtons, "%s",
+                                               std::string(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), std::string(caption).c_str());
+    const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    switch (response) {
+      case GTK_RESPONSE_OK: return IDOK;
+      case GTK_RESPONSE_YES: return IDYES;
+      case GTK_RESPONSE_NO: return IDNO;
+      default: return buttons == MB_OK ? IDOK : buttons == MB_YESNO ? IDNO : IDCANCEL;
+    }
+  }
+
+ private:
+  static gboolean OnTimerWake(gpointer self) {
+    static_cast<CGtkBackend*>(self)->m_timerSource = 0;
+    CWindowSystem::Get().RunDueTimers();
+    return G_SOURCE_REMOVE;
+  }
+
+  static gboolean OnIdle(gpointer self) {
+    static_cast<CGtkBackend*>(self)->m_idleSource = 0;
+    CWindowSystem::Get().DispatchPosted();
+    return G_SOURCE_REMOVE;
+  }
+
+  guint m_timerSource = 0;
+  guint m_idleSource = 0;
+};
+
+}  // namespace
+
+bool UseGtkBackend(int* argc, char*** argv) {
+  if (!gtk_init_check(argc, argv)) return false;
+  CWindowSystem::Get().Install(std::make_unique<CGtkBackend>());
+  return true;
+}
+
+}  // namespace quellor

@@ -1,0 +1,321 @@
+#include "platform/gtk/GtkTopLevel.h"
+
+#include "platform/Utf8.h"
+#include "platform/WindowSystem.h"
+
+#include <vector>
+
+namespace quellor {
+
+namespace {
+
+UINT Modifiers(guint state) {
+  UINT modifiers = 0;
+  if ((state & GDK_SHIFT_MASK) != 0) modifiers |= kModifierShift;
+  if ((state & GDK_CONTROL_MASK) != 0) modifiers |= kModifierControl;
+  if ((state & GDK_MOD1_MASK) != 0) modifiers |= kModifierAlt;
+  return modifiers;
+}
+
+UINT VirtualKey(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_BackSpace: return VK_BACK;
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+    case GDK_KEY_KP_Tab: return VK_TAB;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter: return VK_RETURN;
+    case GDK_KEY_Escape: return VK_ESCAPE;
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space: return VK_SPACE;
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete: return VK_DELETE;
+    case GDK_KEY_Left: return VK_LEFT;
+    case GDK_KEY_Right: return VK_RIGHT;
+    case GDK_KEY_Up: return VK_UP;
+    case GDK_KEY_Down: return VK_DOWN;
+    case GDK_KEY_Home: return VK_HOME;
+    case GDK_KEY_End: return VK_END;
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R: return VK_SHIFT;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R: return VK_CONTROL;
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R: return VK_MENU;
+    default: break;
+  }
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return VK_F1 + (keyval - GDK_KEY_F1);
+  const guint upper = gdk_keyval_to_upper(keyval);
+  if (upper >= 'A' && upper <= 'Z') return upper;
+  if (keyval >= '0' && keyval <= '9') return keyval;
+  return VK_UNKNOWN;
+}
+
+bool IsControlKey(UINT key) {
+  return key == VK_BACK || key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE;
+}
+
+// Rows of runs of pixels that are not fully transparent.
+cairo_region_t* RegionFromAlpha(cairo_surface_t* surface) {
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<cairo_rectangle_int_t> runs;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    int x = 0;
+    while (x < width) {
+      while (x < width && (row[x] >> 24) == 0) ++x;
+      const int start = x;
+      while (x < width && (row[x] >> 24) != 0) ++x;
+      if (x > start) runs.push_back({start, y, x - start, 1});
+    }
+  }
+  return cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
+}
+
+CInputRouter& Input() { return CWindowSystem::Get().Input(); }
+
+}  // namespace
+
+CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
+  m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref_sink(m_window);
+  gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
+  gtk_widget_set_app_paintable(m_window, TRUE);
+  GdkScreen* screen = gtk_widget_get_screen(m_window);
+  if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(m_window, visual);
+  gtk_widget_add_events(m_window, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                      GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                      GDK_ENTER_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK);
+  m_inputMethod = gtk_im_multicontext_new();
+  g_signal_connect(m_inputMethod, "commit", G_CALLBACK(OnCommit), this);
+  g_signal_connect(m_window, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(m_window, "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(m_window, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(m_window, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  g_signal_connect(m_window, "leave-notify-event", G_CALLBACK(OnLeave), this);
+  g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKeyRelease), this);
+  g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+  g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusOut), this);
+  g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(m_window, "realize", G_CALLBACK(OnRealize), this);
+  g_signal_connect(m_window, "composited-changed", G_CALLBACK(OnCompositedChanged), this);
+}
+
+CGtkTopLevel::~CGtkTopLevel() {
+  g_signal_handlers_disconnect_by_data(m_inputMethod, this);
+  g_signal_handlers_disconnect_by_data(m_window, this);
+  gtk_im_context_set_client_window(m_inputMethod, nullptr);
+  g_object_unref(m_inputMethod);
+  gtk_widget_destroy(m_window);
+  g_object_unref(m_window);
+  if (m_surface != nullptr) cairo_surface_destroy(m_surface);
+  if (m_bigIcon != nullptr) g_object_unref(m_bigIcon);
+  if (m_smallIcon != nullptr) g_object_unref(m_smallIcon);
+}
+
+void CGtkTopLevel::SetTitle(std::string_view utf8) { gtk_window_set_title(Window(), std::string(utf8).c_str()); }
+
+void CGtkTopLevel::SetIcon(cairo_surface_t* image, bool big) {
+  GdkPixbuf*& slot = big ? m_bigIcon : m_smallIcon;
+  if (slot != nullptr) g_object_unref(slot);
+  slot = image != nullptr ? gdk_pixbuf_get_from_surface(image, 0, 0, cairo_image_surface_get_width(image),
+                                                        cairo_image_surface_get_height(image))
+                          : nullptr;
+  UpdateIcons();
+}
+
+void CGtkTopLevel::UpdateIcons() {
+  GList* icons = nullptr;
+  if (m_bigIcon != nullptr) icons = g_list_append(icons, m_bigIcon);
+  if (m_smallIcon != nullptr) icons = g_list_append(icons, m_smallIcon);
+  gtk_window_set_icon_list(Window(), icons);
+  g_list_free(icons);
+}
+
+void CGtkTopLevel::SetVisible(bool visible) {
+  m_visible = visible;
+  UpdateMapped();
+}
+
+void CGtkTopLevel::UpdateMapped() {
+  // Nothing is shown before the first push: the window has no look of its own.
+  const bool show = m_visible && m_surface != nullptr;
+  if (show && !gtk_widget_get_visible(m_window)) {
+    gtk_window_move(Window(), m_position.x, m_position.y);
+    gtk_widget_show(m_window);
+  } else if (!show && gtk_widget_get_visible(m_window)) {
+    gtk_widget_hide(m_window);
+  }
+}
+
+void CGtkTopLevel::SetModal(bool modal) { gtk_window_set_modal(Window(), modal ? TRUE : FALSE); }
+
+void CGtkTopLevel::Move(CPoint screenPosition) {
+  m_position = screenPosition;
+  gtk_window_move(Window(), screenPosition.x, screenPosition.y);
+}
+
+void CGtkTopLevel::PushSurface(cairo_surface_t* surface, CPoint screenPosition) {
+  cairo_surface_reference(surface);
+  if (m_surface != nullptr) cairo_surface_destroy(m_surface);
+  m_surface = surface;
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  if (width != m_width || height != m_height) {
+    m_width = width;
+    m_height = height;
+    gtk_widget_set_size_request(m_window, width, height);
+    gtk_window_resize(Window(), width, height);
+  }
+  if (screenPosition != m_position) Move(screenPosition);
+  UpdateShape();
+  UpdateMapped();
+  m_drawPending = true;
+  gtk_widget_queue_draw(m_window);
+}
+
+void CGtkTopLevel::UpdateShape() {
+  if (m_surface == nullptr) return;
+  cairo_region_t* region = RegionFromAlpha(m_surface);
+  gtk_widget_input_shape_combine_region(m_window, region);
+  const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(m_window));
+  gtk_widget_shape_combine_region(m_window, composited ? nullptr : region);
+  cairo_region_destroy(region);
+}
+
+void CGtkTopLevel::OnCompositedChanged(GtkWidget*, gpointer self) {
+  // A compositor that comes or goes changes whether the outline must be
+  // cut by the shape.
+  static_cast<CGtkTopLevel*>(self)->UpdateShape();
+}
+
+void CGtkTopLevel::BeginMoveDrag() {
+  gtk_window_begin_move_drag(Window(), static_cast<gint>(m_pressButton), m_pressRootX, m_pressRootY, m_pressTime);
+}
+
+void CGtkTopLevel::SetCursor(CursorShape shape) {
+  // Asked on every pointer move; only a change reaches the X server.
+  GdkWindow* window = gtk_widget_get_window(m_window);
+  if (window == nullptr || shape == m_cursor) return;
+  m_cursor = shape;
+  const char* name = "default";
+  switch (shape) {
+    case CursorShape::Hand: name = "pointer"; break;
+    case CursorShape::IBeam: name = "text"; break;
+    case CursorShape::Wait: name = "wait"; break;
+    case CursorShape::Arrow: break;
+  }
+  GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window), name);
+  gdk_window_set_cursor(window, cursor);
+  if (cursor != nullptr) g_object_unref(cursor);
+}
+
+gboolean CGtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  if (top->m_surface != nullptr) {
+    cairo_set_source_surface(cr, top->m_surface, 0, 0);
+    if (top->m_drawPending) {
+      top->m_drawPending = false;
+      ++top->m_presentedFrames;
+    }
+  } else {
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  }
+  cairo_paint(cr);
+  return TRUE;
+}
+
+gboolean CGtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  Input().PointerMove(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), Modifiers(event->state));
+  return TRUE;
+}
+
+gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  // Double and triple clicks arrive as extra events after the plain presses.
+  if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return TRUE;
+  top->m_pressButton = event->button;
+  top->m_pressRootX = static_cast<gint>(event->x_root);
+  top->m_pressRootY = static_cast<gint>(event->y_root);
+  top->m_pressTime = event->time;
+  Input().PointerButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), true,
+                        Modifiers(event->state));
+  return TRUE;
+}
+
+gboolean CGtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  if (event->button != 1) return TRUE;
+  Input().PointerButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), false,
+                        Modifiers(event->state));
+  return TRUE;
+}
+
+gboolean CGtkTopLevel::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  if (event->mode == GDK_CROSSING_NORMAL || event->mode == GDK_CROSSING_UNGRAB) Input().PointerLeave(top->m_hwnd);
+  return FALSE;
+}
+
+gboolean CGtkTopLevel::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  const UINT key = VirtualKey(event->keyval);
+  const UINT modifiers = Modifiers(event->state);
+  const bool shortcut = (modifiers & (kModifierControl | kModifierAlt)) != 0;
+  if (!shortcut && !IsControlKey(key)) {
+    top->m_pendingKey = key;
+    top->m_pendingModifiers = modifiers;
+    const bool taken = gtk_im_context_filter_keypress(top->m_inputMethod, event);
+    const bool stillPending = top->m_pendingKey != 0;
+    top->m_pendingKey = 0;
+    if (taken) return TRUE;
+    if (!stillPending) return TRUE;
+  }
+  const gunichar typed = shortcut ? 0 : gdk_keyval_to_unicode(event->keyval);
+  Input().Key(top->m_hwnd, key, modifiers, typed, true);
+  return TRUE;
+}
+
+gboolean CGtkTopLevel::OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  gtk_im_context_filter_keypress(top->m_inputMethod, event);
+  Input().Key(top->m_hwnd, VirtualKey(event->keyval), Modifiers(event->state), 0, false);
+  return TRUE;
+}
+
+void CGtkTopLevel::OnCommit(GtkIMContext*, const gchar* text, gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  if (top->m_pendingKey != 0) {
+    Input().Key(top->m_hwnd, top->m_pendingKey, top->m_pendingModifiers, 0, true);
+    top->m_pendingKey = 0;
+  }
+  Input().Characters(top->m_hwnd, DecodeUtf8(text != nullptr ? text : ""));
+}
+
+gboolean CGtkTopLevel::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
+  gtk_im_context_focus_in(static_cast<CGtkTopLevel*>(self)->m_inputMethod);
+  return FALSE;
+}
+
+gboolean CGtkTopLevel::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
+  gtk_im_context_focus_out(static_cast<CGtkTopLevel*>(self)->m_inputMethod);
+  return FALSE;
+}
+
+gboolean CGtkTopLevel::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  CWindowSystem::Get().Send(static_cast<CGtkTopLevel*>(self)->m_hwnd, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+void CGtkTopLevel::OnRealize(GtkWidget* widget, gpointer self) {
+  gtk_im_context_set_client_window(static_cast<CGtkTopLevel*>(self)->m_inputMethod, gtk_widget_get_window(widget));
+}
+
+}  // namespace quellor

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/Backend.h"
+
+#include <gtk/gtk.h>
+
+namespace quellor {
+
+// One top-level window on GTK 3: undecorated, RGBA visual, painted only from
+// the last pushed surface. Fully transparent pixels let the pointer through
+// (input shape from the alpha channel); without a compositor the window is
+// shaped by the alpha as well, since transparent pixels would show black.
+class CGtkTopLevel : public ITopLevelBackend {
+ public:
+  explicit CGtkTopLevel(HWND window);
+  ~CGtkTopLevel() override;
+
+  void SetTitle(std::string_view utf8) override;
+  void SetIcon(cairo_surface_t* image, bool big) override;
+  void SetVisible(bool visible) override;
+  void SetModal(bool modal) override;
+  void Move(CPoint screenPosition) override;
+  void PushSurface(cairo_surface_t* surface, CPoint screenPosition) override;
+  void BeginMoveDrag() override;
+  void SetCursor(CursorShape shape) override;
+  int PresentedFrames() const override { return m_presentedFrames; }
+
+  GtkWindow* Window() const { return GTK_WINDOW(m_window); }
+
+ private:
+  static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
+  static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static void OnRealize(GtkWidget*, gpointer self);
+  static void OnCompositedChanged(GtkWidget*, gpointer self);
+  static void OnCommit(GtkIMContext*, const gchar* text, gpointer self);
+
+  void UpdateMapped();
+  void UpdateShape();
+  void UpdateIcons();
+
+  HWND m_hwnd;
+  GtkWidget* m_window = nullptr;
+  GtkIMContext* m_inputMethod = nullptr;
+  cairo_surface_t* m_surface = nullptr;
+  GdkPixbuf* m_bigIcon = nullptr;
+  GdkPixbuf* m_smallIcon = nullptr;
+  CPoint m_position;
+  int m_width = 0;
+  int m_height = 0;
+  bool m_visible = false;
+  bool m_drawPending = false;
+  CursorShape m_cursor = CursorShape::Arrow;
+  int m_presentedFrames = 0;
+  // The press that a move drag starts from.
+  guint m_pressButton = 1;
+  gint m_pressRootX = 0;
+  gint m_pressRootY = 0;
+  guint32 m_pressTime = 0;
+  // A key the input method is looking at: its key-down goes out when the
+  // method commits text for it, and not at all while it composes.
+  UINT m_pendingKey = 0;
+  UINT m_pendingModifiers = 0;
+};
+
+}  // namespace quellor

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/Backend.h"
+#include "platform/Wnd.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quellor {
+
+// What the headless twin remembers of a top-level window: everything a test
+// wants to read back instead of looking at a screen.
+struct HeadlessWindowState {
+  bool visible = false;
+  bool modal = false;
+  CPoint position;
+  std::string title;
+  bool hasBigIcon = false;
+  bool hasSmallIcon = false;
+  cairo_surface_t* surface = nullptr;  // last pushed surface (a reference)
+  CPoint surfacePosition;              // where it was pushed
+  int pushCount = 0;
+  CursorShape cursor = CursorShape::Arrow;
+  int moveDragCount = 0;
+};
+
+struct HeadlessMessageBox {
+  std::string text;
+  std::string caption;
+  UINT type = 0;
+};
+
+// The framework without a display. Tests drive it: synthetic pointer and
+// keyboard input (delivered at once, as the GTK backend would deliver its
+// events), a virtual clock that fires timers as it advances, and a queue of
+// steps that nested loops (DoModal) run one at a time whenever they have
+// nothing else to do. A loop with no messages and no steps left gives up
+// (DoModal returns -1) rather than hang, and counts a stall.
+class CHeadlessBackend : public IPlatformBackend {
+ public:
+  CHeadlessBackend();
+  ~CHeadlessBackend() override;
+
+  // IPlatformBackend.
+  std::unique_ptr<ITopLevelBackend> CreateTopLevel(HWND window) override;
+  std::uint64_t Now() const override { return m_now; }
+  void ScheduleTimerWake(std::uint64_t) override {}
+  void WakeForPostedMessages() override {}
+  bool RunLoopUntil(const std::function<bool()>& done) override;
+  CRect GetWorkArea() const override { return m_workArea; }
+  int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override;
+
+  // Pointer input at a point in `window`'s client coordinates (any window:
+  // a control's point is turned into its dialog's).
+  void MouseMove(CWnd& window, CPoint point, UINT modifiers = 0);
+  void MouseDown(CWnd& window, CPoint point, UINT modifiers = 0);
+  void MouseUp(CWnd& window, CPoint point, UINT modifiers = 0);
+  // Move, press and release at the point.
+  void Click(CWnd& window, CPoint point);
+  // The pointer leaves the top-level window altogether.
+  void MouseLeave(CWnd& window);
+  // Keyboard input to the top-level window of `window`. KeyDown also gives
+  // the key's character (letters, digits and space type themselves).
+  void KeyDown(CWnd& window, UINT virtualKey, UINT modifiers = 0);
+  void KeyUp(CWnd& window, UINT virtualKey, UINT modifiers = 0);
+  void PressKey(CWnd& window, UINT virtualKey, UINT modifiers = 0);
+  // Text as an input method commits it: character messages only.
+  void TypeText(CWnd& window, std::string_view utf8);
+
+  // Moves the virtual clock on, firing every timer that falls due on the way
+  // at its own time.
+  void AdvanceClock(std::uint64_t milliseconds);
+  // A step for the innermost running loop.
+  void Queue(std::function<void()> step);
+  std::size_t PendingSteps() const { return m_steps.size(); }
+  int Stalls() const { return m_stalls; }
+
+  // The visible, enabled top-level window shown last (the running modal
+  // dialog), or nullptr.
+  CWnd* ActiveWindow() const;
+  // State of a top-level window (or of a control's top-level window).
+  const HeadlessWindowState* State(const CWnd& window) const;
+  std::size_t TopLevelCount() const { return m_windows.size(); }
+  // A pixel of the last surface pushed to `window`'s top-level window, as
+  // premultiplied 0xAARRGGBB; 0 outside it or before any push.
+  std::uint32_t PushedPixel(const CWnd& window, int x, int y) const;
+
+  void SetWorkArea(const CRect& workArea) { m_workArea = workArea; }
+  // Answers for the next message boxes, in order; then IDOK (IDYES for
+  // MB_YESNO).
+  void QueueMessageBoxAnswer(int answer) { m_answers.push_back(answer); }
+  const std::vector<HeadlessMessageBox>& MessageBoxes() const { return m_messageBoxes; }
+
+ private:
+  friend class CHeadlessTopLevel;
+  HWND TopLevelAt(CWnd& window, CPoint point, CPoint* topLevelPoint) const;
+
+  std::uint64_t m_now = 1;
+  CRect m_workArea{0, 0, 1920, 1040};
+  std::map<HWND, HeadlessWindowState*> m_windows;
+  std::vector<HWND> m_showOrder;
+  std::deque<std::function<void()>> m_steps;
+  int m_stalls = 0;
+  std::deque<int> m_answers;
+  std::vector<HeadlessMessageBox> m_messageBoxes;
+};
+
+// Installs a fresh headless backend (no window may exist) and returns it.
+CHeadlessBackend& UseHeadlessBackend();
+
+}  // namespace quellor

@@ -1,0 +1,146 @@
+#include "TestDialogs.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace quellor::test {
+namespace {
+
+// A created (modeless) test dialog; input goes straight in.
+class MouseInputTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ASSERT_TRUE(m_dialog.Create());
+    for (CProbe* probe : {&m_dialog.m_button, &m_dialog.m_edit, &m_dialog.m_disabled, &m_dialog.m_edit2}) {
+      probe->log.clear();
+    }
+  }
+  CTestDialog m_dialog;
+};
+
+TEST_F(MouseInputTest, HoverAfterHoverTimeThenLeaveWhenThePointerGoes) {
+  CProbe& button = m_dialog.m_button;
+  const CPoint over = Inside(kButtonRect);
+  Headless().MouseMove(m_dialog, over);
+  EXPECT_THAT(button.log, ElementsAre("move 37,11"));
+  Headless().AdvanceClock(0);
+  EXPECT_EQ(button.log.size(), 1u) << "no hover before the hover time";
+  Headless().AdvanceClock(1);
+  EXPECT_THAT(button.log, ElementsAre("move 37,11", "hover 37,11"));
+
+  // Hover is reported once per tracking; the leave comes when the pointer
+  // reaches the bare dialog.
+  Headless().MouseMove(m_dialog, over + CPoint(1, 0));
+  Headless().AdvanceClock(50);
+  Headless().MouseMove(m_dialog, CPoint(5, 5));
+  EXPECT_THAT(button.log, ElementsAre("move 37,11", "hover 37,11", "move 38,11", "leave"));
+
+  // Coming back arms the tracking again.
+  button.log.clear();
+  Headless().MouseMove(m_dialog, over);
+  Headless().AdvanceClock(1);
+  EXPECT_THAT(button.log, ElementsAre("move 37,11", "hover 37,11"));
+}
+
+TEST_F(MouseInputTest, MovingKeepsPostponingHoverAndLeavingTheWindowEndsTracking) {
+  CProbe& button = m_dialog.m_button;
+  button.hoverTime = 100;
+  Headless().MouseMove(m_dialog, CPoint(20, 20));
+  Headless().AdvanceClock(60);
+  Headless().MouseMove(m_dialog, CPoint(40, 20));
+  Headless().AdvanceClock(60);
+  EXPECT_EQ(std::count(button.log.begin(), button.log.end(), "hover 25,4"), 0);
+  Headless().AdvanceClock(40);
+  EXPECT_EQ(button.log.back(), "hover 25,4");
+  Headless().MouseLeave(m_dialog);
+  EXPECT_EQ(button.log.back(), "leave");
+}
+
+TEST_F(MouseInputTest, PressCapturesAndReleaseInsideSendsTheCommandOnce) {
+  const CPoint over = Inside(kButtonRect);
+  Headless().MouseMove(m_dialog, over);
+  Headless().MouseDown(m_dialog, over);
+  EXPECT_EQ(CWnd::GetCapture(), &m_dialog.m_button);
+  EXPECT_EQ(CWnd::GetFocus(), &m_dialog.m_button);
+  // Out and back in while held: still a click.
+  Headless().MouseMove(m_dialog, CPoint(150, 150));
+  Headless().MouseMove(m_dialog, over);
+  Headless().MouseUp(m_dialog, over);
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  EXPECT_THAT(m_dialog.commands, ElementsAre(1001));
+}
+
+TEST_F(MouseInputTest, ReleaseOutsideGoesToTheCapturingButtonAndClicksNothing) {
+  CProbe& button = m_dialog.m_button;
+  const CPoint over = Inside(kButtonRect);
+  Headless().MouseMove(m_dialog, over);
+  Headless().AdvanceClock(1);
+  Headless().MouseDown(m_dialog, over);
+  Headless().MouseMove(m_dialog, CPoint(250, 140));
+  // Captured: the move still comes here, the leave waits for the release.
+  EXPECT_EQ(button.log.back(), "move 235,124");
+  Headless().MouseUp(m_dialog, CPoint(250, 140));
+  EXPECT_THAT(button.log, ElementsAre("move 37,11", "hover 37,11", "down 37,11", "move 235,124", "up 235,124", "leave"));
+  EXPECT_THAT(m_dialog.commands, IsEmpty());
+  EXPECT_THAT(m_dialog.log, ElementsAre("create", "init")) << "the dialog saw none of it";
+}
+
+TEST_F(MouseInputTest, HandlerWithoutDefaultProcessingKeepsTheButtonFromClicking) {
+  m_dialog.m_button.defaultProcessing = false;
+  Headless().Click(m_dialog, Inside(kButtonRect));
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  EXPECT_THAT(m_dialog.commands, IsEmpty());
+}
+
+TEST_F(MouseInputTest, DisabledWindowGetsNoMouseInput) {
+  Headless().MouseMove(m_dialog, Inside(kDisabledRect));
+  Headless().Click(m_dialog, Inside(kDisabledRect));
+  Headless().AdvanceClock(10);
+  EXPECT_THAT(m_dialog.m_disabled.log, IsEmpty());
+  EXPECT_THAT(m_dialog.log, ElementsAre("create", "init")) << "nor does the dialog beneath";
+  EXPECT_EQ(Headless().State(m_dialog)->moveDragCount, 0);
+
+  m_dialog.m_disabled.EnableWindow(true);
+  Headless().Click(m_dialog, Inside(kDisabledRect));
+  EXPECT_THAT(m_dialog.m_disabled.log, ElementsAre("enable 1", "move 37,11", "down 37,11", "setfocus", "up 37,11"));
+}
+
+TEST_F(MouseInputTest, PressOnBareSurfaceOrStaticTextDragsAndSwallowsTheRelease) {
+  for (const CPoint point : {CPoint(5, 5), Inside(kStaticRect)}) {
+    m_dialog.log.clear();
+    Headless().MouseMove(m_dialog, point);
+    Headless().MouseDown(m_dialog, point);
+    Headless().MouseUp(m_dialog, point);
+    EXPECT_THAT(m_dialog.log, ElementsAre("down " + std::to_string(point.x) + "," + std::to_string(point.y)));
+  }
+  EXPECT_EQ(Headless().State(m_dialog)->moveDragCount, 2);
+  // The next plain click is delivered in full.
+  m_dialog.dragOnPress = false;
+  m_dialog.log.clear();
+  Headless().Click(m_dialog, CPoint(5, 5));
+  EXPECT_THAT(m_dialog.log, ElementsAre("down 5,5", "up 5,5"));
+}
+
+TEST_F(MouseInputTest, CursorFollowsTheWindowUnderThePointer) {
+  m_dialog.m_button.cursor = LoadCursor(nullptr, IDC_HAND);
+  const auto cursorAt = [&](CPoint point) {
+    Headless().MouseMove(m_dialog, point);
+    return Headless().State(m_dialog)->cursor;
+  };
+  EXPECT_EQ(cursorAt(Inside(kButtonRect)), CursorShape::Hand);
+  EXPECT_EQ(cursorAt(Inside(kEditRect)), CursorShape::IBeam);
+  EXPECT_EQ(cursorAt(CPoint(5, 5)), CursorShape::Arrow);
+  EXPECT_EQ(cursorAt(Inside(kButtonRect)), CursorShape::Hand);
+}
+
+TEST_F(MouseInputTest, HiddenControlIsNotHitAndItsDialogGetsThePress) {
+  m_dialog.dragOnPress = false;
+  m_dialog.m_button.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
+  Headless().Click(m_dialog, Inside(kButtonRect));
+  EXPECT_THAT(m_dialog.m_button.log, IsEmpty());
+  EXPECT_EQ(m_dialog.log.back(), "up 52,27");
+}
+
+}  // namespace
+}  // namespace quellor::test

@@ -1,0 +1,182 @@
+#include "TestDialogs.h"
+
+#include <array>
+
+namespace quellor {
+
+namespace {
+
+constexpr WindowStyle kChild = WS_CHILD | WS_VISIBLE;
+
+constexpr std::array kTestItems{
+    DialogItemTemplate{1001, DialogItemKind::Button, 10, 10, 50, 14, "Push", kChild | WS_TABSTOP | BS_PUSHBUTTON},
+    DialogItemTemplate{1002, DialogItemKind::Edit, 10, 30, 80, 12, "", kChild | WS_TABSTOP | ES_AUTOHSCROLL},
+    DialogItemTemplate{1003, DialogItemKind::Static, 10, 50, 80, 8, "Label", kChild | SS_LEFT},
+    DialogItemTemplate{1004, DialogItemKind::Button, 100, 10, 50, 14, "Off", kChild | WS_TABSTOP | WS_DISABLED},
+    DialogItemTemplate{1005, DialogItemKind::Button, 100, 30, 50, 14, "Default", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    DialogItemTemplate{1006, DialogItemKind::Edit, 10, 70, 80, 12, "", kChild | WS_TABSTOP},
+};
+
+constexpr std::array kPlainItems{
+    DialogItemTemplate{1002, DialogItemKind::Edit, 10, 10, 80, 12, "", kChild | WS_TABSTOP},
+};
+
+constexpr WindowStyle kDialogStyle = WS_POPUP | WS_SYSMENU | DS_SETFONT;
+constexpr DialogTemplate kTestDialog{test::kTestDialogId, 200, 100, kDialogStyle, "Test", "MS Shell Dlg", 8, kTestItems};
+constexpr DialogTemplate kPlainDialog{test::kPlainDialogId, 100, 40, kDialogStyle, "", "MS Shell Dlg", 8, kPlainItems};
+
+}  // namespace
+
+// The tests carry their own templates in place of the program's resources.
+const DialogTemplate* FindDialogTemplate(int id) {
+  if (id == test::kTestDialogId) return &kTestDialog;
+  if (id == test::kPlainDialogId) return &kPlainDialog;
+  return nullptr;
+}
+
+namespace test {
+
+CPoint Inside(const CRect& rect) { return rect.CenterPoint(); }
+
+namespace {
+std::string At(const char* what, CPoint point) {
+  return std::string(what) + " " + std::to_string(point.x) + "," + std::to_string(point.y);
+}
+}  // namespace
+
+void CProbe::PreSubclassWindow() { styleAtSubclass = GetStyle(); }
+
+void CProbe::OnMouseMove(UINT flags, CPoint point) {
+  log.push_back(At("move", point));
+  if (!tracking) {
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_HOVER | TME_LEAVE;
+    track.hwndTrack = this;
+    track.dwHoverTime = hoverTime;
+    tracking = TrackMouseEvent(&track);
+  }
+  if (defaultProcessing) CWnd::OnMouseMove(flags, point);
+}
+
+void CProbe::OnMouseHover(UINT, CPoint point) { log.push_back(At("hover", point)); }
+
+void CProbe::OnMouseLeave() {
+  log.push_back("leave");
+  tracking = false;
+}
+
+void CProbe::OnLButtonDown(UINT flags, CPoint point) {
+  log.push_back(At("down", point));
+  if (defaultProcessing) CWnd::OnLButtonDown(flags, point);
+}
+
+void CProbe::OnLButtonUp(UINT flags, CPoint point) {
+  log.push_back(At("up", point));
+  if (defaultProcessing) CWnd::OnLButtonUp(flags, point);
+}
+
+bool CProbe::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
+  if (cursor != nullptr) {
+    SetCursor(cursor);
+    return true;
+  }
+  return CWnd::OnSetCursor(window, hitTest, message);
+}
+
+void CProbe::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  log.push_back("key " + std::to_string(key));
+  if (defaultProcessing) CWnd::OnKeyDown(key, repeat, flags);
+}
+
+void CProbe::OnChar(UINT character, UINT repeat, UINT flags) {
+  log.push_back("char " + std::to_string(character));
+  if (defaultProcessing) CWnd::OnChar(character, repeat, flags);
+}
+
+void CProbe::OnSetFocus(CWnd* old) {
+  log.push_back("setfocus");
+  CWnd::OnSetFocus(old);
+}
+
+void CProbe::OnKillFocus(CWnd* next) {
+  log.push_back("killfocus");
+  CWnd::OnKillFocus(next);
+}
+
+void CProbe::OnEnable(bool enable) {
+  log.push_back(enable ? "enable 1" : "enable 0");
+  CWnd::OnEnable(enable);
+}
+
+void CProbe::OnTimer(UINT_PTR id) { log.push_back("timer " + std::to_string(id)); }
+
+int CTestDialog::OnCreate() {
+  log.push_back("create");
+  if (createResult != 0) return createResult;
+  return CDialog::OnCreate();
+}
+
+bool CTestDialog::OnInitDialog() {
+  log.push_back("init");
+  CDialog::OnInitDialog();
+  if (onInit) onInit(*this);
+  return true;
+}
+
+void CTestDialog::DoDataExchange(CDataExchange* pDX) {
+  DDX_Control(pDX, 1001, m_button);
+  DDX_Control(pDX, 1002, m_edit);
+  DDX_Control(pDX, 1004, m_disabled);
+  DDX_Control(pDX, 1006, m_edit2);
+}
+
+bool CTestDialog::PreTranslateMessage(MSG* pMsg) {
+  preTranslated.push_back(*pMsg);
+  if (swallowEnterAndEscape && pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
+    return true;
+  }
+  return CDialog::PreTranslateMessage(pMsg);
+}
+
+std::span<const CommandEntry> CTestDialog::GetCommandTable() const {
+  static const CommandEntry kCommands[] = {
+      OnClicked(1001, &CTestDialog::OnButtonClicked),
+      OnClicked(1005, &CTestDialog::OnDefaultClicked),
+  };
+  return kCommands;
+}
+
+void CTestDialog::OnButtonClicked() {
+  commands.push_back(1001);
+  if (onCommand) onCommand(*this, 1001);
+}
+
+void CTestDialog::OnDefaultClicked() {
+  commands.push_back(1005);
+  if (onCommand) onCommand(*this, 1005);
+}
+
+void CTestDialog::OnLButtonDown(UINT flags, CPoint point) {
+  log.push_back(At("down", point));
+  // The translucent dialogs drag themselves by their bare surface.
+  if (dragOnPress) SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+  CDialog::OnLButtonDown(flags, point);
+}
+
+void CTestDialog::OnLButtonUp(UINT flags, CPoint point) {
+  log.push_back(At("up", point));
+  CDialog::OnLButtonUp(flags, point);
+}
+
+void CTestDialog::OnTimer(UINT_PTR id) {
+  timers.push_back(id);
+  if (onTimer) onTimer(*this, id);
+}
+
+void CTestDialog::OnCancel() {
+  commands.push_back(IDCANCEL);
+  CDialog::OnCancel();
+}
+
+}  // namespace test
+}  // namespace quellor

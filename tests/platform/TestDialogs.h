@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/Dialog.h"
+#include "platform/headless/HeadlessBackend.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quellor::test {
+
+// Template ids the tests' FindDialogTemplate knows.
+inline constexpr int kTestDialogId = 500;    // buttons, edits, a static; 1005 is the default button
+inline constexpr int kPlainDialogId = 501;   // one edit, no default button
+inline constexpr int kMissingDialogId = 999;
+
+// Pixel rectangles of the controls of template 500 (dialog units by the
+// fixed rule).
+inline constexpr CRect kButtonRect{15, 16, 90, 39};       // 1001 at 10,10 50x14
+inline constexpr CRect kEditRect{15, 49, 135, 69};        // 1002 at 10,30 80x12
+inline constexpr CRect kStaticRect{15, 81, 135, 94};      // 1003 at 10,50 80x8
+inline constexpr CRect kDisabledRect{150, 16, 225, 39};   // 1004
+inline constexpr CRect kDefaultRect{150, 49, 225, 72};    // 1005
+
+CPoint Inside(const CRect& rect);
+
+// A window object that writes every message it gets into a log, then runs
+// the default processing unless told not to. Tracks the mouse the way the
+// image button does: hover and leave, armed on the first move.
+class CProbe : public CWnd {
+ public:
+  std::vector<std::string> log;
+  bool defaultProcessing = true;
+  bool tracking = false;
+  std::uint32_t hoverTime = 1;
+  HCURSOR cursor = nullptr;
+  WindowStyle styleAtSubclass = 0;
+
+  void PreSubclassWindow() override;
+
+ protected:
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnMouseHover(UINT flags, CPoint point) override;
+  void OnMouseLeave() override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  bool OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+  void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void OnChar(UINT character, UINT repeat, UINT flags) override;
+  void OnSetFocus(CWnd* old) override;
+  void OnKillFocus(CWnd* next) override;
+  void OnEnable(bool enable) override;
+  void OnTimer(UINT_PTR id) override;
+};
+
+// A dialog on template 500 or 501 with probes bound to its controls, a
+// command table, a hook for set-up and one for commands.
+class CTestDialog : public CDialog {
+ public:
+  explicit CTestDialog(int templateId = kTestDialogId) : CDialog(templateId) {}
+
+  CProbe m_button;    // 1001
+  CProbe m_edit;      // 1002
+  CProbe m_disabled;  // 1004
+  CProbe m_edit2;     // 1006
+  std::vector<std::string> log;
+  std::vector<int> commands;
+  std::vector<MSG> preTranslated;
+  std::vector<UINT_PTR> timers;
+  bool swallowEnterAndEscape = false;
+  bool dragOnPress = true;
+  int createResult = 0;
+  std::function<void(CTestDialog&)> onInit;
+  std::function<void(CTestDialog&, int)> onCommand;
+  std::function<void(CTestDialog&, UINT_PTR)> onTimer;
+
+  using CDialog::EndDialog;
+
+ protected:
+  int OnCreate() override;
+  bool OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  bool PreTranslateMessage(MSG* pMsg) override;
+  std::span<const CommandEntry> GetCommandTable() const override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnCancel() override;
+
+ private:
+  void OnButtonClicked();
+  void OnDefaultClicked();
+};
+
+// Every test starts with a fresh headless window system.
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m_headless = &UseHeadlessBackend(); }
+  CHeadlessBackend& Headless() { return *m_headless; }
+
+ private:
+  CHeadlessBackend* m_headless = nullptr;
+};
+
+}  // namespace quellor::test

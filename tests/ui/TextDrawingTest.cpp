@@ -1,0 +1,118 @@
+#include "PixelHelpers.h"
+#include "ui/Graphics.h"
+
+#include <gtest/gtest.h>
+
+namespace quellor::test {
+namespace {
+
+CStringFormat Centred() {
+  CStringFormat format;
+  format.SetAlignment(StringAlignmentCenter);
+  format.SetLineAlignment(StringAlignmentCenter);
+  return format;
+}
+
+TEST(Font, FamiliesResolveThroughTheFallbackList) {
+  struct Row {
+    const char* family;
+    const char* list;
+  };
+  const Row rows[] = {
+      {"微软雅黑", "WenQuanYi Micro Hei,Noto Sans CJK SC,sans-serif"},
+      {"Arial", "Liberation Sans,Arial,sans-serif"},
+      {"DejaVu Serif", "DejaVu Serif,sans-serif"},
+      {"", "sans-serif"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(CFont::FamilyListFor(row.family), row.list) << row.family;
+}
+
+TEST(Font, FacesChosenForTheKitsFamilies) {
+  EXPECT_EQ(CFont("微软雅黑", 14, UnitPixel).FaceFor("赛扬处理器"), "WenQuanYi Micro Hei");
+  EXPECT_EQ(CFont("Arial", 12, UnitPoint).FaceFor("Quellor"), "Liberation Sans");
+  EXPECT_FALSE(CFont("No Such Family 9f3", 12, UnitPoint).FaceFor("Quellor").empty());
+}
+
+TEST(Font, PointsAreNinetySixthsOfAnInchAtSeventyTwoPerInch) {
+  EXPECT_FLOAT_EQ(CFont("Arial", 12, UnitPoint).GetPixelSize(), 16.0f);
+  EXPECT_FLOAT_EQ(CFont("Arial", 14, UnitPixel).GetPixelSize(), 14.0f);
+  CImage points = CImage::Create(60, 30);
+  CImage pixels = CImage::Create(60, 30);
+  CGraphics(points).DrawString("Hg", CFont("Arial", 12, UnitPoint), PointF{2, 2}, CSolidBrush());
+  CGraphics(pixels).DrawString("Hg", CFont("Arial", 16, UnitPixel), PointF{2, 2}, CSolidBrush());
+  EXPECT_TRUE(SamePixels(points, pixels));
+}
+
+TEST(TextDrawing, ChineseTextDrawsWithTheCjkFace) {
+  CImage drawn = CImage::Create(120, 30);
+  CImage reference = CImage::Create(120, 30);
+  CGraphics(drawn).DrawString("赛扬处理器", CFont("微软雅黑", 14, UnitPixel), PointF{0, 0}, CSolidBrush(0xFF000000));
+  CGraphics(reference)
+      .DrawString("赛扬处理器", CFont("WenQuanYi Micro Hei", 14, UnitPixel), PointF{0, 0}, CSolidBrush(0xFF000000));
+  const InkBox ink = FindInk(drawn);
+  ASSERT_FALSE(ink.Empty());
+  // Five square glyphs of 14 pixels run about 70 pixels wide.
+  EXPECT_NEAR(ink.right - ink.left, 68, 6);
+  EXPECT_LE(ink.bottom - ink.top, 15);
+  EXPECT_TRUE(SamePixels(drawn, reference));
+}
+
+TEST(TextDrawing, CentredInItsRectangle) {
+  CImage canvas = CImage::Create(200, 40);
+  const CStringFormat format = Centred();
+  CGraphics(canvas).DrawString("13800138000", CFont("Arial", 14, UnitPixel), RectF{0, 0, 200, 40}, &format,
+                               CSolidBrush(0xFFFFFFFF));
+  const InkBox ink = FindInk(canvas);
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_NEAR(ink.CenterX(), 100, 2);
+  EXPECT_NEAR(ink.CenterY(), 20, 3);
+}
+
+TEST(TextDrawing, FromAPointNeitherWrapsNorClips) {
+  CImage canvas = CImage::Create(100, 60);
+  const CFont font("微软雅黑", 12, UnitPixel);
+  CGraphics(canvas).DrawString("请输入您的手机号码后再提交", font, PointF{60, 2}, CSolidBrush(0xFFC80000));
+  const InkBox one = FindInk(canvas);
+  EXPECT_GE(one.right, 99) << "runs on to the canvas edge";
+  EXPECT_LE(one.bottom, 16) << "on one line";
+
+  CImage twoLines = CImage::Create(100, 60);
+  CGraphics(twoLines).DrawString("第一行\n第二行", font, PointF{0, 0}, CSolidBrush(0xFF000000));
+  EXPECT_GT(FindInk(twoLines).bottom, 20) << "a line break goes down a line";
+}
+
+TEST(TextDrawing, BrushColourAndAlpha) {
+  for (const std::uint32_t color : {0xFFC80000u, 0x80FFFFFFu}) {
+    CImage canvas = CImage::Create(60, 30);
+    CGraphics(canvas).DrawString("中", CFont("微软雅黑", 24, UnitPixel), PointF{0, 0}, CSolidBrush(color));
+    std::uint32_t strongest = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        if (Alpha(canvas.GetPixel(x, y)) > Alpha(strongest)) strongest = canvas.GetPixel(x, y);
+      }
+    }
+    EXPECT_EQ(Alpha(strongest), Alpha(color)) << std::hex << color;
+    EXPECT_EQ(Red(strongest), Red(color) * Alpha(color) / 255) << std::hex << color;
+    EXPECT_EQ(Green(strongest), Green(color) * Alpha(color) / 255) << std::hex << color;
+  }
+}
+
+TEST(TextDrawing, LayoutRectangleClipsAndEmptyTextDrawsNothing) {
+  CImage canvas = CImage::Create(100, 40);
+  const CStringFormat format = Centred();
+  CGraphics graphics(canvas);
+  graphics.DrawString("WWWWWWWWWWWWWWWW", CFont("Arial", 14, UnitPixel), RectF{30, 10, 40, 20}, &format, CSolidBrush());
+  const InkBox ink = FindInk(canvas, 1);
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_GE(ink.left, 30);
+  EXPECT_LE(ink.right, 69);
+  EXPECT_GE(ink.top, 10);
+  EXPECT_LE(ink.bottom, 29);
+
+  CImage blank = CImage::Create(20, 20);
+  CGraphics(blank).DrawString("", CFont("Arial", 14, UnitPixel), PointF{0, 0}, CSolidBrush());
+  EXPECT_TRUE(FindInk(blank, 1).Empty());
+}
+
+}  // namespace
+}  // namespace quellor::test
