@@ -41,14 +41,16 @@ std::optional<std::string_view> CpuInfoValue(std::string_view block, std::string
   return std::nullopt;
 }
 
-std::optional<std::uint32_t> FromKilohertz(std::optional<std::uint64_t> kilohertz) {
-  if (!kilohertz || *kilohertz == 0) return std::nullopt;
-  return static_cast<std::uint32_t>((*kilohertz + 500) / 1000);
+// A clock that the report can hold as a positive signed 32-bit number.
+std::optional<std::uint32_t> NonZero(std::optional<std::uint64_t> megahertz) {
+  const std::uint64_t value = megahertz.value_or(0);
+  if (value == 0 || value > 0x7FFFFFFF) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
 }
 
-std::optional<std::uint32_t> NonZero(std::optional<std::uint64_t> value) {
-  if (!value || *value == 0 || *value > 0x7FFFFFFF) return std::nullopt;
-  return static_cast<std::uint32_t>(*value);
+std::optional<std::uint32_t> FromKilohertz(std::optional<std::uint64_t> kilohertz) {
+  const std::uint64_t value = kilohertz.value_or(0);
+  return NonZero((value + 500) / 1000);
 }
 
 }  // namespace
