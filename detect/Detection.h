@@ -28,6 +28,8 @@
 #include <json/value.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace quellor {
 
@@ -44,6 +46,11 @@ struct DetectionSources {
   // proc/cpuinfo, sys/devices/system/cpu/online), so that one tree describes
   // a whole machine. Tests may pass their own; it must outlive the run.
   const ISystemFacts* Facts = nullptr;
+  // When set, receives one short line for each area that found nothing,
+  // naming the files or calls it tried ("drives: no physical drive in
+  // /sys/block"), for people reading quellor-report's output. The report
+  // itself never carries them.
+  std::vector<std::string>* Notes = nullptr;
 };
 
 // Detects the machine described by sources and returns the report; fills

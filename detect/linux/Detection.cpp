@@ -20,7 +20,7 @@ Json::Value RunDetection(HardwareSummary& summary, const DetectionSources& sourc
     }
     facts = ownFacts.get();
   }
-  LinuxDetectionPlatform platform(sources.Root, *facts);
+  LinuxDetectionPlatform platform(sources.Root, *facts, sources.Notes);
   return RunDetection(summary, platform);
 }
 

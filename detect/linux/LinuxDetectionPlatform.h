@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace quellor {
 
@@ -13,8 +15,10 @@ namespace quellor {
 // from facts (which must outlive the platform).
 class LinuxDetectionPlatform : public IDetectionPlatform {
  public:
-  LinuxDetectionPlatform(std::filesystem::path root, const ISystemFacts& facts)
-      : m_root(std::move(root)), m_facts(facts) {}
+  // notes, when set, receives a line for each area that found nothing.
+  LinuxDetectionPlatform(std::filesystem::path root, const ISystemFacts& facts,
+                         std::vector<std::string>* notes = nullptr)
+      : m_root(std::move(root)), m_facts(facts), m_notes(notes) {}
 
   // Fails when root is not a directory this process can read.
   std::unique_ptr<IQueryService> ConnectQueryService() override;
@@ -28,9 +32,11 @@ class LinuxDetectionPlatform : public IDetectionPlatform {
 
  private:
   const ProcessorFacts& Processor();
+  void Note(std::string text) const;
 
   std::filesystem::path m_root;
   const ISystemFacts& m_facts;
+  std::vector<std::string>* m_notes;
   std::optional<ProcessorFacts> m_processor;
 };
 

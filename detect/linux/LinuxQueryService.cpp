@@ -62,6 +62,10 @@ std::int32_t AdapterRamOf(std::uint64_t memoryBytes) {
   return static_cast<std::int32_t>(value);
 }
 
+void LinuxQueryService::Note(std::string text) const {
+  if (m_notes) m_notes->push_back(std::move(text));
+}
+
 HRESULT LinuxQueryService::ExecQuery(std::string_view query,
                                      std::unique_ptr<IQueryEnumerator>& enumerator) {
   const std::string_view className = ClassOfQuery(query);
@@ -69,7 +73,14 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
 
   std::vector<PropertyBag> instances;
   if (className == "Win32_OperatingSystem") {
-    if (!m_operatingSystem) m_operatingSystem = ProbeOperatingSystem(m_root, m_facts);
+    if (!m_operatingSystem) {
+      m_operatingSystem = ProbeOperatingSystem(m_root, m_facts);
+      if (!m_operatingSystem->Caption) {
+        Note("operating system: no PRETTY_NAME in " + (m_root / "etc/os-release").string() +
+             " or " + (m_root / "usr/lib/os-release").string() + ", and no kernel release");
+      }
+      if (!m_operatingSystem->Architecture) Note("operating system: no machine name from uname");
+    }
     PropertyBag system;
     if (m_operatingSystem->Caption) system.Set("Caption", Variant::Text(*m_operatingSystem->Caption));
     if (m_operatingSystem->Architecture) {
@@ -84,6 +95,9 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
       adapter.Set("VideoMemoryType", Variant::Integer(VT_I4, kVideoMemoryTypeUnknown));
       instances.push_back(std::move(adapter));
     }
+    if (instances.empty()) {
+      Note("video adapters: no display controller in " + (m_root / "sys/bus/pci/devices").string());
+    }
   } else if (className == "Win32_PhysicalMemory") {
     for (const MemoryModuleFacts& facts : ProbeMemoryModules(m_root)) {
       PropertyBag module;
@@ -91,6 +105,11 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
       // Capacity is a uint64, which WMI hands out as decimal text.
       module.Set("Capacity", Variant::Text(std::to_string(facts.CapacityBytes)));
       instances.push_back(std::move(module));
+    }
+    if (instances.empty()) {
+      Note("memory modules: nothing readable in " + (m_root / "run/udev/data/+dmi:id").string() +
+           ", " + (m_root / "sys/firmware/dmi/entries").string() + " or " +
+           (m_root / "sys/devices/system/memory").string());
     }
   } else {
     return WBEM_E_INVALID_CLASS;

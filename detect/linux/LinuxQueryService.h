@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace quellor {
 
@@ -21,8 +23,10 @@ namespace quellor {
 class LinuxQueryService : public IQueryService {
  public:
   // facts must outlive the service.
-  LinuxQueryService(std::filesystem::path root, const ISystemFacts& facts)
-      : m_root(std::move(root)), m_facts(facts) {}
+  // notes, when set, receives a line for each class that found nothing.
+  LinuxQueryService(std::filesystem::path root, const ISystemFacts& facts,
+                    std::vector<std::string>* notes = nullptr)
+      : m_root(std::move(root)), m_facts(facts), m_notes(notes) {}
 
   HRESULT ExecQuery(std::string_view query,
                     std::unique_ptr<IQueryEnumerator>& enumerator) override;
@@ -30,8 +34,11 @@ class LinuxQueryService : public IQueryService {
  private:
   std::filesystem::path m_root;
   const ISystemFacts& m_facts;
+  std::vector<std::string>* m_notes;
   // The caption and the architecture come in two queries; probe once.
   std::optional<OperatingSystemFacts> m_operatingSystem;
+
+  void Note(std::string text) const;
 };
 
 // The AdapterRAM value Windows reports for an adapter memory size: the size

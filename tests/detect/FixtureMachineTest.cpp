@@ -148,3 +148,43 @@ TEST(ThisMachine, GivesObjectWithOnlineProcessorCount) {
 
 }  // namespace
 }  // namespace quellor
+
+namespace quellor {
+namespace {
+
+std::vector<std::string> NotesOf(const std::string& machine) {
+  std::vector<std::string> notes;
+  HardwareSummary summary;
+  DetectionSources sources;
+  sources.Root = Fixture(machine);
+  sources.Notes = &notes;
+  RunDetection(summary, sources);
+  return notes;
+}
+
+TEST(FixtureMachine, NotesNameWhatWasTriedWhereNothingWasFound) {
+  EXPECT_TRUE(NotesOf("desktop").empty());
+
+  const std::string root = Fixture("empty").string();
+  EXPECT_EQ(NotesOf("empty"),
+            (std::vector<std::string>{
+                "operating system: no PRETTY_NAME in " + root + "/etc/os-release or " + root +
+                    "/usr/lib/os-release, and no kernel release",
+                "operating system: no machine name from uname",
+                "video adapters: no display controller in " + root + "/sys/bus/pci/devices",
+                "memory modules: nothing readable in " + root + "/run/udev/data/+dmi:id, " + root +
+                    "/sys/firmware/dmi/entries or " + root + "/sys/devices/system/memory",
+                "drives: no physical drive in " + root + "/sys/block",
+                "processor: no brand string from CPUID and no model name in " + root +
+                    "/proc/cpuinfo",
+                "processor: no clock from cpufreq, ACPI CPPC, CPUID, the name or " + root +
+                    "/proc/cpuinfo",
+            }));
+
+  EXPECT_EQ(NotesOf("no-such-machine"),
+            std::vector<std::string>{"detection: " + Fixture("no-such-machine").string() +
+                                     " is not a readable directory"});
+}
+
+}  // namespace
+}  // namespace quellor
