@@ -2,8 +2,10 @@
 
 #include "detect/linux/PciIdDatabase.h"
 #include "detect/linux/SysfsFiles.h"
+#include "detect/linux/UdevHardwareDatabase.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 
 namespace quellor {
@@ -34,12 +36,26 @@ std::optional<std::string> NvidiaModelName(const std::filesystem::path& root,
   return std::nullopt;
 }
 
+// "<vendor> <model>" from udev's hardware database properties; the model
+// alone when the vendor is missing.
+std::optional<std::string> NameFromHwdb(const std::map<std::string, std::string>& properties) {
+  const auto model = properties.find("ID_MODEL_FROM_DATABASE");
+  if (model == properties.end() || model->second.empty()) return std::nullopt;
+  const auto vendor = properties.find("ID_VENDOR_FROM_DATABASE");
+  if (vendor == properties.end() || vendor->second.empty()) return model->second;
+  return vendor->second + " " + model->second;
+}
+
+// The name databases, each opened once per run and only when needed.
 class PciNames {
  public:
   explicit PciNames(const std::filesystem::path& root)
-      : m_debian(root / "usr/share/misc/pci.ids"), m_hwdata(root / "usr/share/hwdata/pci.ids") {}
+      : m_root(root),
+        m_debian(root / "usr/share/misc/pci.ids"),
+        m_hwdata(root / "usr/share/hwdata/pci.ids"),
+        m_hwdb(root) {}
 
-  std::optional<std::string> Lookup(std::uint16_t vendor, std::uint16_t device) {
+  std::optional<std::string> FromPciIds(std::uint16_t vendor, std::uint16_t device) {
     for (PciIdDatabase* database : {&m_debian, &m_hwdata}) {
       std::optional<PciIdDatabase::Names> names = database->Lookup(vendor, device);
       if (names && !names->Device.empty()) return names->Vendor + " " + names->Device;
@@ -47,20 +63,34 @@ class PciNames {
     return std::nullopt;
   }
 
+  // udev's compiled database, then what udev recorded for the device from it.
+  std::optional<std::string> FromHwdb(const std::filesystem::path& deviceDirectory,
+                                      const std::string& address, std::uint16_t vendor,
+                                      std::uint16_t device) {
+    std::optional<std::string> modalias = ReadAttribute(deviceDirectory / "modalias");
+    if (!modalias || modalias->empty()) {
+      char text[32];
+      std::snprintf(text, sizeof text, "pci:v%08Xd%08X", vendor, device);
+      modalias = text;
+    }
+    if (auto name = NameFromHwdb(m_hwdb.Lookup(*modalias))) return name;
+    return NameFromHwdb(ReadUdevProperties(m_root, "+pci:" + address));
+  }
+
  private:
+  std::filesystem::path m_root;
   PciIdDatabase m_debian;
   PciIdDatabase m_hwdata;
+  UdevHardwareDatabase m_hwdb;
 };
 
-std::string CaptionOf(const std::filesystem::path& root, const std::string& address,
-                      std::uint16_t vendor, std::uint16_t device, PciNames& pciNames) {
+std::string CaptionOf(const std::filesystem::path& root, const std::filesystem::path& directory,
+                      const std::string& address, std::uint16_t vendor, std::uint16_t device,
+                      PciNames& pciNames) {
   if (std::optional<std::string> model = NvidiaModelName(root, address)) return *model;
-  if (std::optional<std::string> names = pciNames.Lookup(vendor, device)) return *names;
-  const auto udev = ReadUdevProperties(root, "+pci:" + address);
-  const auto udevVendor = udev.find("ID_VENDOR_FROM_DATABASE");
-  const auto udevModel = udev.find("ID_MODEL_FROM_DATABASE");
-  if (udevVendor != udev.end() && udevModel != udev.end()) {
-    return udevVendor->second + " " + udevModel->second;
+  if (std::optional<std::string> names = pciNames.FromPciIds(vendor, device)) return *names;
+  if (std::optional<std::string> names = pciNames.FromHwdb(directory, address, vendor, device)) {
+    return *names;
   }
   char ids[16];
   std::snprintf(ids, sizeof ids, "%04x:%04x", vendor, device);
@@ -114,7 +144,7 @@ std::vector<VideoAdapterFacts> ProbeVideoAdapters(const std::filesystem::path& r
     const auto vendor = ReadUnsignedAttribute(directory / "vendor", 16).value_or(0);
     const auto device = ReadUnsignedAttribute(directory / "device", 16).value_or(0);
     VideoAdapterFacts adapter;
-    adapter.Caption = CaptionOf(root, address, static_cast<std::uint16_t>(vendor),
+    adapter.Caption = CaptionOf(root, directory, address, static_cast<std::uint16_t>(vendor),
                                 static_cast<std::uint16_t>(device), pciNames);
     adapter.MemoryBytes = MemoryOf(directory, address, static_cast<std::uint16_t>(vendor), facts);
     adapters.push_back(std::move(adapter));

@@ -19,9 +19,10 @@ struct VideoAdapterFacts {
 // bus order.
 // Caption: NVIDIA's marketing name (proc/driver/nvidia/gpus/<address>/
 // information, "Model:"), else "<vendor> <device>" from pci.ids
-// (usr/share/misc/pci.ids, usr/share/hwdata/pci.ids), else the names udev's
-// hardware database gave the device (ID_VENDOR_FROM_DATABASE,
-// ID_MODEL_FROM_DATABASE), else the ids as "vvvv:dddd" in hex.
+// (usr/share/misc/pci.ids, usr/share/hwdata/pci.ids), else the names that
+// udev's hardware database gives the device's modalias (hwdb.bin, or what
+// udev recorded from it in run/udev/data/+pci:<address>), else the ids as
+// "vvvv:dddd" in hex.
 // Memory: amdgpu's mem_info_vram_total, else NVML, else the largest
 // prefetchable memory BAR of the PCI resource file, else 0.
 std::vector<VideoAdapterFacts> ProbeVideoAdapters(const std::filesystem::path& root,

@@ -11,6 +11,7 @@
 #include "detect/linux/PciIdDatabase.h"
 #include "detect/linux/SysfsFiles.h"
 #include "detect/linux/TreeSystemFacts.h"
+#include "detect/linux/UdevHardwareDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -345,6 +346,116 @@ TEST(NetProbe, ChoosesFirstPhysicalEthernetElseFirstNonLoopback) {
   add("eth1", "9", "1", "00:1a:2b:3c:4d:5f", true);
   add("eth0", "5", "1", "00:1a:2b:3c:4d:5e", true);
   EXPECT_EQ(ReadAdapterAddress(tree.Root()), "001A2B3C4D5E");
+}
+
+}  // namespace
+}  // namespace quellor
+
+namespace quellor {
+namespace {
+
+const std::filesystem::path kHwdbFixture =
+    std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop/usr/lib/udev/hwdb.bin";
+
+std::string ModelOf(UdevHardwareDatabase& database, const std::string& modalias) {
+  const auto properties = database.Lookup(modalias);
+  const auto vendor = properties.find("ID_VENDOR_FROM_DATABASE");
+  const auto model = properties.find("ID_MODEL_FROM_DATABASE");
+  return (vendor == properties.end() ? "-" : vendor->second) + " | " +
+         (model == properties.end() ? "-" : model->second);
+}
+
+TEST(UdevHardwareDatabase, MatchesModaliasPatterns) {
+  UdevHardwareDatabase database(std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop");
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      // The exact device pattern is found after the "9A4?" one and wins.
+      {"pci:v00008086d00009A49sv000017AAsd0000380Dbc03sc00i00",
+       "Intel Corporation | TigerLake-LP GT2 [Iris Xe Graphics]"},
+      {"pci:v00008086d00009A40sv000017AAsd0000380Dbc03sc00i00",
+       "Intel Corporation | TigerLake family (pattern)"},
+      {"pci:v00008086d000046A6sv00001028sd00000B19bc03sc00i00",
+       "Intel Corporation | Alder Lake-P GT2 [Iris Xe Graphics]"},
+      {"pci:v00008086d00001234", "Intel Corporation | -"},
+      {"pci:v00001A03d00002000sv00001A03sd00002000bc03sc00i00",
+       "ASPEED Technology, Inc. | ASPEED Graphics Family"},
+      {"usb:v1D6Bp0002d0515dc09dsc00dp01ic09isc00ip00in00", "- | 2.0 root hub"},
+      {"pci:v000010DEd00002504", "- | -"},
+      {"pci:", "- | -"},
+      {"", "- | -"},
+  };
+  for (const auto& [modalias, names] : rows) EXPECT_EQ(ModelOf(database, modalias), names) << modalias;
+}
+
+TEST(UdevHardwareDatabase, MissingOrDamagedFileGivesNothing) {
+  UdevHardwareDatabase missing("/nonexistent-root");
+  EXPECT_TRUE(missing.Lookup("pci:v00008086d00009A49").empty());
+
+  const std::optional<std::string> original = ReadFileText(kHwdbFixture);
+  ASSERT_TRUE(original);
+  TempTree tree;
+  auto lookupIn = [&](const std::string& content) {
+    tree.Write("etc/udev/hwdb.bin", content);
+    UdevHardwareDatabase database(tree.Root());
+    return database.Lookup("pci:v00008086d00009A49sv000017AAsd0000380Dbc03sc00i00");
+  };
+  EXPECT_EQ(lookupIn(*original).size(), 2u);
+  EXPECT_TRUE(lookupIn("KSLPHHRH").empty());
+  EXPECT_TRUE(lookupIn("not a hardware database, but long enough to hold a header.........."
+                       "................").empty());
+  // Every cut and every damaged byte must be survived (the sanitizer build
+  // and valgrind check the reads); what is found then does not matter.
+  for (size_t length = 0; length < original->size(); length += 13) {
+    lookupIn(original->substr(0, length));
+  }
+  for (size_t position = 8; position < original->size(); position += 4) {
+    std::string damaged = *original;
+    damaged[position] = static_cast<char>(damaged[position] ^ 0xA5);
+    lookupIn(damaged);
+  }
+}
+
+TEST(GpuProbe, CaptionSourcesInOrder) {
+  const std::string device = "sys/bus/pci/devices/0000:00:02.0/";
+  TempTree tree;
+  tree.Write(device + "class", "0x030000\n");
+  tree.Write(device + "vendor", "0x8086\n");
+  tree.Write(device + "device", "0x9a49\n");
+  FakeFacts facts;
+  auto caption = [&] { return ProbeVideoAdapters(tree.Root(), facts).at(0).Caption; };
+
+  EXPECT_EQ(caption(), "8086:9a49");
+  tree.Write("run/udev/data/+pci:0000:00:02.0",
+             "E:ID_VENDOR_FROM_DATABASE=Intel Corporation\nE:ID_MODEL_FROM_DATABASE=Recorded\n");
+  EXPECT_EQ(caption(), "Intel Corporation Recorded");
+  tree.Write("usr/lib/udev/hwdb.bin", *ReadFileText(kHwdbFixture));
+  // Without a modalias attribute the ids alone form one.
+  EXPECT_EQ(caption(), "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]");
+  tree.Write(device + "modalias", "pci:v00008086d00009A40sv00001028sd00000B19bc03sc00i00\n");
+  EXPECT_EQ(caption(), "Intel Corporation TigerLake family (pattern)");
+  tree.Write("usr/share/hwdata/pci.ids", "8086  Intel Corporation\n\t9a49  From hwdata\n");
+  EXPECT_EQ(caption(), "Intel Corporation From hwdata");
+  tree.Write("usr/share/misc/pci.ids", "8086  Intel Corporation\n\t9a49  From Debian\n");
+  EXPECT_EQ(caption(), "Intel Corporation From Debian");
+  tree.Write("proc/driver/nvidia/gpus/0000:00:02.0/information", "Model: \t\t Marketing Name \n");
+  EXPECT_EQ(caption(), "Marketing Name");
+}
+
+TEST(GpuProbe, MemorySourcesInOrder) {
+  const std::string device = "sys/bus/pci/devices/0000:0a:00.0/";
+  TempTree tree;
+  tree.Write(device + "class", "0x030200\n");  // 3D controller counts too
+  tree.Write(device + "vendor", "0x10de\n");
+  tree.Write(device + "device", "0x2504\n");
+  FakeFacts facts;
+  auto memory = [&] { return ProbeVideoAdapters(tree.Root(), facts).at(0).MemoryBytes; };
+
+  EXPECT_EQ(memory(), 0u);
+  tree.Write(device + "resource", "0x00000000e0000000 0x00000000efffffff 0x000000000014220c\n");
+  EXPECT_EQ(memory(), 268435456u);
+  facts.Nvml = 12884901888ULL;
+  EXPECT_EQ(memory(), 12884901888ULL);
+  tree.Write(device + "mem_info_vram_total", "8589934592\n");
+  EXPECT_EQ(memory(), 8589934592ULL);
 }
 
 }  // namespace
