@@ -3,7 +3,9 @@
 #include "detect/linux/SysfsFiles.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 namespace quellor {
 
@@ -49,16 +51,31 @@ std::vector<MemoryModuleFacts> FromSmbios(const std::filesystem::path& root) {
   return modules;
 }
 
+// Whether memory block <name> is online: its "online" attribute reads "1".
+// Opened relative to the directory's descriptor because a machine has
+// hundreds of blocks and sysfs path lookups dominate the probe's time.
+bool IsBlockOnline(int directoryFd, const std::string& name) {
+  const int fd = ::openat(directoryFd, (name + "/online").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[4];
+  const ssize_t count = ::read(fd, text, sizeof text);
+  ::close(fd);
+  return count >= 1 && text[0] == '1' && (count == 1 || text[1] == '\n');
+}
+
 std::vector<MemoryModuleFacts> FromMemoryBlocks(const std::filesystem::path& root) {
   // Documentation/admin-guide/mm/memory-hotplug.rst: block_size_bytes is hex.
   const std::filesystem::path directory = root / "sys/devices/system/memory";
   const auto blockSize = ReadUnsignedAttribute(directory / "block_size_bytes", 16);
   if (!blockSize || *blockSize == 0) return {};
+  const int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directoryFd < 0) return {};
   std::uint64_t online = 0;
   for (const std::string& name : ListDirectory(directory)) {
     if (!name.starts_with("memory") || !ParseUnsigned(std::string_view(name).substr(6))) continue;
-    if (ReadAttribute(directory / name / "online") == "1") ++online;
+    if (IsBlockOnline(directoryFd, name)) ++online;
   }
+  ::close(directoryFd);
   if (online == 0) return {};
   return {{TagOf(0), online * *blockSize}};
 }
