@@ -12,7 +12,7 @@ namespace {
 // proc/cpuinfo describes every processor; the first block is all we need,
 // and on large machines the whole file is slow for the kernel to produce.
 std::optional<std::string> ReadFirstCpuInfoBlock(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   std::string text;
   char buffer[4096];

@@ -55,7 +55,8 @@ std::vector<MemoryModuleFacts> FromSmbios(const std::filesystem::path& root) {
 // Opened relative to the directory's descriptor because a machine has
 // hundreds of blocks and sysfs path lookups dominate the probe's time.
 bool IsBlockOnline(int directoryFd, const std::string& name) {
-  const int fd = ::openat(directoryFd, (name + "/online").c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string online = name + "/online";
+  const int fd = ::openat(directoryFd, online.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   char text[4];
   const ssize_t count = ::read(fd, text, sizeof text);

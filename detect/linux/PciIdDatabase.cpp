@@ -16,7 +16,7 @@ PciIdDatabase::~PciIdDatabase() {
 bool PciIdDatabase::Map() {
   if (m_tried) return m_data != nullptr;
   m_tried = true;
-  const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat status;
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {

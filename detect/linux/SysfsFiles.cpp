@@ -9,7 +9,9 @@
 namespace quellor {
 
 std::optional<std::string> ReadFileText(const std::filesystem::path& path, size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO in a tree given as root cannot stall the
+  // run; regular, sysfs and procfs files read the same either way.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   std::string text;
   // sysfs attributes fit in one page; one read usually suffices.

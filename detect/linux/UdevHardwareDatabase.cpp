@@ -53,7 +53,7 @@ bool UdevHardwareDatabase::Map() {
   if (m_tried) return m_data != nullptr;
   m_tried = true;
   for (const char* relative : kSearchPaths) {
-    const int fd = ::open((m_root / relative).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open((m_root / relative).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat status;
     void* data = MAP_FAILED;

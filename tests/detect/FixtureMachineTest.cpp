@@ -146,11 +146,6 @@ TEST(ThisMachine, GivesObjectWithOnlineProcessorCount) {
   EXPECT_FALSE(report.isMember("DirectX"));
 }
 
-}  // namespace
-}  // namespace quellor
-
-namespace quellor {
-namespace {
 
 std::vector<std::string> NotesOf(const std::string& machine) {
   std::vector<std::string> notes;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace quellor {
 namespace {
@@ -348,11 +349,6 @@ TEST(NetProbe, ChoosesFirstPhysicalEthernetElseFirstNonLoopback) {
   EXPECT_EQ(ReadAdapterAddress(tree.Root()), "001A2B3C4D5E");
 }
 
-}  // namespace
-}  // namespace quellor
-
-namespace quellor {
-namespace {
 
 const std::filesystem::path kHwdbFixture =
     std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop/usr/lib/udev/hwdb.bin";
@@ -456,6 +452,19 @@ TEST(GpuProbe, MemorySourcesInOrder) {
   EXPECT_EQ(memory(), 12884901888ULL);
   tree.Write(device + "mem_info_vram_total", "8589934592\n");
   EXPECT_EQ(memory(), 8589934592ULL);
+}
+
+TEST(SysfsFiles, FifoInTreeDoesNotStallTheRun) {
+  TempTree tree;
+  for (const char* fifo : {"etc/os-release", "proc/cpuinfo", "usr/share/misc/pci.ids"}) {
+    std::filesystem::create_directories((tree.Root() / fifo).parent_path());
+    ASSERT_EQ(::mkfifo((tree.Root() / fifo).c_str(), 0600), 0) << fifo;
+  }
+  tree.Write("sys/bus/pci/devices/0000:00:02.0/class", "0x030000\n");
+  FakeFacts facts;
+  EXPECT_EQ(ProbeOperatingSystem(tree.Root(), facts).Caption, std::nullopt);
+  EXPECT_EQ(ProbeProcessor(tree.Root(), facts).Name, std::nullopt);
+  EXPECT_EQ(ProbeVideoAdapters(tree.Root(), facts).at(0).Caption, "0000:0000");
 }
 
 }  // namespace
