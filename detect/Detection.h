@@ -20,8 +20,9 @@
 // string "" instead of an object and the summary is left untouched.
 // Strings are UTF-8.
 //
-// The run is synchronous and reads a few dozen small files; it takes about a
-// millisecond and never waits on a device or the network.
+// The run is synchronous and only reads small files (dozens; a few hundred
+// where memory size comes from the memory blocks); it takes well under a
+// millisecond to about one, and never waits on a device or the network.
 
 #include "detect/HardwareSummary.h"
 
@@ -44,7 +45,8 @@ struct DetectionSources {
   // count, NVML). Null chooses by Root: the live system for "/", otherwise
   // the tree itself (proc/sys/kernel/arch, proc/sys/kernel/osrelease,
   // proc/cpuinfo, sys/devices/system/cpu/online), so that one tree describes
-  // a whole machine. Tests may pass their own; it must outlive the run.
+  // a whole machine. Tests may pass their own (detect/linux/SystemFacts.h);
+  // it must outlive the run.
   const ISystemFacts* Facts = nullptr;
   // When set, receives one short line for each area that found nothing,
   // naming the files or calls it tried ("drives: no physical drive in
