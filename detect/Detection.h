@@ -1,0 +1,66 @@
+#pragma once
+
+// Entry points of the hardware detection.
+//
+//   HardwareSummary summary;                      // MemoryTotal = 0
+//   Json::Value report = RunDetection(summary);   // this machine
+//   summary.MemoryText = FormatMemoryText(summary.MemoryTotal);
+//   std::string text = WriteCompactJson(report);  // submit/CompactJsonWriter.h
+//
+// The report is an object with, where their probes found something,
+//   "DiskDriver"            {"SerialNumber": string}
+//   "Win32_OperatingSystem" [{"Caption": string, "OSArchitecture": string}]
+//   "Win32_PhysicalMemory"  [{"Capacity": decimal string, "Tag": string}, ...]
+//   "Win32_VideoController" [{"AdapterRAM": int32, "Caption": string,
+//                             "VideoMemoryType": int32}, ...]
+//   "cpu"                   {"clock": int32 MHz, "core": int32, "name": string}
+// and always "cpu"/"core". "DirectX" is never present on Linux. A member
+// whose source is not readable is left out quietly. When detection cannot
+// start at all (the root is not a readable directory) the report is the JSON
+// string "" instead of an object and the summary is left untouched.
+// Strings are UTF-8.
+//
+// The run is synchronous and only reads small files (dozens; a few hundred
+// where memory size comes from the memory blocks); it takes well under a
+// millisecond to about one, and never waits on a device or the network.
+
+#include "detect/HardwareSummary.h"
+
+#include <json/value.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quellor {
+
+class ISystemFacts;
+
+// Where one run takes its facts from.
+struct DetectionSources {
+  // Every file is read below this directory: "/" for this machine, a copied
+  // or hand-made sysfs/procfs tree otherwise (quellor-report --root DIR).
+  std::filesystem::path Root = "/";
+  // Facts that come from system calls (uname, CPUID, the online processor
+  // count, NVML). Null chooses by Root: the live system for "/", otherwise
+  // the tree itself (proc/sys/kernel/arch, proc/sys/kernel/osrelease,
+  // proc/cpuinfo, sys/devices/system/cpu/online), so that one tree describes
+  // a whole machine. Tests may pass their own (detect/linux/SystemFacts.h);
+  // it must outlive the run.
+  const ISystemFacts* Facts = nullptr;
+  // When set, receives one short line for each area that found nothing,
+  // naming the files or calls it tried ("drives: no physical drive in
+  // /sys/block"), for people reading quellor-report's output. The report
+  // itself never carries them.
+  std::vector<std::string>* Notes = nullptr;
+};
+
+// Detects the machine described by sources and returns the report; fills
+// summary.CpuName, GpuName, OsName and adds the modules' capacities to
+// summary.MemoryTotal. MemoryText is left to the caller (FormatMemoryText).
+Json::Value RunDetection(HardwareSummary& summary, const DetectionSources& sources);
+
+// Detects this machine (Root "/", live system facts).
+Json::Value RunDetection(HardwareSummary& summary);
+
+}  // namespace quellor

@@ -1,0 +1,118 @@
+#include "detect/linux/CpuProbe.h"
+
+#include "detect/linux/SysfsFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quellor {
+
+namespace {
+
+// proc/cpuinfo describes every processor; the first block is all we need,
+// and on large machines the whole file is slow for the kernel to produce.
+std::optional<std::string> ReadFirstCpuInfoBlock(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  while (text.size() < 65536 && text.find("\n\n") == std::string::npos) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count <= 0) break;
+    text.append(buffer, static_cast<size_t>(count));
+  }
+  ::close(fd);
+  return text;
+}
+
+// The value of the first "key<tabs>: value" line of a cpuinfo block.
+std::optional<std::string_view> CpuInfoValue(std::string_view block, std::string_view key) {
+  while (!block.empty()) {
+    const size_t end = block.find('\n');
+    const std::string_view line = block.substr(0, end);
+    block = end == std::string_view::npos ? std::string_view() : block.substr(end + 1);
+    if (line.empty()) break;  // end of the first processor
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || TrimBlanks(line.substr(0, colon)) != key) continue;
+    std::string_view value = line.substr(colon + 1);
+    if (value.starts_with(' ')) value.remove_prefix(1);  // the separator, not the value's own
+    return value;
+  }
+  return std::nullopt;
+}
+
+// A clock that the report can hold as a positive signed 32-bit number.
+std::optional<std::uint32_t> NonZero(std::optional<std::uint64_t> megahertz) {
+  const std::uint64_t value = megahertz.value_or(0);
+  if (value == 0 || value > 0x7FFFFFFF) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+std::optional<std::uint32_t> FromKilohertz(std::optional<std::uint64_t> kilohertz) {
+  const std::uint64_t value = kilohertz.value_or(0);
+  return NonZero((value + 500) / 1000);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ParseScaledDecimal(std::string_view text, int decimals) {
+  text = TrimBlanks(text);
+  std::uint64_t value = 0;
+  size_t i = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (value > (1ULL << 40)) return std::nullopt;
+  }
+  if (i == 0) return std::nullopt;
+  int fractionDigits = 0;
+  bool roundUp = false;
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (fractionDigits < decimals) {
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        ++fractionDigits;
+      } else if (fractionDigits == decimals) {
+        roundUp = text[i] >= '5';
+        ++fractionDigits;
+      }
+    }
+  }
+  if (i != text.size()) return std::nullopt;
+  for (; fractionDigits < decimals; ++fractionDigits) value *= 10;
+  return value + (roundUp ? 1 : 0);
+}
+
+std::optional<std::uint32_t> ClockFromBrand(std::string_view brand) {
+  const size_t at = brand.rfind('@');
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = TrimBlanks(brand.substr(at + 1));
+  if (!rest.ends_with("GHz")) return std::nullopt;
+  rest.remove_suffix(3);
+  return NonZero(ParseScaledDecimal(rest, 3));
+}
+
+ProcessorFacts ProbeProcessor(const std::filesystem::path& root, const ISystemFacts& facts) {
+  ProcessorFacts result;
+  result.Count = facts.OnlineProcessorCount();
+
+  const std::optional<std::string> cpuInfo = ReadFirstCpuInfoBlock(root / "proc/cpuinfo");
+  result.Name = facts.ProcessorBrand();
+  if (!result.Name && cpuInfo) {
+    if (auto model = CpuInfoValue(*cpuInfo, "model name")) result.Name = std::string(*model);
+  }
+
+  const std::filesystem::path cpu0 = root / "sys/devices/system/cpu/cpu0";
+  result.ClockMHz = FromKilohertz(ReadUnsignedAttribute(cpu0 / "cpufreq/base_frequency"));
+  if (!result.ClockMHz) result.ClockMHz = NonZero(ReadUnsignedAttribute(cpu0 / "acpi_cppc/nominal_freq"));
+  if (!result.ClockMHz) result.ClockMHz = facts.ProcessorBaseClock();
+  if (!result.ClockMHz && result.Name) result.ClockMHz = ClockFromBrand(*result.Name);
+  if (!result.ClockMHz) {
+    result.ClockMHz = FromKilohertz(ReadUnsignedAttribute(cpu0 / "cpufreq/cpuinfo_max_freq"));
+  }
+  if (!result.ClockMHz && cpuInfo) {
+    if (auto mhz = CpuInfoValue(*cpuInfo, "cpu MHz")) result.ClockMHz = NonZero(ParseScaledDecimal(*mhz, 0));
+  }
+  return result;
+}
+
+}  // namespace quellor

@@ -1,0 +1,31 @@
+#include "detect/Detection.h"
+
+#include "detect/DetectionRun.h"
+#include "detect/linux/LinuxDetectionPlatform.h"
+#include "detect/linux/LiveSystemFacts.h"
+#include "detect/linux/TreeSystemFacts.h"
+
+#include <memory>
+
+namespace quellor {
+
+Json::Value RunDetection(HardwareSummary& summary, const DetectionSources& sources) {
+  std::unique_ptr<ISystemFacts> ownFacts;
+  const ISystemFacts* facts = sources.Facts;
+  if (!facts) {
+    if (sources.Root.lexically_normal() == "/") {
+      ownFacts = std::make_unique<LiveSystemFacts>();
+    } else {
+      ownFacts = std::make_unique<TreeSystemFacts>(sources.Root);
+    }
+    facts = ownFacts.get();
+  }
+  LinuxDetectionPlatform platform(sources.Root, *facts, sources.Notes);
+  return RunDetection(summary, platform);
+}
+
+Json::Value RunDetection(HardwareSummary& summary) {
+  return RunDetection(summary, DetectionSources{});
+}
+
+}  // namespace quellor

@@ -1,0 +1,59 @@
+#include "detect/linux/LinuxDetectionPlatform.h"
+
+#include "detect/linux/DiskProbe.h"
+#include "detect/linux/LinuxQueryService.h"
+#include "detect/linux/NetProbe.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quellor {
+
+void LinuxDetectionPlatform::Note(std::string text) const {
+  if (m_notes) m_notes->push_back(std::move(text));
+}
+
+std::unique_ptr<IQueryService> LinuxDetectionPlatform::ConnectQueryService() {
+  struct stat status;
+  if (::stat(m_root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+      ::access(m_root.c_str(), R_OK | X_OK) != 0) {
+    Note("detection: " + m_root.string() + " is not a readable directory");
+    return nullptr;
+  }
+  return std::make_unique<LinuxQueryService>(m_root, m_facts, m_notes);
+}
+
+std::optional<std::string> LinuxDetectionPlatform::ReadFirstDriveSerial() {
+  std::optional<std::string> serial = ProbeFirstDriveSerial(m_root);
+  if (!serial) Note("drives: no physical drive in " + (m_root / "sys/block").string());
+  return serial;
+}
+
+std::string LinuxDetectionPlatform::ReadAdapterAddress() {
+  return quellor::ReadAdapterAddress(m_root);
+}
+
+const ProcessorFacts& LinuxDetectionPlatform::Processor() {
+  if (!m_processor) {
+    m_processor = ProbeProcessor(m_root, m_facts);
+    if (!m_processor->Name) {
+      Note("processor: no brand string from CPUID and no model name in " +
+           (m_root / "proc/cpuinfo").string());
+    }
+    if (!m_processor->ClockMHz) {
+      Note("processor: no clock from cpufreq, ACPI CPPC, CPUID, the name or " +
+           (m_root / "proc/cpuinfo").string());
+    }
+  }
+  return *m_processor;
+}
+
+std::optional<std::string> LinuxDetectionPlatform::ReadProcessorName() { return Processor().Name; }
+
+std::optional<std::uint32_t> LinuxDetectionPlatform::ReadProcessorClock() {
+  return Processor().ClockMHz;
+}
+
+std::uint32_t LinuxDetectionPlatform::ReadProcessorCount() { return Processor().Count; }
+
+}  // namespace quellor

@@ -1,0 +1,113 @@
+#include "detect/linux/MemoryProbe.h"
+
+#include "detect/linux/SysfsFiles.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
+
+namespace quellor {
+
+namespace {
+
+std::string TagOf(std::uint64_t slot) { return "Physical Memory " + std::to_string(slot); }
+
+std::vector<MemoryModuleFacts> FromUdev(const std::filesystem::path& root) {
+  // systemd's dmi_memory_id writes MEMORY_DEVICE_<n>_SIZE for populated slots
+  // and MEMORY_DEVICE_<n>_PRESENT=0 for empty ones.
+  const auto properties = ReadUdevProperties(root, "+dmi:id");
+  std::map<std::uint64_t, std::uint64_t> sizes;
+  for (const auto& [key, value] : properties) {
+    constexpr std::string_view kPrefix = "MEMORY_DEVICE_", kSuffix = "_SIZE";
+    std::string_view name = key;
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) continue;
+    name = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    const auto slot = ParseUnsigned(name);
+    const auto size = ParseUnsigned(value);
+    if (!slot || !size || *size == 0) continue;
+    const auto present = properties.find("MEMORY_DEVICE_" + std::to_string(*slot) + "_PRESENT");
+    if (present != properties.end() && present->second == "0") continue;
+    sizes[*slot] = *size;
+  }
+  std::vector<MemoryModuleFacts> modules;
+  for (const auto& [slot, size] : sizes) modules.push_back({TagOf(slot), size});
+  return modules;
+}
+
+std::vector<MemoryModuleFacts> FromSmbios(const std::filesystem::path& root) {
+  const std::filesystem::path entries = root / "sys/firmware/dmi/entries";
+  std::map<std::uint64_t, std::uint64_t> sizes;
+  for (const std::string& name : ListDirectory(entries)) {
+    if (!name.starts_with("17-")) continue;
+    const auto slot = ParseUnsigned(std::string_view(name).substr(3));
+    if (!slot) continue;
+    const auto raw = ReadFileText(entries / name / "raw", 4096);
+    if (!raw) continue;
+    if (const std::uint64_t size = SmbiosMemoryDeviceSize(*raw); size != 0) sizes[*slot] = size;
+  }
+  std::vector<MemoryModuleFacts> modules;
+  for (const auto& [slot, size] : sizes) modules.push_back({TagOf(slot), size});
+  return modules;
+}
+
+// Whether memory block <name> is online: its "online" attribute reads "1".
+// Opened relative to the directory's descriptor because a machine has
+// hundreds of blocks and sysfs path lookups dominate the probe's time.
+bool IsBlockOnline(int directoryFd, const std::string& name) {
+  const std::string online = name + "/online";
+  const int fd = ::openat(directoryFd, online.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  char text[4];
+  const ssize_t count = ::read(fd, text, sizeof text);
+  ::close(fd);
+  return count >= 1 && text[0] == '1' && (count == 1 || text[1] == '\n');
+}
+
+std::vector<MemoryModuleFacts> FromMemoryBlocks(const std::filesystem::path& root) {
+  // Documentation/admin-guide/mm/memory-hotplug.rst: block_size_bytes is hex.
+  const std::filesystem::path directory = root / "sys/devices/system/memory";
+  const auto blockSize = ReadUnsignedAttribute(directory / "block_size_bytes", 16);
+  if (!blockSize || *blockSize == 0) return {};
+  const int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directoryFd < 0) return {};
+  std::uint64_t online = 0;
+  for (const std::string& name : ListDirectory(directory)) {
+    if (!name.starts_with("memory") || !ParseUnsigned(std::string_view(name).substr(6))) continue;
+    if (IsBlockOnline(directoryFd, name)) ++online;
+  }
+  ::close(directoryFd);
+  if (online == 0) return {};
+  return {{TagOf(0), online * *blockSize}};
+}
+
+}  // namespace
+
+std::uint64_t SmbiosMemoryDeviceSize(std::string_view raw) {
+  // SMBIOS 3.x, Memory Device (Type 17): Size is the WORD at 0Ch; 0 means no
+  // module, FFFFh unknown, 7FFFh "see Extended Size" (DWORD at 1Ch, MiB);
+  // bit 15 chooses KiB instead of MiB.
+  auto byteAt = [&](size_t offset) { return static_cast<std::uint8_t>(raw[offset]); };
+  if (raw.size() < 0x0E || byteAt(0) != 17 || byteAt(1) < 0x0E) return 0;
+  const std::uint16_t size = static_cast<std::uint16_t>(byteAt(0x0C) | (byteAt(0x0D) << 8));
+  if (size == 0 || size == 0xFFFF) return 0;
+  if (size == 0x7FFF) {
+    if (byteAt(1) < 0x20 || raw.size() < 0x20) return 0;
+    const std::uint32_t extended = static_cast<std::uint32_t>(byteAt(0x1C)) |
+                                   static_cast<std::uint32_t>(byteAt(0x1D)) << 8 |
+                                   static_cast<std::uint32_t>(byteAt(0x1E)) << 16 |
+                                   static_cast<std::uint32_t>(byteAt(0x1F) & 0x7F) << 24;
+    return static_cast<std::uint64_t>(extended) << 20;
+  }
+  if (size & 0x8000) return static_cast<std::uint64_t>(size & 0x7FFF) << 10;
+  return static_cast<std::uint64_t>(size) << 20;
+}
+
+std::vector<MemoryModuleFacts> ProbeMemoryModules(const std::filesystem::path& root) {
+  std::vector<MemoryModuleFacts> modules = FromUdev(root);
+  if (modules.empty()) modules = FromSmbios(root);
+  if (modules.empty()) modules = FromMemoryBlocks(root);
+  return modules;
+}
+
+}  // namespace quellor

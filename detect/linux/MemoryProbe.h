@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quellor {
+
+struct MemoryModuleFacts {
+  std::string Tag;               // "Physical Memory <slot>"
+  std::uint64_t CapacityBytes = 0;
+};
+
+// The populated memory slots, from the best source that is readable:
+// 1. udev's MEMORY_DEVICE_<n>_SIZE properties of the dmi/id device
+//    (run/udev/data/+dmi:id), readable by every user; n counts every slot,
+//    so an empty slot leaves a gap in the tags;
+// 2. SMBIOS memory device structures (type 17) in sys/firmware/dmi/entries,
+//    readable by root only;
+// 3. one module "Physical Memory 0" holding the installed memory: online
+//    blocks of sys/devices/system/memory times block_size_bytes. (Not
+//    /proc/meminfo's MemTotal, which lacks what the kernel reserved.)
+std::vector<MemoryModuleFacts> ProbeMemoryModules(const std::filesystem::path& root);
+
+// The size in bytes of an SMBIOS type 17 structure (its formatted area as
+// sysfs "raw" gives it); 0 for an empty slot or an unknown size.
+std::uint64_t SmbiosMemoryDeviceSize(std::string_view raw);
+
+}  // namespace quellor

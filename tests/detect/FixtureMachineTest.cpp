@@ -1,0 +1,185 @@
+// Whole detection runs over hand-made machine trees in fixtures/. Each tree
+// holds the sysfs, procfs, udev and os-release files of one machine shape.
+
+#include "detect/Detection.h"
+#include "detect/linux/SystemFacts.h"
+
+#include "submit/CompactJsonWriter.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace quellor {
+namespace {
+
+std::filesystem::path Fixture(const std::string& name) {
+  return std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures" / name;
+}
+
+struct MachineCase {
+  const char* machine;
+  std::string report;  // compact text without the final line feed
+  std::string cpuName, gpuName, memoryText, osName;
+};
+
+void PrintTo(const MachineCase& c, std::ostream* os) { *os << c.machine; }
+
+class FixtureMachineTest : public testing::TestWithParam<MachineCase> {};
+
+TEST_P(FixtureMachineTest, GivesReportAndSummary) {
+  HardwareSummary summary;
+  DetectionSources sources;
+  sources.Root = Fixture(GetParam().machine);
+  const Json::Value report = RunDetection(summary, sources);
+  summary.MemoryText = FormatMemoryText(summary.MemoryTotal);
+  EXPECT_EQ(WriteCompactJson(report), GetParam().report + "\n");
+  EXPECT_EQ(summary.CpuName, GetParam().cpuName);
+  EXPECT_EQ(summary.GpuName, GetParam().gpuName);
+  EXPECT_EQ(summary.MemoryText, GetParam().memoryText);
+  EXPECT_EQ(summary.OsName, GetParam().osName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, FixtureMachineTest,
+    testing::Values(
+        // Two adapters in bus order: AMD with 16 GiB VRAM (reported as
+        // 0xFFF00000), NVIDIA named by its driver with its prefetchable BAR;
+        // four modules with slot 1 empty; the NVMe serial from udev.
+        MachineCase{
+            "desktop",
+            R"j({"DiskDriver":{"SerialNumber":"4SWEXNR0214365"},)j"
+            R"j("Win32_OperatingSystem":[{"Caption":"Debian GNU/Linux 12 (bookworm)","OSArchitecture":"64-bit"}],)j"
+            R"j("Win32_PhysicalMemory":[{"Capacity":"8589934592","Tag":"Physical Memory 0"},)j"
+            R"j({"Capacity":"8589934592","Tag":"Physical Memory 2"},)j"
+            R"j({"Capacity":"8589934592","Tag":"Physical Memory 3"},)j"
+            R"j({"Capacity":"8589934592","Tag":"Physical Memory 4"}],)j"
+            R"j("Win32_VideoController":[{"AdapterRAM":-1048576,)j"
+            R"j("Caption":"Advanced Micro Devices, Inc. [AMD/ATI] Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]",)j"
+            R"j("VideoMemoryType":2},)j"
+            R"j({"AdapterRAM":268435456,"Caption":"NVIDIA GeForce RTX 3060","VideoMemoryType":2}],)j"
+            R"j("cpu":{"clock":3800,"core":16,"name":"AMD Ryzen 7 5800X 8-Core Processor"}})j",
+            "AMD Ryzen 7 5800X 8-Core Processor", "NVIDIA GeForce RTX 3060", "32G",
+            "Debian GNU/Linux 12 (bookworm)"},
+        // 4 GiB + 8 GiB; a GPU that pci.ids lacks, named from udev's hwdb;
+        // a drive without serial, so the address of the first physical
+        // adapter stands in (docker0 and virbr0 are virtual, enp0s31f6 has
+        // no address yet).
+        MachineCase{
+            "laptop",
+            R"j({"DiskDriver":{"SerialNumber":"A4B1C2D3E4F5"},)j"
+            R"j("Win32_OperatingSystem":[{"Caption":"Ubuntu 22.04.3 LTS","OSArchitecture":"64-bit"}],)j"
+            R"j("Win32_PhysicalMemory":[{"Capacity":"4294967296","Tag":"Physical Memory 0"},)j"
+            R"j({"Capacity":"8589934592","Tag":"Physical Memory 1"}],)j"
+            R"j("Win32_VideoController":[{"AdapterRAM":268435456,)j"
+            R"j("Caption":"Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]","VideoMemoryType":2}],)j"
+            R"j("cpu":{"clock":2800,"core":6,"name":"11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz"}})j",
+            "11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz",
+            "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]", "12G", "Ubuntu 22.04.3 LTS"},
+        // No physical drive (loop, zram, dm, md, sr, ram only): no DiskDriver.
+        // SMBIOS memory with an empty slot and an extended size; an adapter
+        // without names or BARs; an ARM processor without a model name.
+        MachineCase{
+            "server",
+            R"j({"Win32_OperatingSystem":[{"Caption":"Rocky Linux 9.3 (Blue Onyx)","OSArchitecture":"64-bit"}],)j"
+            R"j("Win32_PhysicalMemory":[{"Capacity":"17179869184","Tag":"Physical Memory 0"},)j"
+            R"j({"Capacity":"34359738368","Tag":"Physical Memory 2"}],)j"
+            R"j("Win32_VideoController":[{"AdapterRAM":0,"Caption":"1a03:2000","VideoMemoryType":2}],)j"
+            R"j("cpu":{"clock":3000,"core":64}})j",
+            "", "1a03:2000", "48G", "Rocky Linux 9.3 (Blue Onyx)"},
+        // Odd-length serial ABCDE; caption from the kernel release; memory
+        // from the online memory blocks.
+        MachineCase{
+            "vm-odd-serial",
+            R"j({"DiskDriver":{"SerialNumber":"BADC"},)j"
+            R"j("Win32_OperatingSystem":[{"Caption":"Linux 6.1.0-13-686-pae","OSArchitecture":"32-bit"}],)j"
+            R"j("Win32_PhysicalMemory":[{"Capacity":"268435456","Tag":"Physical Memory 0"}],)j"
+            R"j("cpu":{"clock":2600,"core":1,"name":"QEMU Virtual CPU version 2.5+"}})j",
+            "QEMU Virtual CPU version 2.5+", "", "256M", "Linux 6.1.0-13-686-pae"},
+        // A serial of spaces only gives the adapter address.
+        MachineCase{"vm-blank-serial",
+                    R"j({"DiskDriver":{"SerialNumber":"525400ABCDEF"},"cpu":{"core":1}})j", "", "",
+                    "0M", ""},
+        // Nothing readable: an object holding only cpu/core.
+        MachineCase{"empty", R"j({"cpu":{"core":1}})j", "", "", "0M", ""},
+        // A root that does not exist: the failure form.
+        MachineCase{"no-such-machine", R"j("")j", "", "", "0M", ""}),
+    [](const auto& info) {
+      std::string name = info.param.machine;
+      std::erase(name, '-');
+      return name;
+    });
+
+// Facts from system calls, replaced: the brand string wins over proc/cpuinfo
+// and keeps its leading spaces; its "@ 2.67GHz" gives the clock when no file
+// does; uname gives the caption's release and the architecture.
+class ScriptedFacts : public ISystemFacts {
+ public:
+  std::optional<std::string> MachineName() const override { return "x86_64"; }
+  std::optional<std::string> KernelRelease() const override { return "6.5.0-1-amd64"; }
+  std::optional<std::string> ProcessorBrand() const override {
+    return "       Intel(R) Core(TM) i7 CPU         920  @ 2.67GHz";
+  }
+  std::optional<std::uint32_t> ProcessorBaseClock() const override { return std::nullopt; }
+  std::uint32_t OnlineProcessorCount() const override { return 8; }
+  std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override {
+    return std::nullopt;
+  }
+};
+
+TEST(FixtureMachine, SystemFactsComeThroughTheirInterface) {
+  ScriptedFacts facts;
+  HardwareSummary summary;
+  const Json::Value report = RunDetection(summary, {Fixture("vm-blank-serial"), &facts});
+  EXPECT_EQ(WriteCompactJson(report),
+            R"j({"DiskDriver":{"SerialNumber":"525400ABCDEF"},)j"
+            R"j("Win32_OperatingSystem":[{"Caption":"Linux 6.5.0-1-amd64","OSArchitecture":"64-bit"}],)j"
+            R"j("cpu":{"clock":2670,"core":8,"name":"       Intel(R) Core(TM) i7 CPU         920  @ 2.67GHz"}})j"
+            "\n");
+  EXPECT_EQ(summary.CpuName, "       Intel(R) Core(TM) i7 CPU         920  @ 2.67GHz");
+}
+
+TEST(ThisMachine, GivesObjectWithOnlineProcessorCount) {
+  HardwareSummary summary;
+  const Json::Value report = RunDetection(summary);
+  ASSERT_TRUE(report.isObject());
+  EXPECT_EQ(report["cpu"]["core"].asInt(), static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
+  EXPECT_FALSE(report.isMember("DirectX"));
+}
+
+
+std::vector<std::string> NotesOf(const std::string& machine) {
+  std::vector<std::string> notes;
+  HardwareSummary summary;
+  DetectionSources sources;
+  sources.Root = Fixture(machine);
+  sources.Notes = &notes;
+  RunDetection(summary, sources);
+  return notes;
+}
+
+TEST(FixtureMachine, NotesNameWhatWasTriedWhereNothingWasFound) {
+  EXPECT_TRUE(NotesOf("desktop").empty());
+
+  const std::string root = Fixture("empty").string();
+  EXPECT_EQ(NotesOf("empty"),
+            (std::vector<std::string>{
+                "operating system: no PRETTY_NAME in " + root + "/etc/os-release or " + root +
+                    "/usr/lib/os-release, and no kernel release",
+                "operating system: no machine name from uname",
+                "video adapters: no display controller in " + root + "/sys/bus/pci/devices",
+                "memory modules: nothing readable in " + root + "/run/udev/data/+dmi:id, " + root +
+                    "/sys/firmware/dmi/entries or " + root + "/sys/devices/system/memory",
+                "drives: no physical drive in " + root + "/sys/block",
+                "processor: no brand string from CPUID and no model name in " + root +
+                    "/proc/cpuinfo",
+                "processor: no clock from cpufreq, ACPI CPPC, CPUID, the name or " + root +
+                    "/proc/cpuinfo",
+            }));
+
+  EXPECT_EQ(NotesOf("no-such-machine"),
+            std::vector<std::string>{"detection: " + Fixture("no-such-machine").string() +
+                                     " is not a readable directory"});
+}
+
+}  // namespace
+}  // namespace quellor

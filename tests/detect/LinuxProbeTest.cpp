@@ -1,0 +1,471 @@
+// Tables for the parsing rules of the Linux probes, and the order of their
+// sources on small trees built per case.
+
+#include "detect/linux/CpuProbe.h"
+#include "detect/linux/DiskProbe.h"
+#include "detect/linux/GpuProbe.h"
+#include "detect/linux/LinuxQueryService.h"
+#include "detect/linux/MemoryProbe.h"
+#include "detect/linux/NetProbe.h"
+#include "detect/linux/OsProbe.h"
+#include "detect/linux/PciIdDatabase.h"
+#include "detect/linux/SysfsFiles.h"
+#include "detect/linux/TreeSystemFacts.h"
+#include "detect/linux/UdevHardwareDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace quellor {
+namespace {
+
+// A directory tree made for one test and removed after it.
+class TempTree {
+ public:
+  TempTree() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quellor-detect-XXXXXX").string();
+    m_root = ::mkdtemp(pattern.data());
+  }
+  ~TempTree() {
+    std::error_code error;
+    std::filesystem::remove_all(m_root, error);
+  }
+  void Write(const std::string& relative, const std::string& content) const {
+    const auto path = m_root / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  void Link(const std::string& relative, const std::string& target) const {
+    const auto path = m_root / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::create_directory_symlink(target, path);
+  }
+  const std::filesystem::path& Root() const { return m_root; }
+
+ private:
+  std::filesystem::path m_root;
+};
+
+class FakeFacts : public ISystemFacts {
+ public:
+  std::optional<std::string> MachineName() const override { return Machine; }
+  std::optional<std::string> KernelRelease() const override { return Release; }
+  std::optional<std::string> ProcessorBrand() const override { return Brand; }
+  std::optional<std::uint32_t> ProcessorBaseClock() const override { return BaseClock; }
+  std::uint32_t OnlineProcessorCount() const override { return 2; }
+  std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override { return Nvml; }
+
+  std::optional<std::string> Machine, Release, Brand;
+  std::optional<std::uint32_t> BaseClock;
+  std::optional<std::uint64_t> Nvml;
+};
+
+// ---- Text rules ----
+
+TEST(SysfsFiles, NaturalOrder) {
+  const std::vector<std::pair<std::string, std::string>> ordered = {
+      {"nvme2n1", "nvme10n1"}, {"sda", "sdb"},   {"nvme0n1", "sda"}, {"vda", "vdb"},
+      {"sdz", "sdz1"},         {"mmcblk0", "mmcblk1"}, {"a9", "a10"}, {"a01", "a1"},
+  };
+  for (const auto& [before, after] : ordered) {
+    EXPECT_TRUE(NaturalLess(before, after)) << before << " < " << after;
+    EXPECT_FALSE(NaturalLess(after, before)) << after << " !< " << before;
+  }
+  EXPECT_FALSE(NaturalLess("sda", "sda"));
+}
+
+TEST(SysfsFiles, ParseUnsigned) {
+  EXPECT_EQ(ParseUnsigned("4096\n"), 4096u);
+  EXPECT_EQ(ParseUnsigned("0x030000", 16), 0x030000u);
+  EXPECT_EQ(ParseUnsigned("8000000", 16), 0x8000000u);
+  EXPECT_EQ(ParseUnsigned(""), std::nullopt);
+  EXPECT_EQ(ParseUnsigned("12abc"), std::nullopt);
+  EXPECT_EQ(ParseUnsigned("-1"), std::nullopt);
+}
+
+TEST(TreeSystemFacts, CountsCpuLists) {
+  const std::vector<std::pair<std::string, std::optional<std::uint32_t>>> rows = {
+      {"0", 1}, {"0-3", 4}, {"0-3,6-7\n", 6}, {"0,2,4", 3}, {"0-63", 64},
+      {"", std::nullopt}, {"3-1", std::nullopt}, {"a", std::nullopt}, {"0-", std::nullopt},
+  };
+  for (const auto& [list, count] : rows) EXPECT_EQ(CountCpuList(list), count) << list;
+}
+
+TEST(OsProbe, ReadsOsReleaseValues) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> rows = {
+      {"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
+      {"NAME=x\nPRETTY_NAME=Arch\n", "Arch"},
+      {"PRETTY_NAME='Single \"quoted\"'\n", "Single \"quoted\""},
+      {"PRETTY_NAME=\"Say \\\"hi\\\" \\$HOME\"\n", "Say \"hi\" $HOME"},
+      {"PRETTY_NAME_EXTRA=\"no\"\n", std::nullopt},
+      {"PRETTY_NAME=\"\"\n", std::nullopt},
+      {"NAME=\"Debian\"\n", std::nullopt},
+  };
+  for (const auto& [text, value] : rows) {
+    EXPECT_EQ(FindOsReleaseValue(text, "PRETTY_NAME"), value) << text;
+  }
+}
+
+TEST(OsProbe, ArchitectureFromMachineName) {
+  for (const char* machine : {"x86_64", "aarch64", "ppc64le", "s390x", "riscv64", "loongarch64"}) {
+    EXPECT_EQ(ArchitectureOfMachine(machine), "64-bit") << machine;
+  }
+  for (const char* machine : {"i686", "i386", "armv7l", "mips"}) {
+    EXPECT_EQ(ArchitectureOfMachine(machine), "32-bit") << machine;
+  }
+}
+
+TEST(CpuProbe, ClockFromBrand) {
+  EXPECT_EQ(ClockFromBrand("Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz"), 3200u);
+  EXPECT_EQ(ClockFromBrand("Intel(R) Xeon(R) CPU E5-2680 v4 @ 2.4GHz"), 2400u);
+  EXPECT_EQ(ClockFromBrand("Pentium(R) @ 2.666 GHz"), 2666u);
+  EXPECT_EQ(ClockFromBrand("AMD Ryzen 7 5800X 8-Core Processor"), std::nullopt);
+  EXPECT_EQ(ClockFromBrand("Odd @ fastGHz"), std::nullopt);
+  EXPECT_EQ(ParseScaledDecimal("2599.998", 0), 2600u);
+  EXPECT_EQ(ParseScaledDecimal("2599.4", 0), 2599u);
+  EXPECT_EQ(ParseScaledDecimal("1,5", 0), std::nullopt);
+}
+
+std::string SmbiosType17(std::uint16_t size, std::uint32_t extended = 0, std::uint8_t length = 0x28) {
+  std::string raw(length, '\0');
+  raw[0] = 17;
+  raw[1] = static_cast<char>(length);
+  raw[0x0C] = static_cast<char>(size & 0xFF);
+  raw[0x0D] = static_cast<char>(size >> 8);
+  if (length >= 0x20) {
+    for (int i = 0; i < 4; ++i) raw[0x1C + i] = static_cast<char>(extended >> (8 * i));
+  }
+  return raw + std::string("\0\0", 2);
+}
+
+TEST(MemoryProbe, SmbiosMemoryDeviceSizes) {
+  EXPECT_EQ(SmbiosMemoryDeviceSize(SmbiosType17(8192)), 8589934592ULL);
+  EXPECT_EQ(SmbiosMemoryDeviceSize(SmbiosType17(0x8000 | 512)), 524288ULL);  // KiB units
+  EXPECT_EQ(SmbiosMemoryDeviceSize(SmbiosType17(0)), 0u);                    // empty slot
+  EXPECT_EQ(SmbiosMemoryDeviceSize(SmbiosType17(0xFFFF)), 0u);               // unknown
+  EXPECT_EQ(SmbiosMemoryDeviceSize(SmbiosType17(0x7FFF, 65536)), 68719476736ULL);
+  EXPECT_EQ(SmbiosMemoryDeviceSize(SmbiosType17(0x7FFF, 65536, 0x1C)), 0u);  // too short
+  EXPECT_EQ(SmbiosMemoryDeviceSize(std::string("\x10\x28", 2) + std::string(0x26, '\x10')), 0u);
+  EXPECT_EQ(SmbiosMemoryDeviceSize("\x11"), 0u);
+}
+
+TEST(GpuProbe, LargestPrefetchableBar) {
+  const std::string resource =
+      "0x00000000fb000000 0x00000000fbffffff 0x0000000000040200\n"  // 16 MiB, not prefetchable
+      "0x00000000e0000000 0x00000000efffffff 0x000000000014220c\n"  // 256 MiB
+      "0x0000000000000000 0x0000000000000000 0x0000000000000000\n"
+      "0x00000000f0000000 0x00000000f1ffffff 0x000000000014220c\n"  // 32 MiB
+      "0x000000000000f000 0x000000000000f07f 0x0000000000042101\n"  // I/O ports
+      "0x0000000000000000 0x0000000000000000 0x0000000000000000\n"
+      "0x0000000000000000 0x00000003ffffffff 0x000000000014220c\n";  // ROM line: not a BAR
+  EXPECT_EQ(LargestPrefetchableBar(resource), 268435456u);
+  EXPECT_EQ(LargestPrefetchableBar(
+                "0x0000007c00000000 0x00000083ffffffff 0x000000000014220c\n"),  // 32 GiB resizable BAR
+            34359738368ULL);
+  EXPECT_EQ(LargestPrefetchableBar(""), 0u);
+  EXPECT_EQ(LargestPrefetchableBar("garbage\n"), 0u);
+}
+
+TEST(LinuxQueryService, AdapterRamAsWindowsReportsIt) {
+  const std::vector<std::pair<std::uint64_t, std::int32_t>> rows = {
+      {0, 0},
+      {268435456, 268435456},
+      {2147483647, 2147483647},
+      {2147483648ULL, -2147483647 - 1},
+      {4294967295ULL, -1},
+      {4294967296ULL, -1048576},
+      {17179869184ULL, -1048576},
+  };
+  for (const auto& [bytes, value] : rows) EXPECT_EQ(AdapterRamOf(bytes), value) << bytes;
+}
+
+TEST(LinuxQueryService, RejectsOtherClassesAndMalformedQueries) {
+  FakeFacts facts;
+  LinuxQueryService service("/nonexistent-root", facts);
+  std::unique_ptr<IQueryEnumerator> enumerator;
+  EXPECT_EQ(service.ExecQuery("SELECT Name FROM Win32_Processor", enumerator), WBEM_E_INVALID_CLASS);
+  EXPECT_EQ(service.ExecQuery("Win32_OperatingSystem", enumerator), WBEM_E_INVALID_QUERY);
+  EXPECT_FALSE(enumerator);
+}
+
+// ---- PCI id database ----
+
+TEST(PciIdDatabase, FindsVendorAndDeviceInFixture) {
+  PciIdDatabase database(std::filesystem::path(QUELLOR_TEST_DATA_DIR) /
+                         "fixtures/desktop/usr/share/misc/pci.ids");
+  auto names = database.Lookup(0x1002, 0x73bf);
+  ASSERT_TRUE(names);
+  EXPECT_EQ(names->Vendor, "Advanced Micro Devices, Inc. [AMD/ATI]");
+  EXPECT_EQ(names->Device, "Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]");
+  // After a subsystem line and a comment inside the block.
+  EXPECT_EQ(database.Lookup(0x1002, 0x73df)->Device,
+            "Navi 22 [Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT]");
+  // Subsystem ids are no device ids; the search stops at the next vendor.
+  EXPECT_EQ(database.Lookup(0x1002, 0x0e3a)->Device, "");
+  EXPECT_EQ(database.Lookup(0x1002, 0x2504)->Device, "");
+  EXPECT_EQ(database.Lookup(0x0e11, 0x0001)->Device, "PCI to EISA Bridge");
+  EXPECT_EQ(database.Lookup(0x8086, 0x1572)->Device, "Ethernet Controller X710 for 10GbE SFP+");
+  EXPECT_EQ(database.Lookup(0x1234, 0x0001), std::nullopt);
+  EXPECT_EQ(database.Lookup(0x0003, 0x0000), std::nullopt);  // "C 03" is a class line
+}
+
+TEST(PciIdDatabase, MissingFileFindsNothing) {
+  PciIdDatabase database("/nonexistent/pci.ids");
+  EXPECT_EQ(database.Lookup(0x10de, 0x2504), std::nullopt);
+}
+
+TEST(PciIdDatabase, FindsDevicesInSystemDatabase) {
+  const std::filesystem::path path = "/usr/share/misc/pci.ids";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "Debian package pci.ids not installed";
+  PciIdDatabase database(path);
+  auto virtio = database.Lookup(0x1af4, 0x1050);
+  ASSERT_TRUE(virtio);
+  EXPECT_EQ(virtio->Vendor, "Red Hat, Inc.");
+  EXPECT_EQ(virtio->Device, "Virtio 1.0 GPU");
+  // Same device id under other vendors must not be taken.
+  EXPECT_EQ(database.Lookup(0x10de, 0x1050)->Device, "GF119M [GeForce GT 520M]");
+  EXPECT_EQ(database.Lookup(0x8086, 0x1050)->Device, "82562EZ 10/100 Ethernet Controller");
+}
+
+// ---- Source order on small trees ----
+
+TEST(CpuProbe, ClockSourcesInOrder) {
+  struct Row {
+    const char* name;
+    bool baseFrequency, nominal, cpuid, brand, maxFrequency, cpuInfo;
+    std::optional<std::uint32_t> clock;
+  };
+  const std::vector<Row> rows = {
+      {"base_frequency", true, true, true, true, true, true, 2800},
+      {"nominal_freq", false, true, true, true, true, true, 3000},
+      {"cpuid", false, false, true, true, true, true, 3100},
+      {"brand", false, false, false, true, true, true, 3200},
+      {"cpuinfo_max_freq", false, false, false, false, true, true, 4000},
+      {"cpu MHz", false, false, false, false, false, true, 1000},
+      {"none", false, false, false, false, false, false, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    TempTree tree;
+    const std::string cpu0 = "sys/devices/system/cpu/cpu0/";
+    if (row.baseFrequency) tree.Write(cpu0 + "cpufreq/base_frequency", "2800000\n");
+    if (row.nominal) tree.Write(cpu0 + "acpi_cppc/nominal_freq", "3000\n");
+    if (row.maxFrequency) tree.Write(cpu0 + "cpufreq/cpuinfo_max_freq", "4000000\n");
+    tree.Write("proc/cpuinfo", std::string("processor\t: 0\nmodel name\t: Some CPU\n") +
+                                   (row.cpuInfo ? "cpu MHz\t\t: 999.500\n" : "") +
+                                   "\nprocessor\t: 1\ncpu MHz\t\t: 1234.000\n");
+    FakeFacts facts;
+    if (row.cpuid) facts.BaseClock = 3100;
+    if (row.brand) facts.Brand = "Some CPU @ 3.20GHz";
+    const ProcessorFacts result = ProbeProcessor(tree.Root(), facts);
+    EXPECT_EQ(result.ClockMHz, row.clock) << row.name;
+    EXPECT_EQ(result.Name, row.brand ? "Some CPU @ 3.20GHz" : "Some CPU") << row.name;
+  }
+}
+
+TEST(MemoryProbe, SourcesInOrder) {
+  TempTree tree;
+  tree.Write("sys/devices/system/memory/block_size_bytes", "8000000\n");
+  tree.Write("sys/devices/system/memory/memory0/online", "1\n");
+  tree.Write("sys/devices/system/memory/memory7/online", "1\n");
+  tree.Write("sys/devices/system/memory/memory8/online", "0\n");
+  auto modules = ProbeMemoryModules(tree.Root());
+  ASSERT_EQ(modules.size(), 1u);
+  EXPECT_EQ(modules[0].Tag, "Physical Memory 0");
+  EXPECT_EQ(modules[0].CapacityBytes, 2 * 134217728ULL);
+
+  tree.Write("sys/firmware/dmi/entries/17-3/raw", SmbiosType17(4096));
+  modules = ProbeMemoryModules(tree.Root());
+  ASSERT_EQ(modules.size(), 1u);
+  EXPECT_EQ(modules[0].Tag, "Physical Memory 3");
+  EXPECT_EQ(modules[0].CapacityBytes, 4294967296ULL);
+
+  tree.Write("run/udev/data/+dmi:id",
+             "E:MEMORY_DEVICE_10_SIZE=2147483648\nE:MEMORY_DEVICE_9_SIZE=1073741824\n"
+             "E:MEMORY_DEVICE_2_PRESENT=0\nE:MEMORY_DEVICE_2_SIZE=1073741824\n");
+  modules = ProbeMemoryModules(tree.Root());
+  ASSERT_EQ(modules.size(), 2u);  // slot order is numeric, slot 2 is empty
+  EXPECT_EQ(modules[0].Tag, "Physical Memory 9");
+  EXPECT_EQ(modules[1].Tag, "Physical Memory 10");
+}
+
+TEST(DiskProbe, ListsPhysicalDrivesInNaturalOrder) {
+  TempTree tree;
+  for (const char* name : {"nvme10n1", "nvme2n1", "sdb", "sda", "loop0", "zram0", "dm-1", "md127",
+                           "sr0", "ram3", "fd0"}) {
+    tree.Link(std::string("sys/block/") + name + "/device", "/nonexistent/device");
+  }
+  tree.Write("sys/block/vda/size", "0\n");  // no device link
+  EXPECT_EQ(ListPhysicalDrives(tree.Root()),
+            (std::vector<std::string>{"nvme2n1", "nvme10n1", "sda", "sdb"}));
+
+  for (int i = 0; i < 20; ++i) tree.Link("sys/block/sd" + std::string(1, char('c' + i)) + "/device", "/x");
+  EXPECT_EQ(ListPhysicalDrives(tree.Root()).size(), 16u);
+}
+
+TEST(DiskProbe, SerialSourcesInOrder) {
+  TempTree tree;
+  tree.Write("sys/block/sda/device/model", "Disk\n");
+  EXPECT_EQ(ProbeFirstDriveSerial(tree.Root()), "");
+  tree.Write("sys/block/sda/device/vpd_pg80", std::string("\0\x80\0\x08  Z1X2Y3", 12));
+  EXPECT_EQ(ProbeFirstDriveSerial(tree.Root()), "  Z1X2Y3");
+  tree.Write("sys/block/sda/device/serial", "DEVICE \n");
+  EXPECT_EQ(ProbeFirstDriveSerial(tree.Root()), "DEVICE ");
+  tree.Write("sys/block/sda/serial", "\n");  // empty: the next source answers
+  EXPECT_EQ(ProbeFirstDriveSerial(tree.Root()), "DEVICE ");
+  tree.Write("sys/block/sda/serial", "BLOCK");
+  EXPECT_EQ(ProbeFirstDriveSerial(tree.Root()), "BLOCK");
+  tree.Write("sys/block/sda/dev", "8:0\n");
+  tree.Write("run/udev/data/b8:0", "S:disk/by-id/ata-X\nE:ID_SERIAL=Disk_UDEV\nE:ID_SERIAL_SHORT=UDEV\n");
+  EXPECT_EQ(ProbeFirstDriveSerial(tree.Root()), "UDEV");
+}
+
+TEST(DiskProbe, VpdPage80) {
+  EXPECT_EQ(SerialFromVpdPage80(std::string("\0\x80\0\x08  Z1X2Y3junk", 16)), "  Z1X2Y3");
+  EXPECT_EQ(SerialFromVpdPage80(std::string("\0\x83\0\x02" "ab", 6)), "");
+  EXPECT_EQ(SerialFromVpdPage80(std::string("\0\x80\0\x10short", 9)), "short");
+  EXPECT_EQ(SerialFromVpdPage80("\0"), "");
+}
+
+TEST(NetProbe, ChoosesFirstPhysicalEthernetElseFirstNonLoopback) {
+  TempTree tree;
+  auto add = [&](const std::string& name, const char* index, const char* type, const char* address,
+                 bool device) {
+    tree.Write("sys/class/net/" + name + "/ifindex", std::string(index) + "\n");
+    tree.Write("sys/class/net/" + name + "/type", std::string(type) + "\n");
+    tree.Write("sys/class/net/" + name + "/address", std::string(address) + "\n");
+    if (device) tree.Link("sys/class/net/" + name + "/device", "/nonexistent");
+  };
+  EXPECT_EQ(ReadAdapterAddress(tree.Root()), "");
+  add("lo", "1", "772", "00:00:00:00:00:00", false);
+  EXPECT_EQ(ReadAdapterAddress(tree.Root()), "");
+  add("wg0", "2", "65534", "", false);  // no hardware address
+  add("tun0", "3", "1", "6a:0b:1c:2d:3e:4f", false);
+  EXPECT_EQ(ReadAdapterAddress(tree.Root()), "6A0B1C2D3E4F");
+  add("br0", "4", "1", "02:00:00:00:00:01", false);
+  add("eth1", "9", "1", "00:1a:2b:3c:4d:5f", true);
+  add("eth0", "5", "1", "00:1a:2b:3c:4d:5e", true);
+  EXPECT_EQ(ReadAdapterAddress(tree.Root()), "001A2B3C4D5E");
+}
+
+
+const std::filesystem::path kHwdbFixture =
+    std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop/usr/lib/udev/hwdb.bin";
+
+std::string ModelOf(UdevHardwareDatabase& database, const std::string& modalias) {
+  const auto properties = database.Lookup(modalias);
+  const auto vendor = properties.find("ID_VENDOR_FROM_DATABASE");
+  const auto model = properties.find("ID_MODEL_FROM_DATABASE");
+  return (vendor == properties.end() ? "-" : vendor->second) + " | " +
+         (model == properties.end() ? "-" : model->second);
+}
+
+TEST(UdevHardwareDatabase, MatchesModaliasPatterns) {
+  UdevHardwareDatabase database(std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop");
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      // The exact device pattern is found after the "9A4?" one and wins.
+      {"pci:v00008086d00009A49sv000017AAsd0000380Dbc03sc00i00",
+       "Intel Corporation | TigerLake-LP GT2 [Iris Xe Graphics]"},
+      {"pci:v00008086d00009A40sv000017AAsd0000380Dbc03sc00i00",
+       "Intel Corporation | TigerLake family (pattern)"},
+      {"pci:v00008086d000046A6sv00001028sd00000B19bc03sc00i00",
+       "Intel Corporation | Alder Lake-P GT2 [Iris Xe Graphics]"},
+      {"pci:v00008086d00001234", "Intel Corporation | -"},
+      {"pci:v00001A03d00002000sv00001A03sd00002000bc03sc00i00",
+       "ASPEED Technology, Inc. | ASPEED Graphics Family"},
+      {"usb:v1D6Bp0002d0515dc09dsc00dp01ic09isc00ip00in00", "- | 2.0 root hub"},
+      {"pci:v000010DEd00002504", "- | -"},
+      {"pci:", "- | -"},
+      {"", "- | -"},
+  };
+  for (const auto& [modalias, names] : rows) EXPECT_EQ(ModelOf(database, modalias), names) << modalias;
+}
+
+TEST(UdevHardwareDatabase, MissingOrDamagedFileGivesNothing) {
+  UdevHardwareDatabase missing("/nonexistent-root");
+  EXPECT_TRUE(missing.Lookup("pci:v00008086d00009A49").empty());
+
+  const std::optional<std::string> original = ReadFileText(kHwdbFixture);
+  ASSERT_TRUE(original);
+  TempTree tree;
+  auto lookupIn = [&](const std::string& content) {
+    tree.Write("etc/udev/hwdb.bin", content);
+    UdevHardwareDatabase database(tree.Root());
+    return database.Lookup("pci:v00008086d00009A49sv000017AAsd0000380Dbc03sc00i00");
+  };
+  EXPECT_EQ(lookupIn(*original).size(), 2u);
+  EXPECT_TRUE(lookupIn("KSLPHHRH").empty());
+  EXPECT_TRUE(lookupIn("not a hardware database, but long enough to hold a header.........."
+                       "................").empty());
+  // Every cut and every damaged byte must be survived (the sanitizer build
+  // and valgrind check the reads); what is found then does not matter.
+  for (size_t length = 0; length < original->size(); length += 13) {
+    lookupIn(original->substr(0, length));
+  }
+  for (size_t position = 8; position < original->size(); position += 4) {
+    std::string damaged = *original;
+    damaged[position] = static_cast<char>(damaged[position] ^ 0xA5);
+    lookupIn(damaged);
+  }
+}
+
+TEST(GpuProbe, CaptionSourcesInOrder) {
+  const std::string device = "sys/bus/pci/devices/0000:00:02.0/";
+  TempTree tree;
+  tree.Write(device + "class", "0x030000\n");
+  tree.Write(device + "vendor", "0x8086\n");
+  tree.Write(device + "device", "0x9a49\n");
+  FakeFacts facts;
+  auto caption = [&] { return ProbeVideoAdapters(tree.Root(), facts).at(0).Caption; };
+
+  EXPECT_EQ(caption(), "8086:9a49");
+  tree.Write("run/udev/data/+pci:0000:00:02.0",
+             "E:ID_VENDOR_FROM_DATABASE=Intel Corporation\nE:ID_MODEL_FROM_DATABASE=Recorded\n");
+  EXPECT_EQ(caption(), "Intel Corporation Recorded");
+  tree.Write("usr/lib/udev/hwdb.bin", *ReadFileText(kHwdbFixture));
+  // Without a modalias attribute the ids alone form one.
+  EXPECT_EQ(caption(), "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]");
+  tree.Write(device + "modalias", "pci:v00008086d00009A40sv00001028sd00000B19bc03sc00i00\n");
+  EXPECT_EQ(caption(), "Intel Corporation TigerLake family (pattern)");
+  tree.Write("usr/share/hwdata/pci.ids", "8086  Intel Corporation\n\t9a49  From hwdata\n");
+  EXPECT_EQ(caption(), "Intel Corporation From hwdata");
+  tree.Write("usr/share/misc/pci.ids", "8086  Intel Corporation\n\t9a49  From Debian\n");
+  EXPECT_EQ(caption(), "Intel Corporation From Debian");
+  tree.Write("proc/driver/nvidia/gpus/0000:00:02.0/information", "Model: \t\t Marketing Name \n");
+  EXPECT_EQ(caption(), "Marketing Name");
+}
+
+TEST(GpuProbe, MemorySourcesInOrder) {
+  const std::string device = "sys/bus/pci/devices/0000:0a:00.0/";
+  TempTree tree;
+  tree.Write(device + "class", "0x030200\n");  // 3D controller counts too
+  tree.Write(device + "vendor", "0x10de\n");
+  tree.Write(device + "device", "0x2504\n");
+  FakeFacts facts;
+  auto memory = [&] { return ProbeVideoAdapters(tree.Root(), facts).at(0).MemoryBytes; };
+
+  EXPECT_EQ(memory(), 0u);
+  tree.Write(device + "resource", "0x00000000e0000000 0x00000000efffffff 0x000000000014220c\n");
+  EXPECT_EQ(memory(), 268435456u);
+  facts.Nvml = 12884901888ULL;
+  EXPECT_EQ(memory(), 12884901888ULL);
+  tree.Write(device + "mem_info_vram_total", "8589934592\n");
+  EXPECT_EQ(memory(), 8589934592ULL);
+}
+
+TEST(SysfsFiles, FifoInTreeDoesNotStallTheRun) {
+  TempTree tree;
+  for (const char* fifo : {"etc/os-release", "proc/cpuinfo", "usr/share/misc/pci.ids"}) {
+    std::filesystem::create_directories((tree.Root() / fifo).parent_path());
+    ASSERT_EQ(::mkfifo((tree.Root() / fifo).c_str(), 0600), 0) << fifo;
+  }
+  tree.Write("sys/bus/pci/devices/0000:00:02.0/class", "0x030000\n");
+  FakeFacts facts;
+  EXPECT_EQ(ProbeOperatingSystem(tree.Root(), facts).Caption, std::nullopt);
+  EXPECT_EQ(ProbeProcessor(tree.Root(), facts).Name, std::nullopt);
+  EXPECT_EQ(ProbeVideoAdapters(tree.Root(), facts).at(0).Caption, "0000:0000");
+}
+
+}  // namespace
+}  // namespace quellor
