@@ -5,10 +5,14 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ReportOptions.h"
+#include "detect/Detection.h"
+#include "submit/CompactJsonWriter.h"
 #include "submit/SubmissionRequest.h"
 #include "submit/Validation.h"
 
@@ -71,6 +75,72 @@ bool ParseReport(const std::string& text, Json::Value& report, std::string& erro
   return false;
 }
 
+// Detects the machine below --root (or this machine). Fails only when the
+// root is not a directory; everything else shows in the report itself.
+bool Detect(const ReportOptions& options, Json::Value& report, HardwareSummary& summary,
+            std::vector<std::string>* notes, std::string& error) {
+  DetectionSources sources;
+  if (options.m_root) {
+    std::error_code code;
+    if (!std::filesystem::is_directory(*options.m_root, code)) {
+      error = "cannot read " + *options.m_root + ": not a directory";
+      return false;
+    }
+    sources.Root = *options.m_root;
+  }
+  sources.Notes = notes;
+  report = RunDetection(summary, sources);
+  summary.MemoryText = FormatMemoryText(summary.MemoryTotal);
+  return true;
+}
+
+// The summary for a person: the captions of the submit dialog, then what
+// could not be found and where it was looked for.
+void Describe(const HardwareSummary& summary, const std::vector<std::string>& notes,
+              std::ostream& out) {
+  const std::pair<const char*, const std::string*> lines[] = {
+      {"处理器    ", &summary.CpuName},
+      {"显卡      ", &summary.GpuName},
+      {"内存      ", &summary.MemoryText},
+      {"操作系统  ", &summary.OsName},
+  };
+  for (const auto& [caption, text] : lines) {
+    out << caption << (text->empty() ? "（未检测到）" : *text) << '\n';
+  }
+  if (notes.empty()) return;
+  out << "\n未检测到:\n";
+  for (const std::string& note : notes) out << "  " << OneLine(note) << '\n';
+}
+
+int RunDetectionMode(ReportMode mode, const ReportOptions& options, std::ostream& out,
+                     std::ostream& err) {
+  Json::Value report;
+  HardwareSummary summary;
+  std::vector<std::string> notes;
+  std::string error;
+  if (!Detect(options, report, summary, mode == ReportMode::Describe ? &notes : nullptr, error)) {
+    err << kPrefix << OneLine(error) << '\n';
+    return kExitFailure;
+  }
+  switch (mode) {
+    case ReportMode::Json:
+      out << WriteCompactJson(report);
+      break;
+    case ReportMode::Summary:
+      out << summary.CpuName << '\n'
+          << summary.GpuName << '\n'
+          << summary.MemoryText << '\n'
+          << summary.OsName << '\n';
+      break;
+    default:
+      Describe(summary, notes, out);
+      break;
+  }
+  return 0;
+}
+
+// Both submission modes: the report comes from FILE (--report) or from
+// detection. Settings and input rules are judged before either is touched.
 int RunSubmission(const ReportOptions& options, std::ostream& out, std::ostream& err,
                   const ReportCommandContext& context) {
   std::string error;
@@ -88,15 +158,23 @@ int RunSubmission(const ReportOptions& options, std::ostream& out, std::ostream&
   if (!emailAccepted) err << kEmailPrompt << '\n';
   if (!phoneAccepted || !emailAccepted) return kExitFailure;
 
-  std::string text;
-  if (!ReadWholeFile(*options.m_reportFile, text, error)) {
-    err << kPrefix << OneLine(error) << '\n';
-    return kExitFailure;
-  }
   Json::Value report;
-  if (!ParseReport(text, report, error)) {
-    err << kPrefix << OneLine(*options.m_reportFile + " is not JSON: " + error) << '\n';
-    return kExitFailure;
+  if (options.m_reportFile) {
+    std::string text;
+    if (!ReadWholeFile(*options.m_reportFile, text, error)) {
+      err << kPrefix << OneLine(error) << '\n';
+      return kExitFailure;
+    }
+    if (!ParseReport(text, report, error)) {
+      err << kPrefix << OneLine(*options.m_reportFile + " is not JSON: " + error) << '\n';
+      return kExitFailure;
+    }
+  } else {
+    HardwareSummary summary;
+    if (!Detect(options, report, summary, nullptr, error)) {
+      err << kPrefix << OneLine(error) << '\n';
+      return kExitFailure;
+    }
   }
 
   out << BuildSubmissionUrl(report, *options.m_phone, *options.m_email, *settings,
@@ -125,7 +203,12 @@ int RunReportCommand(std::span<const char* const> arguments, std::ostream& out, 
       out << ReportUsage();
       return 0;
     case ReportMode::Submission:
+    case ReportMode::DetectedSubmission:
       return RunSubmission(options, out, err, context);
+    case ReportMode::Describe:
+    case ReportMode::Json:
+    case ReportMode::Summary:
+      return RunDetectionMode(*mode, options, out, err);
   }
   return kExitFailure;
 }

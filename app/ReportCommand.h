@@ -17,7 +17,7 @@ struct ReportCommandContext {
 
 // Runs quellor-report with `arguments` (without the program name).
 // Exit status: 0 done; 2 usage error, rejected input, bad setting, unreadable
-// or non-JSON report file. Errors are single lines on `err`; the signing
+// or non-JSON report file, a --root that is not a directory. Errors are single lines on `err`; the signing
 // secret never appears in either stream.
 int RunReportCommand(std::span<const char* const> arguments, std::ostream& out, std::ostream& err,
                      const ReportCommandContext& context);

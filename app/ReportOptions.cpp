@@ -19,21 +19,32 @@ struct FlagOption {
 // New options are one line here and one member in ReportOptions.
 constexpr ValueOption kValueOptions[] = {
     {"--report", &ReportOptions::m_reportFile},
+    {"--root", &ReportOptions::m_root},
     {"--phone", &ReportOptions::m_phone},
     {"--email", &ReportOptions::m_email},
 };
 
 constexpr FlagOption kFlagOptions[] = {
     {"--help", &ReportOptions::m_help},
+    {"--json", &ReportOptions::m_json},
+    {"--summary", &ReportOptions::m_summary},
     {"-h", &ReportOptions::m_help},
 };
 
 }  // namespace
 
 const char* ReportUsage() {
-  return "usage: quellor-report --report FILE --phone TEXT --email TEXT\n"
-         "  Prints the request URL that the tool would send for the hardware report in FILE\n"
-         "  (JSON), the phone number and the e-mail address. Nothing is sent.\n"
+  return "usage: quellor-report [--root DIR] [--json | --summary]\n"
+         "       quellor-report [--root DIR] --phone TEXT --email TEXT\n"
+         "       quellor-report --report FILE --phone TEXT --email TEXT\n"
+         "  Without options: detects this machine and describes it.\n"
+         "  --json      prints the hardware report exactly as it would be sent, one line.\n"
+         "  --summary   prints the four summary lines: processor, video adapter, memory,\n"
+         "              operating system.\n"
+         "  --root DIR  reads the machine's files below DIR instead of /.\n"
+         "  --phone, --email  print the request URL that the tool would send for the\n"
+         "              detected report, or for the report in FILE (JSON) with --report.\n"
+         "              Nothing is sent.\n"
          "  Settings: QUELLOR_SITE_ROOT and QUELLOR_SIGNING_SECRET in the environment,\n"
          "  else the values given to the build.\n";
 }
@@ -84,19 +95,36 @@ bool ParseReportOptions(std::span<const char* const> arguments, ReportOptions& o
 
 std::optional<ReportMode> ChooseReportMode(const ReportOptions& options, std::string& error) {
   if (options.m_help) return ReportMode::Help;
+  if (options.m_json && options.m_summary) {
+    error = "--json and --summary exclude each other";
+    return std::nullopt;
+  }
+  const bool printsReport = options.m_json || options.m_summary;
   if (options.m_reportFile) {
     if (!options.m_phone || !options.m_email) {
       error = "--report needs both --phone and --email";
       return std::nullopt;
     }
+    if (options.m_root || printsReport) {
+      error = "--report takes a saved report; --root, --json and --summary detect a machine";
+      return std::nullopt;
+    }
     return ReportMode::Submission;
   }
   if (options.m_phone || options.m_email) {
-    error = "--phone and --email need --report FILE";
-    return std::nullopt;
+    if (!options.m_phone || !options.m_email) {
+      error = "--phone and --email go together";
+      return std::nullopt;
+    }
+    if (printsReport) {
+      error = "--phone and --email print the request URL, not --json or --summary";
+      return std::nullopt;
+    }
+    return ReportMode::DetectedSubmission;
   }
-  error = "nothing to do";
-  return std::nullopt;
+  if (options.m_json) return ReportMode::Json;
+  if (options.m_summary) return ReportMode::Summary;
+  return ReportMode::Describe;
 }
 
 }  // namespace quellor

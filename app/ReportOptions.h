@@ -9,13 +9,23 @@ namespace quellor {
 // The command line of quellor-report, parsed but not yet judged.
 struct ReportOptions {
   bool m_help = false;
+  bool m_json = false;                      // --json: the report text alone
+  bool m_summary = false;                   // --summary: the four summary lines alone
   std::optional<std::string> m_reportFile;  // --report FILE: a saved hardware report
+  std::optional<std::string> m_root;        // --root DIR: detect the machine tree below DIR
   std::optional<std::string> m_phone;       // --phone TEXT
   std::optional<std::string> m_email;       // --email TEXT
 };
 
-// What a parsed command line asks for. Detection modes join this list.
-enum class ReportMode { Help, Submission };
+// What a parsed command line asks for.
+enum class ReportMode {
+  Help,
+  Describe,           // no option: the summary with captions, for a person
+  Json,               // --json
+  Summary,            // --summary
+  Submission,         // --report FILE --phone --email: URL for a saved report
+  DetectedSubmission  // --phone --email: URL for the detected report
+};
 
 // Accepts "--name VALUE" and "--name=VALUE". Unknown options, stray
 // arguments, a missing value and an option given twice are usage errors:
@@ -24,7 +34,7 @@ bool ParseReportOptions(std::span<const char* const> arguments, ReportOptions& o
                         std::string& error);
 
 // Picks the mode, or returns nullopt with a usage error for combinations that
-// make no sense (or are not available yet).
+// make no sense.
 std::optional<ReportMode> ChooseReportMode(const ReportOptions& options, std::string& error);
 
 // The usage text, several lines, ending in a line feed.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the tool and runs it. Installs the Debian packages it needs on first use.
 #
-# For now this runs the command-line companion against the reference
-# submission server: the server starts on loopback with a signing secret made
-# for this run, quellor-report builds the request for a sample report, and the
+# Until the windows are assembled this runs the command-line companion
+# against the reference submission server: quellor-report describes this
+# machine, the server starts on loopback with a signing secret made for this
+# run, quellor-report builds the request for the detected report, and the
 # request is sent to the server, which says whether it accepts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,12 +51,15 @@ if [ -z "$root" ]; then
 fi
 echo "Reference submission server at $root"
 
-sample=tools/sample-report.json
+echo "quellor-report"
+build-run/app/quellor-report
+echo
+
 phone=13800138000
 email=player@qq.com
-echo "quellor-report --report $sample --phone $phone --email $email"
+echo "quellor-report --phone $phone --email $email"
 url=$(QUELLOR_SITE_ROOT=$root QUELLOR_SIGNING_SECRET=$secret \
-  build-run/app/quellor-report --report "$sample" --phone "$phone" --email "$email")
+  build-run/app/quellor-report --phone "$phone" --email "$email")
 echo "$url"
 
 answer=$(curl --silent --show-error --noproxy '*' --max-time 10 \

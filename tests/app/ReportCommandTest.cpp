@@ -32,7 +32,9 @@ const testing_cases::SubmissionUrlCase& UrlCase(std::string_view name) {
 
 struct CommandCase {
   const char* name;
-  std::vector<std::string> arguments;  // "{dir}" stands for the fixture folder
+  // "{dir}" stands for the test's file folder, "{machines}" for the
+  // detection's fixture machines.
+  std::vector<std::string> arguments;
   std::map<std::string, std::string> environment;
   int status;
   std::string out;          // exact
@@ -76,6 +78,9 @@ TEST_P(ReportCommandTest, Runs) {
   for (std::string argument : c.arguments) {
     if (const auto at = argument.find("{dir}"); at != std::string::npos) {
       argument.replace(at, 5, s_dir->string());
+    }
+    if (const auto at = argument.find("{machines}"); at != std::string::npos) {
+      argument.replace(at, 10, std::string(QUELLOR_SOURCE_DIR) + "/tests/detect/fixtures");
     }
     arguments.push_back(argument);
   }
@@ -168,11 +173,75 @@ INSTANTIATE_TEST_SUITE_P(
                     "--phone is given more than once"},
         CommandCase{"ReportWithoutEmail", {"--report", "x", "--phone", "1"}, kGoodEnvironment, 2,
                     "", "--report needs both --phone and --email"},
-        CommandCase{"PhoneWithoutReport", {"--phone", "15912345678"}, kGoodEnvironment, 2, "",
-                    "need --report"},
-        CommandCase{"NothingToDo", {}, kGoodEnvironment, 2, "", "quellor-report: nothing to do"},
-        CommandCase{"FlagWithValue", {"--help=yes"}, kGoodEnvironment, 2, "", "takes no value"}),
+        CommandCase{"PhoneWithoutEmail", {"--phone", "15912345678"}, kGoodEnvironment, 2, "",
+                    "--phone and --email go together"},
+        CommandCase{"FlagWithValue", {"--help=yes"}, kGoodEnvironment, 2, "", "takes no value"},
+        CommandCase{"JsonAndSummary", {"--json", "--summary"}, {}, 2, "", "exclude each other"},
+        CommandCase{"ReportWithRoot", {"--root", "/", "--report", "x", "--phone", "1", "--email", "a"},
+                    kGoodEnvironment, 2, "", "--report takes a saved report"},
+        CommandCase{"UrlAndJson", {"--json", "--phone", "1", "--email", "a"}, kGoodEnvironment, 2,
+                    "", "not --json or --summary"},
+        CommandCase{"RootNotADirectory", {"--root", "{dir}/full.json", "--json"}, {}, 2, "",
+                    "full.json: not a directory"},
+        CommandCase{"RootMissing", {"--root", "{dir}/none", "--summary"}, {}, 2, "",
+                    "none: not a directory"},
+        // Detection needs no settings; only a request does.
+        CommandCase{"SummaryOfAMachine", {"--summary", "--root", "{machines}/desktop"}, {}, 0,
+                    "AMD Ryzen 7 5800X 8-Core Processor\n"
+                    "NVIDIA GeForce RTX 3060\n"
+                    "32G\n"
+                    "Debian GNU/Linux 12 (bookworm)\n",
+                    ""},
+        CommandCase{"JsonOfAnEmptyMachine", {"--root={machines}/empty", "--json"}, {}, 0,
+                    "{\"cpu\":{\"core\":1}}\n", ""},
+        CommandCase{"DescribesAMachine", {"--root", "{machines}/desktop"}, {}, 0,
+                    "处理器    AMD Ryzen 7 5800X 8-Core Processor\n"
+                    "显卡      NVIDIA GeForce RTX 3060\n"
+                    "内存      32G\n"
+                    "操作系统  Debian GNU/Linux 12 (bookworm)\n",
+                    ""},
+        CommandCase{"DetectedReportInputRejected",
+                    {"--root", "{machines}/desktop", "--phone", "1", "--email", "a@b.cn"},
+                    kGoodEnvironment, 2, "", kPhonePrompt},
+        CommandCase{"DetectedReportNeedsSettings",
+                    {"--root", "{machines}/desktop", "--phone", "15912345678", "--email", "a@b.cn"},
+                    {}, 2, "", "QUELLOR_SITE_ROOT is not set"}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+TEST(ReportCommand, DescribesWhatWasNotFoundAndWhere) {
+  const std::string machine = std::string(QUELLOR_SOURCE_DIR) + "/tests/detect/fixtures/empty";
+  const char* argv[] = {"--root", machine.c_str()};
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunReportCommand(argv, out, err, ReportCommandContext{}), 0);
+  const std::string text = out.str();
+  EXPECT_TRUE(text.starts_with("处理器    （未检测到）\n"
+                               "显卡      （未检测到）\n"
+                               "内存      0M\n"
+                               "操作系统  （未检测到）\n"
+                               "\n未检测到:\n  "))
+      << text;
+  EXPECT_NE(text.find(machine), std::string::npos) << "notes name the paths they tried";
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(ReportCommand, UrlOfTheDetectedReportCarriesIt) {
+  const std::string machine = std::string(QUELLOR_SOURCE_DIR) + "/tests/detect/fixtures/empty";
+  const char* argv[] = {"--root", machine.c_str(), "--phone", "15912345678", "--email",
+                        "a@b.cn"};
+  const ReportCommandContext context{
+      [](const char* name) -> std::optional<std::string> {
+        return kGoodEnvironment.at(name);
+      },
+      Settings{}, [] { return 7; }};
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(RunReportCommand(argv, out, err, context), 0) << err.str();
+  // The empty machine's report plus the player's two values.
+  EXPECT_NE(out.str().find("%5c%22cpu%5c%22%3a%7b%5c%22core%5c%22%3a1%7d"), std::string::npos)
+      << out.str();
+  EXPECT_TRUE(out.str().ends_with("&md=7\n")) << out.str();
+}
 
 TEST(ReportCommand, HelpPrintsUsage) {
   std::ostringstream out;

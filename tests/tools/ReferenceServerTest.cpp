@@ -214,10 +214,13 @@ TEST_F(ReferenceServerTest, AcceptsAUrlNumberedByTheClock) {
                                     ServerSettings()));
 }
 
-TEST_F(ReferenceServerTest, AcceptsWhatQuellorReportPrintsForTheSampleReport) {
+TEST_F(ReferenceServerTest, AcceptsWhatQuellorReportPrints) {
   const std::string sample = std::string(QUELLOR_SOURCE_DIR) + "/tools/sample-report.json";
-  const char* argv[] = {"--report", sample.c_str(), "--phone", "13800138000", "--email",
-                        "player@qq.com"};
+  const std::string machine = std::string(QUELLOR_SOURCE_DIR) + "/tests/detect/fixtures/desktop";
+  const std::vector<std::vector<const char*>> commands = {
+      {"--report", sample.c_str(), "--phone", "13800138000", "--email", "player@qq.com"},
+      {"--root", machine.c_str(), "--phone", "13800138000", "--email", "player@qq.com"},
+  };
   const ReportCommandContext context{
       [](const char* name) -> std::optional<std::string> {
         if (std::strcmp(name, "QUELLOR_SITE_ROOT") == 0) return Root();
@@ -225,12 +228,15 @@ TEST_F(ReferenceServerTest, AcceptsWhatQuellorReportPrintsForTheSampleReport) {
         return std::nullopt;
       },
       Settings{}, [] { return 4242; }};
-  std::ostringstream out;
-  std::ostringstream err;
-  ASSERT_EQ(RunReportCommand(argv, out, err, context), 0) << err.str();
-  const std::string line = out.str();
-  ASSERT_TRUE(line.ends_with("&md=4242\n")) << line;
-  ExpectAccepted(line.substr(0, line.size() - 1));
+  for (const auto& argv : commands) {
+    SCOPED_TRACE(argv[0]);
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunReportCommand(argv, out, err, context), 0) << err.str();
+    const std::string line = out.str();
+    ASSERT_TRUE(line.ends_with("&md=4242\n")) << line;
+    ExpectAccepted(line.substr(0, line.size() - 1));
+  }
 }
 
 struct Tampering {
