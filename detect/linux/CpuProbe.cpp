@@ -28,9 +28,7 @@ std::optional<std::string> ReadFirstCpuInfoBlock(const std::filesystem::path& pa
 // The value of the first "key<tabs>: value" line of a cpuinfo block.
 std::optional<std::string_view> CpuInfoValue(std::string_view block, std::string_view key) {
   while (!block.empty()) {
-    const size_t end = block.find('\n');
-    const std::string_view line = block.substr(0, end);
-    block = end == std::string_view::npos ? std::string_view() : block.substr(end + 1);
+    const std::string_view line = NextLine(block);
     if (line.empty()) break;  // end of the first processor
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos || TrimBlanks(line.substr(0, colon)) != key) continue;

@@ -25,9 +25,7 @@ std::optional<std::string> NvidiaModelName(const std::filesystem::path& root,
   if (!text) return std::nullopt;
   std::string_view rest = *text;
   while (!rest.empty()) {
-    const size_t end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    const std::string_view line = NextLine(rest);
     if (!line.starts_with("Model:")) continue;
     const std::string_view model = TrimBlanks(line.substr(6));
     if (model.empty()) return std::nullopt;
@@ -114,10 +112,7 @@ std::uint64_t MemoryOf(const std::filesystem::path& deviceDirectory, const std::
 std::uint64_t LargestPrefetchableBar(std::string_view resourceText) {
   std::uint64_t largest = 0;
   for (int bar = 0; bar < 6 && !resourceText.empty(); ++bar) {
-    const size_t end = resourceText.find('\n');
-    const std::string line(resourceText.substr(0, end));
-    resourceText = end == std::string_view::npos ? std::string_view()
-                                                 : resourceText.substr(end + 1);
+    const std::string line(NextLine(resourceText));
     unsigned long long start = 0, last = 0, flags = 0;
     if (std::sscanf(line.c_str(), "%llx %llx %llx", &start, &last, &flags) != 3) continue;
     if ((flags & kIoResourceMem) == 0 || (flags & kIoResourcePrefetch) == 0) continue;

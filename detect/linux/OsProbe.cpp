@@ -6,9 +6,7 @@ namespace quellor {
 
 std::optional<std::string> FindOsReleaseValue(std::string_view text, std::string_view key) {
   while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = TrimBlanks(text.substr(0, end));
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    std::string_view line = TrimBlanks(NextLine(text));
     if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != '=') continue;
     std::string_view raw = line.substr(key.size() + 1);
     std::string value;

@@ -81,9 +81,7 @@ std::map<std::string, std::string> ReadUdevProperties(const std::filesystem::pat
   if (!text) return properties;
   std::string_view rest = *text;
   while (!rest.empty()) {
-    const size_t end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    const std::string_view line = NextLine(rest);
     if (!line.starts_with("E:")) continue;
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
@@ -126,6 +124,13 @@ std::string_view TrimBlanks(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const size_t last = text.find_last_not_of(kBlanks);
   return text.substr(first, last - first + 1);
+}
+
+std::string_view NextLine(std::string_view& text) {
+  const size_t end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  return line;
 }
 
 }  // namespace quellor

@@ -46,4 +46,7 @@ bool NaturalLess(std::string_view left, std::string_view right);
 // Leading and trailing blanks (space, tab, CR, LF) removed.
 std::string_view TrimBlanks(std::string_view text);
 
+// Takes the first line off `text` and returns it without its line feed.
+std::string_view NextLine(std::string_view& text);
+
 }  // namespace quellor
