@@ -61,9 +61,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       if (name == nullptr) return false;
       options.windows.emplace_back(name);
     } else if (arg == "--state") {
-      const char* spec = value();
-      if (spec == nullptr) return false;
-      const std::string_view text = spec;
+      const char* assignment = value();
+      if (assignment == nullptr) return false;
+      const std::string_view text = assignment;
       const auto equals = text.find('=');
       if (equals == std::string_view::npos) return false;
       const auto state = ParseState(text.substr(equals + 1));
