@@ -1,9 +1,11 @@
 // One full composition of the main window (715 x 509: background 130, close
 // button, hidden animation, start button) through the kit's UpdateView on the
 // headless backend, next to the floor of this machine: clearing a surface of
-// that size and copying another into it.
+// that size and copying another into it. The submit dialog, with its six
+// text lines and two fields, shows what the text adds.
 #include "platform/headless/HeadlessBackend.h"
 #include "res/Resources.h"
+#include "tools/gallery/GalleryWindows.h"
 #include "ui/AniButton.h"
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentDialog.h"
@@ -55,6 +57,15 @@ void BM_MainWindowComposition(benchmark::State& state) {
   state.counters["pixels"] = 715 * 509;
 }
 BENCHMARK(BM_MainWindowComposition)->Unit(benchmark::kMicrosecond);
+
+void BM_SubmitDialogComposition(benchmark::State& state) {
+  UseHeadlessBackend();
+  const gallery::GalleryOptions options;
+  gallery::CSubmitLook dialog(options);
+  dialog.Create();
+  for (auto _ : state) dialog.UpdateView();
+}
+BENCHMARK(BM_SubmitDialogComposition)->Unit(benchmark::kMicrosecond);
 
 // The least any composition of this size costs: a new cleared surface and
 // one copy of a whole image into it.
