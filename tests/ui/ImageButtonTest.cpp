@@ -11,6 +11,8 @@ struct LookRow {
   ButtonImageSlot expected;
 };
 
+void PrintTo(const LookRow& row, std::ostream* out) { *out << row.name; }
+
 constexpr std::array<bool, 5> kAll{true, true, true, true, true};
 constexpr std::array<bool, 5> kNormalOnly{true, false, false, false, false};
 constexpr std::array<bool, 5> kNoChecked{true, true, true, true, false};

@@ -177,6 +177,48 @@ TEST_F(KitTest, PressOnTheBareSurfaceDragsAndAPressOnAButtonDoesNot) {
   EXPECT_EQ(Headless().State(dialog)->moveDragCount, 1);
 }
 
+TEST_F(KitTest, PressesOnStaticTextDragButPressesOnAnEditDoNot) {
+  CKitDialog dialog;
+  dialog.setUp = [](CKitDialog& self) {
+    self.RegisterTranslucentWnd(&self.m_text);
+    self.RegisterTranslucentWnd(&self.m_edit);
+  };
+  ASSERT_TRUE(dialog.Create());
+  const CPoint onText = ControlRect(dialog.m_text).CenterPoint();
+  Headless().MouseDown(dialog, onText);
+  Headless().MouseUp(dialog, onText);
+  EXPECT_EQ(Headless().State(dialog)->moveDragCount, 1) << "a static text lets the press through";
+  const CPoint onEdit = ControlRect(dialog.m_edit).CenterPoint();
+  Headless().MouseDown(dialog, onEdit);
+  Headless().MouseUp(dialog, onEdit);
+  EXPECT_EQ(Headless().State(dialog)->moveDragCount, 1);
+  EXPECT_EQ(CWnd::GetFocus(), &dialog.m_edit);
+}
+
+TEST_F(KitTest, ModalRunComposesOnEveryChangeAndEndsOnEscape) {
+  CKitDialog dialog;
+  dialog.setUp = [](CKitDialog& self) {
+    self.m_buttonA.LoadImageList(kClose);
+    PlaceAt(self.m_buttonA, 40, 30);
+    self.RegisterButton(&self.m_buttonA);
+  };
+  std::vector<int> pushes;
+  Headless().Queue([&] {
+    pushes.push_back(Pushes(dialog));
+    Headless().MouseMove(dialog, CPoint(50, 40));
+    Headless().AdvanceClock(1);
+    pushes.push_back(Pushes(dialog));
+    Headless().MouseDown(dialog, CPoint(50, 40));
+    Headless().MouseUp(dialog, CPoint(50, 40));
+    pushes.push_back(Pushes(dialog));
+    Headless().PressKey(dialog, VK_ESCAPE);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  // First composition; hover; pressed and back to hover.
+  EXPECT_EQ(pushes, (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(dialog.clicked, (std::vector<int>{kButtonA, IDCANCEL}));
+}
+
 TEST_F(KitTest, RecompositionAfterAMovePushesAtTheNewPlace) {
   CKitDialog dialog;
   ASSERT_TRUE(dialog.Create());
