@@ -52,6 +52,13 @@ std::optional<ButtonState> ParseState(std::string_view text) {
   return std::nullopt;
 }
 
+bool IsButtonName(std::string_view name) {
+  for (std::string_view known : {"all", "close", "start", "submit", "busy", "confirm", "link", "again", "giveup"}) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -67,7 +74,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       const auto equals = text.find('=');
       if (equals == std::string_view::npos) return false;
       const auto state = ParseState(text.substr(equals + 1));
-      if (!state) return false;
+      if (!state || !IsButtonName(text.substr(0, equals))) return false;
       options.gallery.states[std::string(text.substr(0, equals))] = *state;
     } else if (arg == "--busy") {
       options.gallery.busy = true;
