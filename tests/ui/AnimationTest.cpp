@@ -1,0 +1,103 @@
+// The animated button: three frames on timer 1111 every 200 ms, never
+// stopped, advancing whether or not it is drawn.
+#include "tests/ui/KitTestDialog.h"
+
+namespace quellor::test {
+namespace {
+
+constexpr CPoint kAt{60, 100};
+
+class AnimationTest : public KitTest {
+ protected:
+  void Start(std::array<unsigned, 3> frames, bool visible = true) {
+    m_dialog.setUp = [frames, visible](CKitDialog& self) {
+      EXPECT_TRUE(self.m_animation.LoadImageList(frames));
+      PlaceAt(self.m_animation, kAt.x, kAt.y);
+      if (!visible) self.m_animation.ShowWindow(SW_HIDE);
+      self.RegisterTranslucentWnd(&self.m_animation);
+    };
+    ASSERT_TRUE(m_dialog.Create());
+  }
+  bool Shows(unsigned id) {
+    return Mismatches(Headless(), m_dialog, CReference({{kBackgroundId, 0, 0}, {id, kAt.x, kAt.y}}),
+                      CRect(kAt, CSize(211, 54))) == 0;
+  }
+  CKitDialog m_dialog;
+};
+
+TEST_F(AnimationTest, EveryTwoHundredMillisecondsTheNextFrameIsComposed) {
+  Start({135, 136, 137});
+  EXPECT_EQ(ControlRect(m_dialog.m_animation), CRect(kAt, CSize(211, 54)));
+  EXPECT_TRUE(Shows(135));
+  const int start = Pushes(m_dialog);
+  Headless().AdvanceClock(199);
+  EXPECT_EQ(Pushes(m_dialog), start);
+  const unsigned expected[] = {136, 137, 135, 136};
+  for (int tick = 0; tick < 4; ++tick) {
+    Headless().AdvanceClock(tick == 0 ? 1 : 200);
+    EXPECT_EQ(Pushes(m_dialog), start + tick + 1);
+    EXPECT_TRUE(Shows(expected[tick])) << "tick " << tick;
+  }
+  EXPECT_EQ(m_dialog.m_animation.GetFrameIndex(), 1);
+}
+
+TEST_F(AnimationTest, ThreeFramesFromOneIdStillRecomposeEveryTick) {
+  Start({136, 136, 136});
+  const int start = Pushes(m_dialog);
+  Headless().AdvanceClock(600);
+  EXPECT_EQ(Pushes(m_dialog), start + 3);
+}
+
+TEST_F(AnimationTest, HiddenItKeepsAdvancingAndRecomposingWithoutBeingDrawn) {
+  Start({135, 136, 137}, /*visible=*/false);
+  const int start = Pushes(m_dialog);
+  Headless().AdvanceClock(400);
+  EXPECT_EQ(Pushes(m_dialog), start + 2);
+  EXPECT_EQ(InkOverBackground(Headless(), m_dialog, kBackgroundId, CRect(kAt, CSize(211, 54))), 0);
+  m_dialog.m_animation.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(Shows(137));
+}
+
+TEST_F(AnimationTest, OtherTimerIdsAreIgnored) {
+  Start({135, 136, 137});
+  const int start = Pushes(m_dialog);
+  m_dialog.m_animation.SetTimer(7, 50);
+  Headless().AdvanceClock(150);
+  EXPECT_EQ(Pushes(m_dialog), start);
+  EXPECT_EQ(m_dialog.m_animation.GetFrameIndex(), 0);
+}
+
+TEST_F(AnimationTest, ReloadingKeepsTheFrameIndexAndRestartsTheTimer) {
+  Start({135, 136, 137});
+  Headless().AdvanceClock(200);
+  ASSERT_EQ(m_dialog.m_animation.GetFrameIndex(), 1);
+  m_dialog.m_animation.LoadImageList({135, 136, 137});
+  m_dialog.UpdateView();
+  EXPECT_TRUE(Shows(135)) << "frame 0 shows after a reload";
+  Headless().AdvanceClock(200);
+  EXPECT_EQ(m_dialog.m_animation.GetFrameIndex(), 2);
+  EXPECT_TRUE(Shows(137)) << "the tick after a reload shows the frame after the old index";
+}
+
+TEST_F(AnimationTest, EnableChangesAdvanceOneFrame) {
+  Start({135, 136, 137});
+  const int start = Pushes(m_dialog);
+  m_dialog.m_animation.EnableWindow(false);
+  EXPECT_EQ(m_dialog.m_animation.GetFrameIndex(), 1);
+  m_dialog.m_animation.EnableWindow(true);
+  EXPECT_EQ(m_dialog.m_animation.GetFrameIndex(), 2);
+  EXPECT_EQ(Pushes(m_dialog), start + 2);
+}
+
+TEST_F(AnimationTest, WithoutFramesNothingAdvancesOrDraws) {
+  m_dialog.setUp = [](CKitDialog& self) { self.RegisterTranslucentWnd(&self.m_animation); };
+  ASSERT_TRUE(m_dialog.Create());
+  const int start = Pushes(m_dialog);
+  m_dialog.m_animation.EnableWindow(false);
+  Headless().AdvanceClock(1000);
+  EXPECT_EQ(m_dialog.m_animation.GetFrameIndex(), 0);
+  EXPECT_EQ(Pushes(m_dialog), start);
+}
+
+}  // namespace
+}  // namespace quellor::test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Dialog.h"
+#include "ui/Image.h"
+#include "ui/RenderListener.h"
+
+#include <vector>
+
+namespace quellor {
+
+class CTranslucentButton;
+class CTranslucentWnd;
+
+// Base of every window of the program: a dialog from a template, shown as a
+// per-pixel-alpha layered window whose whole look is one composition of a
+// PNG background and the kit controls it registered. The template's real
+// controls keep doing their work but are seen only through their kit
+// objects. The window is sized to the background, centred on the work area
+// when created and dragged by its bare surface.
+class CTranslucentDialog : public CDialog, public IRenderListener {
+ public:
+  CTranslucentDialog(int templateId, unsigned backgroundId);
+  CTranslucentDialog(const DialogTemplate* dialogTemplate, unsigned backgroundId);
+  ~CTranslucentDialog() override;
+
+  // Composes the whole window from scratch into a new surface (background,
+  // then every registered control whose visible flag is set, in
+  // registration order) and pushes it at the window's current position.
+  void UpdateView();
+  void OnRenderEvent(CTranslucentWnd* pWnd) override;
+
+  // Sets the control's listener to this dialog and appends it to the drawing
+  // order (later controls are drawn on top).
+  void RegisterTranslucentWnd(CTranslucentWnd* pWnd);
+  // For an image button whose images are loaded: sizes it to its image,
+  // shows it through the kit, clears its caption, gives it the hand cursor
+  // and registers it.
+  void RegisterButton(CTranslucentButton* pButton);
+
+  const CImage& GetBackground() const { return m_background; }
+
+ protected:
+  // Each dialog prepares and registers its kit controls here, in drawing
+  // order.
+  virtual void OnInitChildrenWnds() = 0;
+
+  // The base processing (data exchange included), the controls, then the
+  // first composition. A dialog that overrides it calls this first.
+  bool OnInitDialog() override;
+  int OnCreate() override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+
+ private:
+  CImage m_background;
+  std::vector<CTranslucentWnd*> m_renderList;
+};
+
+}  // namespace quellor

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/TextAttributes.h"
+#include "ui/TranslucentWnd.h"
+
+#include <string>
+#include <string_view>
+
+namespace quellor {
+
+// The single-line entry of the kit. It keeps the typed text itself:
+// append-only, at most 30 characters of codes 1 to 127 other than 8 (so
+// plain ASCII, control codes included), Backspace removing the last one on
+// its key-down. The window text mirrors it, followed by the caret mark "_"
+// while the control has the focus, and is drawn centred in the control.
+class CTranslucentEdit : public CTranslucentWnd {
+ public:
+  static constexpr std::size_t kMaxLength = 30;
+
+  CTranslucentEdit() = default;
+
+  // The typed text, without the caret mark.
+  std::string GetText() const { return m_strText; }
+
+  void Render(CGraphics& graphics) override;
+
+  void SetFont(std::string_view family, float emSize, Unit unit = UnitPoint) { m_text.SetFont(family, emSize, unit); }
+  void SetTextColor(ARGB color) { m_text.SetTextColor(color); }
+
+ protected:
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnChar(UINT character, UINT repeatCount, UINT flags) override;
+  void OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags) override;
+  void OnSetFocus(CWnd* oldWnd) override;
+  void OnKillFocus(CWnd* newWnd) override;
+
+ private:
+  void ShowTextWithMark();
+
+  CTextAttributes m_text;
+  std::string m_strText;
+};
+
+}  // namespace quellor

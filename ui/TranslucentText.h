@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/TextAttributes.h"
+#include "ui/TranslucentWnd.h"
+
+#include <string_view>
+
+namespace quellor {
+
+// The static text of the kit: the window text drawn from the control's
+// top-left corner with no format, so it neither wraps nor is clipped by the
+// control's size, and line breaks go down from that corner. The text is set
+// with SetWindowText, which does not recompose by itself: the next
+// composition shows it.
+class CTranslucentText : public CTranslucentWnd {
+ public:
+  CTranslucentText() = default;
+
+  void Render(CGraphics& graphics) override;
+
+  void SetFont(std::string_view family, float emSize, Unit unit = UnitPoint) { m_text.SetFont(family, emSize, unit); }
+  void SetTextColor(ARGB color) { m_text.SetTextColor(color); }
+
+ private:
+  CTextAttributes m_text;
+};
+
+}  // namespace quellor

@@ -1,0 +1,67 @@
+#include "ui/TranslucentWnd.h"
+
+#include <cstdint>
+
+namespace quellor {
+
+CTranslucentWnd::~CTranslucentWnd() {
+  // The listener is not told: the dialog owning both is going away.
+  m_imageList.clear();
+}
+
+void CTranslucentWnd::UpdateState() {
+  if (m_pRenderListener != nullptr) m_pRenderListener->OnRenderEvent(this);
+}
+
+bool CTranslucentWnd::ShowWindow(int showCommand) {
+  const bool wasVisible = CWnd::ShowWindow(showCommand);
+  const bool visible = (GetStyle() & WS_VISIBLE) != 0;
+  if (visible != m_bVisible) {
+    m_bVisible = visible;
+    if (m_pRenderListener != nullptr) m_pRenderListener->OnRenderEvent(this);
+  }
+  return wasVisible;
+}
+
+void CTranslucentWnd::PreSubclassWindow() {
+  const WindowStyle style = GetStyle();
+  m_bVisible = (style & WS_VISIBLE) != 0;
+  m_bDisabled = (style & WS_DISABLED) != 0;
+}
+
+void CTranslucentWnd::OnEnable(bool enable) {
+  CWnd::OnEnable(enable);
+  const bool disabled = !enable;
+  if (disabled == m_bDisabled) return;
+  m_bDisabled = disabled;
+  UpdateState();
+}
+
+RectF CTranslucentWnd::GetControlRect() const {
+  CRect rect;
+  GetWindowRect(&rect);
+  if (const CWnd* parent = GetParent()) parent->ScreenToClient(&rect);
+  return RectF{static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.Width()),
+               static_cast<float>(rect.Height())};
+}
+
+std::string CTranslucentWnd::GetDrawnText() const {
+  // The text is read into a buffer of 512 UTF-16 units; count them over the
+  // UTF-8 text (four-byte sequences are surrogate pairs).
+  constexpr int kMaxUnits = 511;
+  std::string text = GetWindowText();
+  int units = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const int needed = length == 4 ? 2 : 1;
+    if (units + needed > kMaxUnits) break;
+    units += needed;
+    i += length;
+  }
+  if (i < text.size()) text.resize(i);
+  return text;
+}
+
+}  // namespace quellor
