@@ -5,21 +5,11 @@
 set -euo pipefail
 demo=$1
 # With --no-compositor the window must cut its outline by a shape instead.
-compositor=yes
-[ "${2:-}" = --no-compositor ] && compositor=no
+compositor=compositor
+[ "${2:-}" = --no-compositor ] && compositor=none
 
-for tool in Xvfb xcompmgr xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../x11_display.sh"
+require_tools Xvfb xcompmgr xdotool import convert
 
 fail() {
   echo "FAIL: $*" >&2
@@ -28,27 +18,7 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 tenths of a second for the command to succeed.
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# -displayfd picks a free display number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -wr -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-export NO_AT_BRIDGE=1 GDK_BACKEND=x11
-if [ "$compositor" = yes ]; then
-  xcompmgr 2>"$work/xcompmgr.log" &
-  pids+=($!)
-  sleep 0.3
-fi
+start_x_display 1024x768 "$compositor"
 
 timeout 60 "$demo" >"$work/out" 2>"$work/err" &
 app=$!

@@ -8,18 +8,8 @@ set -euo pipefail
 gallery=$1
 out_dir=$2
 
-for tool in Xvfb xcompmgr import convert compare; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../x11_display.sh"
+require_tools Xvfb xcompmgr import convert compare
 
 fail() {
   echo "FAIL: $*" >&2
@@ -29,25 +19,8 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 tenths of a second for the command to succeed.
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
 # Room for the four windows side by side (the gallery's own tiling).
-Xvfb -displayfd 3 -screen 0 1460x730x24 -wr -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-pids+=($!)
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-export NO_AT_BRIDGE=1 GDK_BACKEND=x11
-xcompmgr 2>"$work/xcompmgr.err" &
-pids+=($!)
-sleep 0.3
+start_x_display 1460x730
 
 shown_count_is() { [ "$(grep -c '^shown' "$1")" -eq "$2" ]; }
 

@@ -1,0 +1,49 @@
+# Sourced by the tests that need a real X display. Gives a scratch folder
+# $work, the list $pids of background processes to stop, and a clean-up on
+# exit that stops them all; the sourcing script defines fail() for its own
+# logs.
+
+# require_tools TOOL...: exits 77 (skipped) when one is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 77; }
+  done
+}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# wait_for TENTHS COMMAND...: waits up to TENTHS tenths of a second for the
+# command to succeed.
+wait_for() {
+  local tries=$1; shift
+  for ((i = 0; i < tries; i++)); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# start_x_display WIDTHxHEIGHT [compositor|none]: Xvfb on a free display
+# (-displayfd picks it), with xcompmgr unless told otherwise; exports DISPLAY.
+start_x_display() {
+  local size=$1 compositor=${2:-compositor}
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -wr -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+  pids+=($!)
+  wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$work/display")"
+  # The accessibility bus would start a daemon that outlives the test.
+  export NO_AT_BRIDGE=1 GDK_BACKEND=x11
+  if [ "$compositor" = compositor ]; then
+    xcompmgr 2>"$work/xcompmgr.err" &
+    pids+=($!)
+    sleep 0.3
+  fi
+}
