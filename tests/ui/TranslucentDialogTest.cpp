@@ -8,6 +8,13 @@ namespace {
 constexpr std::array<unsigned, 5> kClose{133, 0, 134, 134, 0};
 constexpr std::array<unsigned, 5> kStart{138, 0, 139, 139, 0};
 
+// The set-up that most tests share: one close button at (40, 30).
+void CloseButtonAt40x30(CKitDialog& self) {
+  self.m_buttonA.LoadImageList(kClose);
+  PlaceAt(self.m_buttonA, 40, 30);
+  self.RegisterButton(&self.m_buttonA);
+}
+
 TEST_F(KitTest, CreationCentresByTheImageSizeTurnsCaptionIntoPopupAndComposesTheBackground) {
   Headless().SetWorkArea(CRect(100, 50, 1100, 850));
   CKitDialog dialog;
@@ -83,11 +90,7 @@ TEST_F(KitTest, ControlsAreDrawnAtTheirRectanglesInRegistrationOrderAndOnlyWhenV
 
 TEST_F(KitTest, OnlyTheKitShowWindowChangesWhatIsDrawn) {
   CKitDialog dialog;
-  dialog.setUp = [](CKitDialog& self) {
-    self.m_buttonA.LoadImageList(kClose);
-    PlaceAt(self.m_buttonA, 40, 30);
-    self.RegisterButton(&self.m_buttonA);
-  };
+  dialog.setUp = CloseButtonAt40x30;
   ASSERT_TRUE(dialog.Create());
   const CRect area(40, 30, 77, 67);
   const int start = Pushes(dialog);
@@ -159,11 +162,7 @@ TEST_F(KitTest, EnableChangesGoThroughUpdateStateOncePerChange) {
 
 TEST_F(KitTest, PressOnTheBareSurfaceDragsAndAPressOnAButtonDoesNot) {
   CKitDialog dialog;
-  dialog.setUp = [](CKitDialog& self) {
-    self.m_buttonA.LoadImageList(kClose);
-    PlaceAt(self.m_buttonA, 40, 30);
-    self.RegisterButton(&self.m_buttonA);
-  };
+  dialog.setUp = CloseButtonAt40x30;
   ASSERT_TRUE(dialog.Create());
   const int pushes = Pushes(dialog);
   Headless().MouseDown(dialog, CPoint(200, 150));
@@ -197,11 +196,7 @@ TEST_F(KitTest, PressesOnStaticTextDragButPressesOnAnEditDoNot) {
 
 TEST_F(KitTest, ModalRunComposesOnEveryChangeAndEndsOnEscape) {
   CKitDialog dialog;
-  dialog.setUp = [](CKitDialog& self) {
-    self.m_buttonA.LoadImageList(kClose);
-    PlaceAt(self.m_buttonA, 40, 30);
-    self.RegisterButton(&self.m_buttonA);
-  };
+  dialog.setUp = CloseButtonAt40x30;
   std::vector<int> pushes;
   Headless().Queue([&] {
     pushes.push_back(Pushes(dialog));
