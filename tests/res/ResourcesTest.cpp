@@ -14,7 +14,7 @@ using test::kIconSizes;
 using test::kSkinImages;
 using test::SkinImage;
 
-// What the IHDR chunk (PNG specification, 11.2.2) says about a file.
+// What the IHDR chunk (PNG standard, section 11.2.2) says about a file.
 struct PngHeader {
   bool valid = false;
   std::uint32_t width = 0;
