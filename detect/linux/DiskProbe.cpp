@@ -1,5 +1,6 @@
 #include "detect/linux/DiskProbe.h"
 
+#include "detect/linux/DriveSerialSources.h"
 #include "detect/linux/SysfsFiles.h"
 
 #include <algorithm>
@@ -9,60 +10,224 @@ namespace quellor {
 namespace {
 
 constexpr size_t kMaximumDrives = 16;
+// Device-mapper over device-mapper over a partition is common (LVM on
+// LUKS); nothing real stacks deeper than this.
+constexpr int kMaximumStackDepth = 8;
 
-bool IsExcludedDevice(std::string_view name) {
+bool IsDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Names that are never a physical drive, for trees without links to tell.
+bool IsExcludedName(std::string_view name) {
   for (std::string_view prefix : {"loop", "ram", "zram", "dm-", "md", "sr", "fd"}) {
     if (name.starts_with(prefix)) return true;
+  }
+  // mmcblk0boot0, mmcblk0boot1, mmcblk0rpmb: areas of the same eMMC.
+  if (name.starts_with("mmcblk")) {
+    const std::string_view rest = name.substr(6);
+    const size_t digits = rest.find_first_not_of("0123456789");
+    if (digits != std::string_view::npos) return true;
   }
   return false;
 }
 
-std::string SerialOfDrive(const std::filesystem::path& root, const std::string& name) {
-  const std::filesystem::path directory = root / "sys/block" / name;
-  if (const auto dev = ReadAttribute(directory / "dev")) {
-    const auto properties = ReadUdevProperties(root, "b" + *dev);
-    if (const auto serial = properties.find("ID_SERIAL_SHORT");
-        serial != properties.end() && !serial->second.empty()) {
-      return serial->second;
+// "../../devices/pci0000:00/..." without its "../" steps and "devices/".
+std::string_view WithoutUpSteps(std::string_view link) {
+  while (link.starts_with("../")) link.remove_prefix(3);
+  if (link.starts_with("devices/")) link.remove_prefix(8);
+  return link;
+}
+
+std::string HardwarePathOf(const std::filesystem::path& root, const std::string& name) {
+  const std::filesystem::path block = root / "sys/block" / name;
+  const std::optional<std::string> link = ReadLinkText(block);
+  if (!link) return name;
+  const std::string_view path = WithoutUpSteps(*link);
+  if (!path.starts_with("virtual/nvme-subsystem/")) return std::string(path);
+
+  // The namespace's device is the subsystem, which links to its controllers
+  // ("nvme0" -> "../../../pci0000:00/0000:00:01.1/0000:01:00.0/nvme/nvme0").
+  std::vector<std::string> controllers;
+  for (std::string& entry : ListDirectory(block / "device")) {
+    if (entry.starts_with("nvme") && IsDigits(std::string_view(entry).substr(4))) {
+      controllers.push_back(std::move(entry));
     }
   }
-  for (const char* attribute : {"serial", "device/serial"}) {
-    if (auto serial = ReadAttribute(directory / attribute); serial && !serial->empty()) {
-      return *serial;
+  if (controllers.empty()) return std::string(path);
+  std::sort(controllers.begin(), controllers.end(), NaturalLess);
+  const std::optional<std::string> controller = ReadLinkText(block / "device" / controllers.front());
+  if (!controller) return std::string(path);
+  return std::string(WithoutUpSteps(*controller)) + "/" + name;
+}
+
+// "pci0000:00" (a root bus) or "0000:00:1d.0": fixed-width hex, so text
+// order is bus order.
+bool IsPciName(std::string_view component) {
+  if (IsPciAddress(component)) return true;
+  return component.size() == 10 && component.starts_with("pci") &&
+         IsPciAddress(std::string(component.substr(3)) + ":00.0");
+}
+
+// Component by component: PCI names as text, the rest ("ata2", "ata10",
+// "host3") in natural order.
+bool HardwarePathLess(std::string_view left, std::string_view right) {
+  while (!left.empty() && !right.empty()) {
+    const size_t leftEnd = left.find('/'), rightEnd = right.find('/');
+    const std::string_view a = left.substr(0, leftEnd), b = right.substr(0, rightEnd);
+    if (a != b) return IsPciName(a) && IsPciName(b) ? a < b : NaturalLess(a, b);
+    left = leftEnd == std::string_view::npos ? std::string_view() : left.substr(leftEnd + 1);
+    right = rightEnd == std::string_view::npos ? std::string_view() : right.substr(rightEnd + 1);
+  }
+  return left.size() < right.size();
+}
+
+bool OnUsbBus(std::string_view hardwarePath) {
+  // USB buses appear as "usb1", "usb2", ... below their host controller.
+  while (!hardwarePath.empty()) {
+    const size_t slash = hardwarePath.find('/');
+    const std::string_view component = hardwarePath.substr(0, slash);
+    if (component.starts_with("usb") && IsDigits(component.substr(3))) return true;
+    if (slash == std::string_view::npos) break;
+    hardwarePath.remove_prefix(slash + 1);
+  }
+  return false;
+}
+
+bool IsRemovableMedia(const std::filesystem::path& root, const PhysicalDrive& drive) {
+  const std::filesystem::path block = root / "sys/block" / drive.Name;
+  if (ReadAttribute(block / "removable") == "1") return true;
+  if (OnUsbBus(drive.HardwarePath)) return true;
+  // drivers/mmc/core/bus.c: the card's type is "MMC" (eMMC included), "SD",
+  // "SDIO" or "SDcombo".
+  if (drive.Name.starts_with("mmcblk")) {
+    const std::optional<std::string> type = ReadAttribute(block / "device/type");
+    if (type && type->starts_with("SD")) return true;
+  }
+  return false;
+}
+
+// The device-mapper device whose name (dm/name) is `name`.
+std::optional<std::string> DeviceMapperNamed(const std::filesystem::path& root,
+                                             std::string_view name) {
+  for (const std::string& entry : ListDirectory(root / "sys/block")) {
+    if (entry.starts_with("dm-") && ReadAttribute(root / "sys/block" / entry / "dm/name") == name) {
+      return entry;
     }
   }
-  if (const auto page = ReadFileText(directory / "device/vpd_pg80", 4096)) {
-    return SerialFromVpdPage80(*page);
+  return std::nullopt;
+}
+
+void AddWholeDisks(const std::filesystem::path& root, const std::string& name, int depth,
+                   std::vector<std::string>& disks) {
+  if (depth > kMaximumStackDepth || name.empty()) return;
+  const std::filesystem::path device = root / "sys/class/block" / name;
+  if (EntryExists(device / "partition")) {
+    // A partition's directory sits inside its disk's:
+    // ".../nvme0n1/nvme0n1p2".
+    if (const std::optional<std::string> link = ReadLinkText(device)) {
+      std::string_view path = *link;
+      path = path.substr(0, path.rfind('/'));
+      disks.emplace_back(LastPathComponent(path));
+    }
+    return;
   }
-  return {};
+  std::vector<std::string> slaves = ListDirectory(device / "slaves");
+  std::sort(slaves.begin(), slaves.end(), NaturalLess);
+  if (slaves.empty()) {
+    disks.push_back(name);
+    return;
+  }
+  for (const std::string& slave : slaves) AddWholeDisks(root, slave, depth + 1, disks);
 }
 
 }  // namespace
 
-std::string SerialFromVpdPage80(std::string_view page) {
-  if (page.size() < 4 || static_cast<unsigned char>(page[1]) != 0x80) return {};
-  const size_t length = static_cast<size_t>(static_cast<unsigned char>(page[2])) << 8 |
-                        static_cast<unsigned char>(page[3]);
-  return std::string(page.substr(4, length));
-}
-
-std::vector<std::string> ListPhysicalDrives(const std::filesystem::path& root) {
+std::vector<PhysicalDrive> ListPhysicalDrives(const std::filesystem::path& root) {
   const std::filesystem::path blocks = root / "sys/block";
-  std::vector<std::string> drives;
+  std::vector<PhysicalDrive> drives;
   for (std::string& name : ListDirectory(blocks)) {
-    if (IsExcludedDevice(name) || !EntryExists(blocks / name / "device")) continue;
-    drives.push_back(std::move(name));
+    if (IsExcludedName(name) || !EntryExists(blocks / name / "device")) continue;
+    if (ReadAttribute(blocks / name / "hidden") == "1") continue;
+    PhysicalDrive drive;
+    drive.HardwarePath = HardwarePathOf(root, name);
+    if (drive.HardwarePath.starts_with("virtual/")) continue;
+    drive.Name = std::move(name);
+    drive.RemovableMedia = IsRemovableMedia(root, drive);
+    drives.push_back(std::move(drive));
   }
-  std::sort(drives.begin(), drives.end(),
-            [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
+  std::sort(drives.begin(), drives.end(), [](const PhysicalDrive& a, const PhysicalDrive& b) {
+    return HardwarePathLess(a.HardwarePath, b.HardwarePath);
+  });
   if (drives.size() > kMaximumDrives) drives.resize(kMaximumDrives);
   return drives;
 }
 
-std::optional<std::string> ProbeFirstDriveSerial(const std::filesystem::path& root) {
-  const std::vector<std::string> drives = ListPhysicalDrives(root);
+std::vector<std::string> FindSystemDisks(const std::filesystem::path& root) {
+  const std::optional<std::string> mountInfo = ReadFileText(root / "proc/self/mountinfo", 1 << 20);
+  if (!mountInfo) return {};
+
+  // proc(5): "id parent major:minor root mount-point options [tags] - type
+  // source super-options". A later mount of "/" hides an earlier one.
+  std::string deviceNumber, source;
+  std::string_view rest = *mountInfo;
+  while (!rest.empty()) {
+    const std::string_view line = NextLine(rest);
+    std::vector<std::string_view> fields;
+    for (std::string_view remaining = line; !remaining.empty();) {
+      const size_t space = remaining.find(' ');
+      fields.push_back(remaining.substr(0, space));
+      remaining = space == std::string_view::npos ? std::string_view() : remaining.substr(space + 1);
+    }
+    if (fields.size() < 5 || fields[4] != "/") continue;
+    const auto separator = std::find(fields.begin() + 5, fields.end(), "-");
+    deviceNumber = fields[2];
+    source = separator != fields.end() && separator + 2 < fields.end() ? std::string(separator[2])
+                                                                       : std::string();
+  }
+  if (deviceNumber.empty()) return {};
+
+  std::string device;
+  if (!deviceNumber.starts_with("0:")) {
+    if (const std::optional<std::string> link = ReadLinkText(root / "sys/dev/block" / deviceNumber)) {
+      device = LastPathComponent(*link);
+    }
+  }
+  if (device.empty() && source.starts_with("/dev/mapper/")) {
+    device = DeviceMapperNamed(root, std::string_view(source).substr(12)).value_or("");
+  } else if (device.empty() && source.starts_with("/dev/")) {
+    device = LastPathComponent(source);
+  }
+
+  std::vector<std::string> disks;
+  AddWholeDisks(root, device, 0, disks);
+  return disks;
+}
+
+std::optional<std::string> ChooseFirstDrive(const std::filesystem::path& root) {
+  const std::vector<PhysicalDrive> drives = ListPhysicalDrives(root);
   if (drives.empty()) return std::nullopt;
-  return SerialOfDrive(root, drives.front());
+  const std::vector<std::string> systemDisks = FindSystemDisks(root);
+  auto isSystemDisk = [&](const PhysicalDrive& drive) {
+    return std::find(systemDisks.begin(), systemDisks.end(), drive.Name) != systemDisks.end();
+  };
+  for (const PhysicalDrive& drive : drives) {
+    if (!drive.RemovableMedia && isSystemDisk(drive)) return drive.Name;
+  }
+  for (const PhysicalDrive& drive : drives) {
+    if (!drive.RemovableMedia) return drive.Name;
+  }
+  for (const PhysicalDrive& drive : drives) {
+    if (isSystemDisk(drive)) return drive.Name;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ProbeFirstDriveSerial(const std::filesystem::path& root) {
+  const std::optional<std::string> drive = ChooseFirstDrive(root);
+  if (!drive) return std::nullopt;
+  return ReadDriveSerial(root, *drive);
 }
 
 }  // namespace quellor

@@ -3,25 +3,52 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace quellor {
 
-// The whole-disk block devices that stand for physical drives: entries of
-// sys/block with a device link, except loop, ram, zram, device-mapper, md
-// RAID, optical (sr) and floppy (fd) devices; in natural order
-// (sda, sdb, ..., nvme2n1 before nvme10n1); 16 at most.
-std::vector<std::string> ListPhysicalDrives(const std::filesystem::path& root);
+// One whole-disk block device of sys/block that stands for a physical drive.
+struct PhysicalDrive {
+  std::string Name;  // "nvme0n1", "sda", "mmcblk0"
+  // Where the drive hangs in the device tree, from the sys/block link with
+  // its leading "../devices/" removed:
+  // "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda". For a
+  // multipath NVMe namespace, which sysfs files under the virtual
+  // nvme-subsystem, the path of its first controller with the name appended.
+  // The name itself where sys/block holds no link.
+  std::string HardwarePath;
+  // Media a player can take out: the block device's removable flag, anything
+  // on a USB bus, and SD cards ("SD" in the card's type attribute; soldered
+  // eMMC says "MMC").
+  bool RemovableMedia = false;
+};
 
-// The raw serial of the first physical drive: udev's ID_SERIAL_SHORT, else
-// the sysfs attributes serial, device/serial (also NVMe's) and
-// device/vpd_pg80 (SCSI Unit Serial Number page); "" when none gives one;
-// nullopt when there is no physical drive.
+// The physical drives: entries of sys/block with a device link that are not
+// virtual (loop, ram, zram, device-mapper, md RAID and anything else under
+// devices/virtual), optical (sr) or floppy (fd), nor hidden (the per-path
+// devices of multipath NVMe, "hidden" reads 1) nor an eMMC's boot or RPMB
+// area (mmcblk0boot0). In order of their hardware paths (PCI addresses in
+// bus order, port and host numbers as numbers), which, unlike kernel names
+// (nvme0/nvme1, sda/sdb), do not change between boots; 16 at most.
+std::vector<PhysicalDrive> ListPhysicalDrives(const std::filesystem::path& root);
+
+// The whole disks that hold the root filesystem: the last mount of "/" in
+// proc/self/mountinfo, its device number looked up in sys/dev/block (or, for
+// btrfs's anonymous device numbers, its mount source /dev/NAME), a partition
+// taken to its disk, a device-mapper or md device to the disks below it
+// (slaves). Empty when it cannot be told (a container's overlay root, ZFS).
+std::vector<std::string> FindSystemDisks(const std::filesystem::path& root);
+
+// "The first physical drive", chosen so that removable media cannot change
+// the answer and it stays the same from boot to boot:
+// 1. the system disk, when it is not removable media;
+// 2. else the first drive that is not removable media;
+// 3. else the system disk itself (a board that runs from its SD card);
+// nullopt when none of these exists.
+std::optional<std::string> ChooseFirstDrive(const std::filesystem::path& root);
+
+// The raw serial of the chosen drive (ReadDriveSerial); "" when it gives
+// none; nullopt when there is no drive to choose.
 std::optional<std::string> ProbeFirstDriveSerial(const std::filesystem::path& root);
-
-// The serial number in a SCSI VPD page 80h (SPC-4 7.8.16): bytes 4 onwards,
-// as long as the page length at bytes 2-3 says.
-std::string SerialFromVpdPage80(std::string_view page);
 
 }  // namespace quellor

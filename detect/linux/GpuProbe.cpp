@@ -1,5 +1,6 @@
 #include "detect/linux/GpuProbe.h"
 
+#include "detect/linux/DrmAdapterProbe.h"
 #include "detect/linux/PciIdDatabase.h"
 #include "detect/linux/SysfsFiles.h"
 #include "detect/linux/UdevHardwareDatabase.h"
@@ -12,11 +13,13 @@ namespace quellor {
 
 namespace {
 
-// include/linux/ioport.h
-constexpr std::uint64_t kIoResourceMem = 0x00000200;
-constexpr std::uint64_t kIoResourcePrefetch = 0x00002000;
 constexpr std::uint32_t kDisplayControllerClass = 0x03;
 constexpr std::uint16_t kNvidiaVendor = 0x10de;
+constexpr std::uint16_t kIntelVendor = 0x8086;
+// AMD's graphics parts carry ATI's old vendor id, its processors' own
+// functions AMD's.
+constexpr std::uint16_t kAmdGraphicsVendor = 0x1002;
+constexpr std::uint16_t kAmdProcessorVendor = 0x1022;
 
 std::optional<std::string> NvidiaModelName(const std::filesystem::path& root,
                                            const std::string& address) {
@@ -95,55 +98,107 @@ std::string CaptionOf(const std::filesystem::path& root, const std::filesystem::
   return ids;
 }
 
-std::uint64_t MemoryOf(const std::filesystem::path& deviceDirectory, const std::string& address,
-                       std::uint16_t vendor, const ISystemFacts& facts) {
-  if (auto vram = ReadUnsignedAttribute(deviceDirectory / "mem_info_vram_total")) return *vram;
-  if (vendor == kNvidiaVendor) {
-    if (auto memory = facts.NvidiaMemory(address)) return *memory;
+// The groups of ProbeVideoAdapters, in report order.
+enum class AdapterGroup { DisplayEngine, BoardGpu, Integrated, OtherVendor, Discrete };
+
+struct GroupedAdapter {
+  AdapterGroup Group;
+  VideoAdapterFacts Facts;
+};
+
+// "dddd:bb:dd.f" up to the bus: "dddd:bb:".
+std::string_view BusOf(std::string_view address) { return address.substr(0, 8); }
+
+AdapterGroup GroupOf(const std::filesystem::path& devices, const std::string& address,
+                     std::uint16_t vendor, const std::vector<std::string>& addresses) {
+  const bool rootBus = address.size() >= 8 && address.substr(5, 3) == "00:";
+  switch (vendor) {
+    case kNvidiaVendor:
+      return AdapterGroup::Discrete;
+    case kIntelVendor:
+      return rootBus ? AdapterGroup::Integrated : AdapterGroup::Discrete;
+    case kAmdGraphicsVendor:
+      if (rootBus) return AdapterGroup::Integrated;
+      for (const std::string& other : addresses) {
+        if (other == address || BusOf(other) != BusOf(address)) continue;
+        if (ReadUnsignedAttribute(devices / other / "vendor", 16) == kAmdProcessorVendor) {
+          return AdapterGroup::Integrated;
+        }
+      }
+      return AdapterGroup::Discrete;
+    default:
+      return AdapterGroup::OtherVendor;
   }
-  if (auto resources = ReadFileText(deviceDirectory / "resource", 4096)) {
-    return LargestPrefetchableBar(*resources);
-  }
-  return 0;
 }
 
-}  // namespace
-
-std::uint64_t LargestPrefetchableBar(std::string_view resourceText) {
-  std::uint64_t largest = 0;
-  for (int bar = 0; bar < 6 && !resourceText.empty(); ++bar) {
-    const std::string line(NextLine(resourceText));
-    unsigned long long start = 0, last = 0, flags = 0;
-    if (std::sscanf(line.c_str(), "%llx %llx %llx", &start, &last, &flags) != 3) continue;
-    if ((flags & kIoResourceMem) == 0 || (flags & kIoResourcePrefetch) == 0) continue;
-    if (last <= start) continue;
-    largest = std::max<std::uint64_t>(largest, last - start + 1);
-  }
-  return largest;
+std::optional<std::uint64_t> IntelLocalMemory(const std::filesystem::path& directory,
+                                              const ISystemFacts& facts) {
+  std::vector<std::string> nodes = ListDirectory(directory / "drm");
+  std::erase_if(nodes, [](const std::string& node) { return !node.starts_with("renderD"); });
+  if (nodes.empty()) return std::nullopt;
+  std::sort(nodes.begin(), nodes.end(), NaturalLess);
+  return facts.DeviceLocalMemory(nodes.front());
 }
 
-std::vector<VideoAdapterFacts> ProbeVideoAdapters(const std::filesystem::path& root,
-                                                  const ISystemFacts& facts) {
+std::optional<std::uint64_t> MemoryOf(const std::filesystem::path& root,
+                                      const std::filesystem::path& directory,
+                                      const std::string& address, std::uint16_t vendor,
+                                      AdapterGroup group, const ISystemFacts& facts) {
+  // amdgpu: the VRAM, or on an APU the carve-out that firmware set aside.
+  if (auto vram = ReadUnsignedAttribute(directory / "mem_info_vram_total")) return *vram;
+  // NVML comes with NVIDIA's own driver only; nouveau tells no size.
+  if (vendor == kNvidiaVendor && EntryExists(root / "proc/driver/nvidia/gpus" / address)) {
+    return facts.NvidiaMemory(address);
+  }
+  // An Intel GPU built into the processor has no memory of its own.
+  if (vendor == kIntelVendor && group == AdapterGroup::Discrete) {
+    return IntelLocalMemory(directory, facts);
+  }
+  return std::nullopt;
+}
+
+std::vector<GroupedAdapter> ProbePciAdapters(const std::filesystem::path& root,
+                                             const ISystemFacts& facts) {
   const std::filesystem::path devices = root / "sys/bus/pci/devices";
   std::vector<std::string> addresses = ListDirectory(devices);
   // Addresses are fixed-width "dddd:bb:dd.f" in lower-case hex, so text order
   // is bus order.
   std::sort(addresses.begin(), addresses.end());
 
-  std::vector<VideoAdapterFacts> adapters;
+  std::vector<GroupedAdapter> adapters;
   PciNames pciNames(root);
   for (const std::string& address : addresses) {
     const std::filesystem::path directory = devices / address;
     const auto deviceClass = ReadUnsignedAttribute(directory / "class", 16);
     if (!deviceClass || (*deviceClass >> 16) != kDisplayControllerClass) continue;
-    const auto vendor = ReadUnsignedAttribute(directory / "vendor", 16).value_or(0);
-    const auto device = ReadUnsignedAttribute(directory / "device", 16).value_or(0);
-    VideoAdapterFacts adapter;
-    adapter.Caption = CaptionOf(root, directory, address, static_cast<std::uint16_t>(vendor),
-                                static_cast<std::uint16_t>(device), pciNames);
-    adapter.MemoryBytes = MemoryOf(directory, address, static_cast<std::uint16_t>(vendor), facts);
+    const auto vendor =
+        static_cast<std::uint16_t>(ReadUnsignedAttribute(directory / "vendor", 16).value_or(0));
+    const auto device =
+        static_cast<std::uint16_t>(ReadUnsignedAttribute(directory / "device", 16).value_or(0));
+    GroupedAdapter adapter;
+    adapter.Group = GroupOf(devices, address, vendor, addresses);
+    adapter.Facts.Caption = CaptionOf(root, directory, address, vendor, device, pciNames);
+    adapter.Facts.MemoryBytes = MemoryOf(root, directory, address, vendor, adapter.Group, facts);
     adapters.push_back(std::move(adapter));
   }
+  return adapters;
+}
+
+}  // namespace
+
+std::vector<VideoAdapterFacts> ProbeVideoAdapters(const std::filesystem::path& root,
+                                                  const ISystemFacts& facts) {
+  std::vector<GroupedAdapter> grouped;
+  for (DrmOnlyAdapter& adapter : ProbeDrmOnlyAdapters(root)) {
+    grouped.push_back({adapter.HasRenderNode ? AdapterGroup::BoardGpu : AdapterGroup::DisplayEngine,
+                       {std::move(adapter.Caption), std::nullopt}});
+  }
+  for (GroupedAdapter& adapter : ProbePciAdapters(root, facts)) grouped.push_back(std::move(adapter));
+  std::stable_sort(grouped.begin(), grouped.end(),
+                   [](const GroupedAdapter& a, const GroupedAdapter& b) { return a.Group < b.Group; });
+
+  std::vector<VideoAdapterFacts> adapters;
+  for (GroupedAdapter& adapter : grouped) adapters.push_back(std::move(adapter.Facts));
   return adapters;
 }
 

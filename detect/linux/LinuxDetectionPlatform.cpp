@@ -25,7 +25,10 @@ std::unique_ptr<IQueryService> LinuxDetectionPlatform::ConnectQueryService() {
 
 std::optional<std::string> LinuxDetectionPlatform::ReadFirstDriveSerial() {
   std::optional<std::string> serial = ProbeFirstDriveSerial(m_root);
-  if (!serial) Note("drives: no physical drive in " + (m_root / "sys/block").string());
+  if (!serial) {
+    Note("drives: no physical drive in " + (m_root / "sys/block").string() +
+         " (removable media other than the system disk do not count)");
+  }
   return serial;
 }
 

@@ -91,12 +91,16 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
     for (const VideoAdapterFacts& facts : ProbeVideoAdapters(m_root, m_facts)) {
       PropertyBag adapter;
       adapter.Set("Caption", Variant::Text(facts.Caption));
-      adapter.Set("AdapterRAM", Variant::Integer(VT_I4, AdapterRamOf(facts.MemoryBytes)));
+      // An unknown size is what WMI reports as null, which the report stores as 0.
+      adapter.Set("AdapterRAM", facts.MemoryBytes
+                                    ? Variant::Integer(VT_I4, AdapterRamOf(*facts.MemoryBytes))
+                                    : Variant::Null());
       adapter.Set("VideoMemoryType", Variant::Integer(VT_I4, kVideoMemoryTypeUnknown));
       instances.push_back(std::move(adapter));
     }
     if (instances.empty()) {
-      Note("video adapters: no display controller in " + (m_root / "sys/bus/pci/devices").string());
+      Note("video adapters: no display controller in " + (m_root / "sys/bus/pci/devices").string() +
+           " or " + (m_root / "sys/class/drm").string());
     }
   } else if (className == "Win32_PhysicalMemory") {
     for (const MemoryModuleFacts& facts : ProbeMemoryModules(m_root)) {
@@ -108,8 +112,9 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
     }
     if (instances.empty()) {
       Note("memory modules: nothing readable in " + (m_root / "run/udev/data/+dmi:id").string() +
-           ", " + (m_root / "sys/firmware/dmi/entries").string() + " or " +
-           (m_root / "sys/devices/system/memory").string());
+           ", " + (m_root / "sys/firmware/dmi/entries").string() + ", " +
+           (m_root / "sys/devices/system/memory").string() + " or " +
+           (m_root / "proc/meminfo").string());
     }
   } else {
     return WBEM_E_INVALID_CLASS;

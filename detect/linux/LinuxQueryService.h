@@ -16,7 +16,8 @@ namespace quellor {
 // each property in the type that Windows' WMI delivers it in:
 //   Win32_OperatingSystem  one instance: Caption, OSArchitecture (text)
 //   Win32_VideoController  one per display adapter: Caption (text),
-//                          AdapterRAM and VideoMemoryType (VT_I4)
+//                          AdapterRAM (VT_I4, VT_NULL when unknown) and
+//                          VideoMemoryType (VT_I4)
 //   Win32_PhysicalMemory   one per populated slot: Tag, Capacity (text)
 // A fact that its probe could not find makes Get fail for that property.
 // Any other class fails with WBEM_E_INVALID_CLASS.

@@ -1,7 +1,10 @@
 #include "detect/linux/LiveSystemFacts.h"
 
+#include "detect/linux/DrmMemoryQuery.h"
+
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -74,26 +77,75 @@ using NvmlGetMemoryInfo = int (*)(void*, NvmlMemory*);
 
 }  // namespace
 
-std::optional<std::uint64_t> LiveSystemFacts::NvidiaMemory(std::string_view pciAddress) const {
-  void* library = ::dlopen("libnvidia-ml.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (!library) return std::nullopt;
-  std::optional<std::uint64_t> total;
-  auto init = reinterpret_cast<NvmlInit>(::dlsym(library, "nvmlInit_v2"));
-  auto shutdown = reinterpret_cast<NvmlShutdown>(::dlsym(library, "nvmlShutdown"));
-  auto byBusId = reinterpret_cast<NvmlGetHandleByPciBusId>(
-      ::dlsym(library, "nvmlDeviceGetHandleByPciBusId_v2"));
-  auto memoryInfo = reinterpret_cast<NvmlGetMemoryInfo>(::dlsym(library, "nvmlDeviceGetMemoryInfo"));
-  if (init && shutdown && byBusId && memoryInfo && init() == 0) {
+class LiveSystemFacts::NvmlSession {
+ public:
+  // Null when the library is missing or does not start.
+  static std::unique_ptr<NvmlSession> Start() {
+    void* library = ::dlopen("libnvidia-ml.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    std::unique_ptr<NvmlSession> session(new NvmlSession(library));
+    auto init = reinterpret_cast<NvmlInit>(::dlsym(library, "nvmlInit_v2"));
+    session->m_shutdown = reinterpret_cast<NvmlShutdown>(::dlsym(library, "nvmlShutdown"));
+    session->m_byBusId = reinterpret_cast<NvmlGetHandleByPciBusId>(
+        ::dlsym(library, "nvmlDeviceGetHandleByPciBusId_v2"));
+    session->m_memoryInfo =
+        reinterpret_cast<NvmlGetMemoryInfo>(::dlsym(library, "nvmlDeviceGetMemoryInfo"));
+    if (!init || !session->m_shutdown || !session->m_byBusId || !session->m_memoryInfo ||
+        init() != 0) {
+      session->m_shutdown = nullptr;
+      return nullptr;
+    }
+    return session;
+  }
+
+  ~NvmlSession() {
+    if (m_shutdown) m_shutdown();
+    ::dlclose(m_library);
+  }
+
+  std::optional<std::uint64_t> TotalMemory(std::string_view pciAddress) const {
     const std::string busId(pciAddress);
     void* device = nullptr;
     NvmlMemory memory{};
-    if (byBusId(busId.c_str(), &device) == 0 && memoryInfo(device, &memory) == 0) {
-      total = memory.total;
+    if (m_byBusId(busId.c_str(), &device) != 0 || m_memoryInfo(device, &memory) != 0) {
+      return std::nullopt;
     }
-    shutdown();
+    return memory.total;
   }
-  ::dlclose(library);
-  return total;
+
+ private:
+  explicit NvmlSession(void* library) : m_library(library) {}
+
+  void* m_library;
+  NvmlShutdown m_shutdown = nullptr;
+  NvmlGetHandleByPciBusId m_byBusId = nullptr;
+  NvmlGetMemoryInfo m_memoryInfo = nullptr;
+};
+
+LiveSystemFacts::LiveSystemFacts() = default;
+LiveSystemFacts::~LiveSystemFacts() = default;
+
+std::optional<std::uint64_t> LiveSystemFacts::NvidiaMemory(std::string_view pciAddress) const {
+  if (!m_nvmlTried) {
+    m_nvmlTried = true;
+    m_nvml = NvmlSession::Start();
+  }
+  if (!m_nvml) return std::nullopt;
+  return m_nvml->TotalMemory(pciAddress);
+}
+
+std::optional<std::uint64_t> LiveSystemFacts::DeviceLocalMemory(std::string_view renderNode) const {
+  // Only a render node's plain name, never a path.
+  if (!renderNode.starts_with("renderD") || renderNode.size() == 7 ||
+      renderNode.find_first_not_of("0123456789", 7) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string path = "/dev/dri/" + std::string(renderNode);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::uint64_t> memory = QueryDrmLocalMemory(fd);
+  ::close(fd);
+  return memory;
 }
 
 }  // namespace quellor

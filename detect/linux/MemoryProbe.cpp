@@ -81,6 +81,23 @@ std::vector<MemoryModuleFacts> FromMemoryBlocks(const std::filesystem::path& roo
   return {{TagOf(0), online * *blockSize}};
 }
 
+std::vector<MemoryModuleFacts> FromMemInfo(const std::filesystem::path& root) {
+  // proc(5): "MemTotal:       16314628 kB", where kB means KiB.
+  const std::optional<std::string> text = ReadFileText(root / "proc/meminfo", 65536);
+  if (!text) return {};
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    std::string_view line = NextLine(rest);
+    if (!line.starts_with("MemTotal:")) continue;
+    line = TrimBlanks(line.substr(9));
+    if (!line.ends_with("kB")) return {};
+    const std::optional<std::uint64_t> kibibytes = ParseUnsigned(line.substr(0, line.size() - 2));
+    if (!kibibytes || *kibibytes == 0 || *kibibytes > (UINT64_MAX >> 10)) return {};
+    return {{TagOf(0), *kibibytes << 10}};
+  }
+  return {};
+}
+
 }  // namespace
 
 std::uint64_t SmbiosMemoryDeviceSize(std::string_view raw) {
@@ -107,6 +124,7 @@ std::vector<MemoryModuleFacts> ProbeMemoryModules(const std::filesystem::path& r
   std::vector<MemoryModuleFacts> modules = FromUdev(root);
   if (modules.empty()) modules = FromSmbios(root);
   if (modules.empty()) modules = FromMemoryBlocks(root);
+  if (modules.empty()) modules = FromMemInfo(root);
   return modules;
 }
 

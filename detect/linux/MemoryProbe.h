@@ -20,8 +20,11 @@ struct MemoryModuleFacts {
 // 2. SMBIOS memory device structures (type 17) in sys/firmware/dmi/entries,
 //    readable by root only;
 // 3. one module "Physical Memory 0" holding the installed memory: online
-//    blocks of sys/devices/system/memory times block_size_bytes. (Not
-//    /proc/meminfo's MemTotal, which lacks what the kernel reserved.)
+//    blocks of sys/devices/system/memory times block_size_bytes;
+// 4. on a kernel without memory hotplug (no memory blocks), one module
+//    "Physical Memory 0" of proc/meminfo's MemTotal. That total lacks what
+//    firmware and kernel reserved, so it reads a few percent below the
+//    installed size; it is still far better than nothing.
 std::vector<MemoryModuleFacts> ProbeMemoryModules(const std::filesystem::path& root);
 
 // The size in bytes of an SMBIOS type 17 structure (its formatted area as

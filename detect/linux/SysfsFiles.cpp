@@ -1,5 +1,6 @@
 #include "detect/linux/SysfsFiles.h"
 
+#include <cctype>
 #include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
@@ -71,6 +72,30 @@ std::vector<std::string> ListDirectory(const std::filesystem::path& path) {
 bool EntryExists(const std::filesystem::path& path) {
   struct stat status;
   return ::lstat(path.c_str(), &status) == 0;
+}
+
+std::optional<std::string> ReadLinkText(const std::filesystem::path& path) {
+  // sysfs links are short; a link text that fills the buffer is not one of them.
+  char text[4096];
+  const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+  if (length < 0 || static_cast<size_t>(length) == sizeof text) return std::nullopt;
+  return std::string(text, static_cast<size_t>(length));
+}
+
+std::string_view LastPathComponent(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool IsPciAddress(std::string_view name) {
+  constexpr std::string_view kPattern = "xxxx:xx:xx.x";
+  if (name.size() != kPattern.size()) return false;
+  for (size_t i = 0; i < kPattern.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (kPattern[i] == 'x' ? !std::isxdigit(c) : c != kPattern[i]) return false;
+  }
+  return true;
 }
 
 std::map<std::string, std::string> ReadUdevProperties(const std::filesystem::path& root,

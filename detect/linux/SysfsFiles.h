@@ -34,6 +34,17 @@ std::vector<std::string> ListDirectory(const std::filesystem::path& path);
 // True when the entry itself exists, also for a symlink whose target does not.
 bool EntryExists(const std::filesystem::path& path);
 
+// The text of a symbolic link as stored, e.g. sysfs's relative
+// "../devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda";
+// nullopt when path is not a link.
+std::optional<std::string> ReadLinkText(const std::filesystem::path& path);
+
+// The last component of a path text: "../../bus/pci" gives "pci".
+std::string_view LastPathComponent(std::string_view path);
+
+// A PCI function's name, "dddd:bb:dd.f" in hex ("0000:00:1d.0").
+bool IsPciAddress(std::string_view name);
+
 // Properties ("E:KEY=VALUE" lines) that udev recorded for a device in its
 // database, run/udev/data/<id> below root; id is e.g. "b259:0" for a block
 // device, "+dmi:id", "+pci:0000:03:00.0".

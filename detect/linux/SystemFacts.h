@@ -27,6 +27,10 @@ class ISystemFacts {
   // Total memory of the NVIDIA adapter at a PCI address ("0000:0a:00.0"),
   // from NVML where the driver provides it.
   virtual std::optional<std::uint64_t> NvidiaMemory(std::string_view pciAddress) const = 0;
+  // The local memory of the GPU behind a DRM render node ("renderD128"), as
+  // its driver's memory-region query reports it (i915, xe); nullopt for a GPU
+  // without memory of its own or another driver.
+  virtual std::optional<std::uint64_t> DeviceLocalMemory(std::string_view renderNode) const = 0;
 };
 
 }  // namespace quellor

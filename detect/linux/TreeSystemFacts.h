@@ -8,8 +8,8 @@ namespace quellor {
 
 // System facts read from a directory tree laid out like a running system:
 // proc/sys/kernel/arch and osrelease for uname, sys/devices/system/cpu/online
-// for the processor count. CPUID and NVML have no files; they give nothing,
-// and the probes fall back on proc/cpuinfo and sysfs.
+// for the processor count. CPUID, NVML and DRM queries have no files; they
+// give nothing, and the probes fall back on proc/cpuinfo and sysfs.
 class TreeSystemFacts : public ISystemFacts {
  public:
   explicit TreeSystemFacts(std::filesystem::path root) : m_root(std::move(root)) {}
@@ -20,6 +20,9 @@ class TreeSystemFacts : public ISystemFacts {
   std::optional<std::uint32_t> ProcessorBaseClock() const override { return std::nullopt; }
   std::uint32_t OnlineProcessorCount() const override;
   std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override {
+    return std::nullopt;
+  }
+  std::optional<std::uint64_t> DeviceLocalMemory(std::string_view) const override {
     return std::nullopt;
   }
 

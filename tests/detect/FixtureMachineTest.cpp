@@ -3,6 +3,7 @@
 
 #include "detect/Detection.h"
 #include "detect/linux/SystemFacts.h"
+#include "detect/linux/TreeSystemFacts.h"
 
 #include "submit/CompactJsonWriter.h"
 
@@ -20,6 +21,19 @@ struct MachineCase {
   const char* machine;
   std::string report;  // compact text without the final line feed
   std::string cpuName, gpuName, memoryText, osName;
+  // What NVML answers on a machine whose NVIDIA GPU runs NVIDIA's driver.
+  std::optional<std::uint64_t> nvidiaMemory = std::nullopt;
+};
+
+// The tree's own facts, with an NVML that answers for every GPU.
+class TreeWithNvml : public TreeSystemFacts {
+ public:
+  TreeWithNvml(std::filesystem::path root, std::uint64_t memory)
+      : TreeSystemFacts(std::move(root)), m_memory(memory) {}
+  std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override { return m_memory; }
+
+ private:
+  std::uint64_t m_memory;
 };
 
 void PrintTo(const MachineCase& c, std::ostream* os) { *os << c.machine; }
@@ -30,6 +44,11 @@ TEST_P(FixtureMachineTest, GivesReportAndSummary) {
   HardwareSummary summary;
   DetectionSources sources;
   sources.Root = Fixture(GetParam().machine);
+  std::optional<TreeWithNvml> facts;
+  if (GetParam().nvidiaMemory) {
+    facts.emplace(sources.Root, *GetParam().nvidiaMemory);
+    sources.Facts = &*facts;
+  }
   const Json::Value report = RunDetection(summary, sources);
   summary.MemoryText = FormatMemoryText(summary.MemoryTotal);
   EXPECT_EQ(WriteCompactJson(report), GetParam().report + "\n");
@@ -42,12 +61,13 @@ TEST_P(FixtureMachineTest, GivesReportAndSummary) {
 INSTANTIATE_TEST_SUITE_P(
     Machines, FixtureMachineTest,
     testing::Values(
-        // Two adapters in bus order: AMD with 16 GiB VRAM (reported as
-        // 0xFFF00000), NVIDIA named by its driver with its prefetchable BAR;
-        // four modules with slot 1 empty; the NVMe serial from udev.
+        // Two cards in bus order: AMD with 16 GiB VRAM (reported as
+        // 0xFFF00000), NVIDIA named by its driver, its size unknown without
+        // NVML (0, not its 256 MiB aperture); four modules with slot 1
+        // empty; the NVMe's padded 20-byte serial field.
         MachineCase{
             "desktop",
-            R"j({"DiskDriver":{"SerialNumber":"4SWEXNR0214365"},)j"
+            R"j({"DiskDriver":{"SerialNumber":"4SWEXNR0214365      "},)j"
             R"j("Win32_OperatingSystem":[{"Caption":"Debian GNU/Linux 12 (bookworm)","OSArchitecture":"64-bit"}],)j"
             R"j("Win32_PhysicalMemory":[{"Capacity":"8589934592","Tag":"Physical Memory 0"},)j"
             R"j({"Capacity":"8589934592","Tag":"Physical Memory 2"},)j"
@@ -56,21 +76,21 @@ INSTANTIATE_TEST_SUITE_P(
             R"j("Win32_VideoController":[{"AdapterRAM":-1048576,)j"
             R"j("Caption":"Advanced Micro Devices, Inc. [AMD/ATI] Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]",)j"
             R"j("VideoMemoryType":2},)j"
-            R"j({"AdapterRAM":268435456,"Caption":"NVIDIA GeForce RTX 3060","VideoMemoryType":2}],)j"
+            R"j({"AdapterRAM":0,"Caption":"NVIDIA GeForce RTX 3060","VideoMemoryType":2}],)j"
             R"j("cpu":{"clock":3800,"core":16,"name":"AMD Ryzen 7 5800X 8-Core Processor"}})j",
             "AMD Ryzen 7 5800X 8-Core Processor", "NVIDIA GeForce RTX 3060", "32G",
             "Debian GNU/Linux 12 (bookworm)"},
-        // 4 GiB + 8 GiB; a GPU that pci.ids lacks, named from udev's hwdb;
-        // a drive without serial, so the address of the first physical
-        // adapter stands in (docker0 and virbr0 are virtual, enp0s31f6 has
-        // no address yet).
+        // 4 GiB + 8 GiB; a GPU that pci.ids lacks, named from udev's hwdb,
+        // without memory of its own; a drive without serial, so the address
+        // of the first physical adapter stands in (docker0 and virbr0 are
+        // virtual, enp0s31f6 has no address yet).
         MachineCase{
             "laptop",
             R"j({"DiskDriver":{"SerialNumber":"A4B1C2D3E4F5"},)j"
             R"j("Win32_OperatingSystem":[{"Caption":"Ubuntu 22.04.3 LTS","OSArchitecture":"64-bit"}],)j"
             R"j("Win32_PhysicalMemory":[{"Capacity":"4294967296","Tag":"Physical Memory 0"},)j"
             R"j({"Capacity":"8589934592","Tag":"Physical Memory 1"}],)j"
-            R"j("Win32_VideoController":[{"AdapterRAM":268435456,)j"
+            R"j("Win32_VideoController":[{"AdapterRAM":0,)j"
             R"j("Caption":"Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]","VideoMemoryType":2}],)j"
             R"j("cpu":{"clock":2800,"core":6,"name":"11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz"}})j",
             "11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz",
@@ -124,6 +144,9 @@ class ScriptedFacts : public ISystemFacts {
   std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override {
     return std::nullopt;
   }
+  std::optional<std::uint64_t> DeviceLocalMemory(std::string_view) const override {
+    return std::nullopt;
+  }
 };
 
 TEST(FixtureMachine, SystemFactsComeThroughTheirInterface) {
@@ -166,10 +189,13 @@ TEST(FixtureMachine, NotesNameWhatWasTriedWhereNothingWasFound) {
                 "operating system: no PRETTY_NAME in " + root + "/etc/os-release or " + root +
                     "/usr/lib/os-release, and no kernel release",
                 "operating system: no machine name from uname",
-                "video adapters: no display controller in " + root + "/sys/bus/pci/devices",
+                "video adapters: no display controller in " + root + "/sys/bus/pci/devices or " +
+                    root + "/sys/class/drm",
                 "memory modules: nothing readable in " + root + "/run/udev/data/+dmi:id, " + root +
-                    "/sys/firmware/dmi/entries or " + root + "/sys/devices/system/memory",
-                "drives: no physical drive in " + root + "/sys/block",
+                    "/sys/firmware/dmi/entries, " + root + "/sys/devices/system/memory or " + root +
+                    "/proc/meminfo",
+                "drives: no physical drive in " + root +
+                    "/sys/block (removable media other than the system disk do not count)",
                 "processor: no brand string from CPUID and no model name in " + root +
                     "/proc/cpuinfo",
                 "processor: no clock from cpufreq, ACPI CPPC, CPUID, the name or " + root +

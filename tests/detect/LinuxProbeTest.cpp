@@ -2,7 +2,6 @@
 // sources on small trees built per case.
 
 #include "detect/linux/CpuProbe.h"
-#include "detect/linux/DiskProbe.h"
 #include "detect/linux/GpuProbe.h"
 #include "detect/linux/LinuxQueryService.h"
 #include "detect/linux/MemoryProbe.h"
@@ -13,54 +12,14 @@
 #include "detect/linux/TreeSystemFacts.h"
 #include "detect/linux/UdevHardwareDatabase.h"
 
+#include "tests/detect/ProbeTree.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sys/stat.h>
 
 namespace quellor {
 namespace {
-
-// A directory tree made for one test and removed after it.
-class TempTree {
- public:
-  TempTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quellor-detect-XXXXXX").string();
-    m_root = ::mkdtemp(pattern.data());
-  }
-  ~TempTree() {
-    std::error_code error;
-    std::filesystem::remove_all(m_root, error);
-  }
-  void Write(const std::string& relative, const std::string& content) const {
-    const auto path = m_root / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-  }
-  void Link(const std::string& relative, const std::string& target) const {
-    const auto path = m_root / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::filesystem::create_directory_symlink(target, path);
-  }
-  const std::filesystem::path& Root() const { return m_root; }
-
- private:
-  std::filesystem::path m_root;
-};
-
-class FakeFacts : public ISystemFacts {
- public:
-  std::optional<std::string> MachineName() const override { return Machine; }
-  std::optional<std::string> KernelRelease() const override { return Release; }
-  std::optional<std::string> ProcessorBrand() const override { return Brand; }
-  std::optional<std::uint32_t> ProcessorBaseClock() const override { return BaseClock; }
-  std::uint32_t OnlineProcessorCount() const override { return 2; }
-  std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override { return Nvml; }
-
-  std::optional<std::string> Machine, Release, Brand;
-  std::optional<std::uint32_t> BaseClock;
-  std::optional<std::uint64_t> Nvml;
-};
 
 // ---- Text rules ----
 
@@ -151,21 +110,23 @@ TEST(MemoryProbe, SmbiosMemoryDeviceSizes) {
   EXPECT_EQ(SmbiosMemoryDeviceSize("\x11"), 0u);
 }
 
-TEST(GpuProbe, LargestPrefetchableBar) {
-  const std::string resource =
-      "0x00000000fb000000 0x00000000fbffffff 0x0000000000040200\n"  // 16 MiB, not prefetchable
-      "0x00000000e0000000 0x00000000efffffff 0x000000000014220c\n"  // 256 MiB
-      "0x0000000000000000 0x0000000000000000 0x0000000000000000\n"
-      "0x00000000f0000000 0x00000000f1ffffff 0x000000000014220c\n"  // 32 MiB
-      "0x000000000000f000 0x000000000000f07f 0x0000000000042101\n"  // I/O ports
-      "0x0000000000000000 0x0000000000000000 0x0000000000000000\n"
-      "0x0000000000000000 0x00000003ffffffff 0x000000000014220c\n";  // ROM line: not a BAR
-  EXPECT_EQ(LargestPrefetchableBar(resource), 268435456u);
-  EXPECT_EQ(LargestPrefetchableBar(
-                "0x0000007c00000000 0x00000083ffffffff 0x000000000014220c\n"),  // 32 GiB resizable BAR
-            34359738368ULL);
-  EXPECT_EQ(LargestPrefetchableBar(""), 0u);
-  EXPECT_EQ(LargestPrefetchableBar("garbage\n"), 0u);
+TEST(MemoryProbe, MemTotalOfMemInfo) {
+  const std::vector<std::pair<std::string, std::optional<std::uint64_t>>> rows = {
+      {"MemTotal:       16314628 kB\n", 16314628ULL << 10},
+      {"MemFree: 1 kB\nMemTotal:\t2048 kB\n", 2048ULL << 10},
+      {"MemTotal:       16314628\n", std::nullopt},  // no unit
+      {"MemTotal:       0 kB\n", std::nullopt},
+      {"MemTotal:       99999999999999999999 kB\n", std::nullopt},
+      {"MemTotal:       18014398509481984 kB\n", std::nullopt},  // bytes overflow 64 bits
+      {"MemAvailable:   2048 kB\n", std::nullopt},
+  };
+  for (const auto& [text, bytes] : rows) {
+    TempTree tree;
+    tree.Write("proc/meminfo", text);
+    const auto modules = ProbeMemoryModules(tree.Root());
+    EXPECT_EQ(modules.empty() ? std::nullopt : std::optional(modules[0].CapacityBytes), bytes)
+        << text;
+  }
 }
 
 TEST(LinuxQueryService, AdapterRamAsWindowsReportsIt) {
@@ -266,11 +227,19 @@ TEST(CpuProbe, ClockSourcesInOrder) {
 
 TEST(MemoryProbe, SourcesInOrder) {
   TempTree tree;
+  EXPECT_TRUE(ProbeMemoryModules(tree.Root()).empty());
+  // A kernel without memory hotplug: MemTotal as one module.
+  tree.Write("proc/meminfo", "MemTotal:        3884564 kB\nMemFree:          123456 kB\n");
+  auto modules = ProbeMemoryModules(tree.Root());
+  ASSERT_EQ(modules.size(), 1u);
+  EXPECT_EQ(modules[0].Tag, "Physical Memory 0");
+  EXPECT_EQ(modules[0].CapacityBytes, 3884564ULL * 1024);
+
   tree.Write("sys/devices/system/memory/block_size_bytes", "8000000\n");
   tree.Write("sys/devices/system/memory/memory0/online", "1\n");
   tree.Write("sys/devices/system/memory/memory7/online", "1\n");
   tree.Write("sys/devices/system/memory/memory8/online", "0\n");
-  auto modules = ProbeMemoryModules(tree.Root());
+  modules = ProbeMemoryModules(tree.Root());
   ASSERT_EQ(modules.size(), 1u);
   EXPECT_EQ(modules[0].Tag, "Physical Memory 0");
   EXPECT_EQ(modules[0].CapacityBytes, 2 * 134217728ULL);
@@ -288,44 +257,6 @@ TEST(MemoryProbe, SourcesInOrder) {
   ASSERT_EQ(modules.size(), 2u);  // slot order is numeric, slot 2 is empty
   EXPECT_EQ(modules[0].Tag, "Physical Memory 9");
   EXPECT_EQ(modules[1].Tag, "Physical Memory 10");
-}
-
-TEST(DiskProbe, ListsPhysicalDrivesInNaturalOrder) {
-  TempTree tree;
-  for (const char* name : {"nvme10n1", "nvme2n1", "sdb", "sda", "loop0", "zram0", "dm-1", "md127",
-                           "sr0", "ram3", "fd0"}) {
-    tree.Link(std::string("sys/block/") + name + "/device", "/nonexistent/device");
-  }
-  tree.Write("sys/block/vda/size", "0\n");  // no device link
-  EXPECT_EQ(ListPhysicalDrives(tree.Root()),
-            (std::vector<std::string>{"nvme2n1", "nvme10n1", "sda", "sdb"}));
-
-  for (int i = 0; i < 20; ++i) tree.Link("sys/block/sd" + std::string(1, char('c' + i)) + "/device", "/x");
-  EXPECT_EQ(ListPhysicalDrives(tree.Root()).size(), 16u);
-}
-
-TEST(DiskProbe, SerialSourcesInOrder) {
-  TempTree tree;
-  tree.Write("sys/block/sda/device/model", "Disk\n");
-  EXPECT_EQ(ProbeFirstDriveSerial(tree.Root()), "");
-  tree.Write("sys/block/sda/device/vpd_pg80", std::string("\0\x80\0\x08  Z1X2Y3", 12));
-  EXPECT_EQ(ProbeFirstDriveSerial(tree.Root()), "  Z1X2Y3");
-  tree.Write("sys/block/sda/device/serial", "DEVICE \n");
-  EXPECT_EQ(ProbeFirstDriveSerial(tree.Root()), "DEVICE ");
-  tree.Write("sys/block/sda/serial", "\n");  // empty: the next source answers
-  EXPECT_EQ(ProbeFirstDriveSerial(tree.Root()), "DEVICE ");
-  tree.Write("sys/block/sda/serial", "BLOCK");
-  EXPECT_EQ(ProbeFirstDriveSerial(tree.Root()), "BLOCK");
-  tree.Write("sys/block/sda/dev", "8:0\n");
-  tree.Write("run/udev/data/b8:0", "S:disk/by-id/ata-X\nE:ID_SERIAL=Disk_UDEV\nE:ID_SERIAL_SHORT=UDEV\n");
-  EXPECT_EQ(ProbeFirstDriveSerial(tree.Root()), "UDEV");
-}
-
-TEST(DiskProbe, VpdPage80) {
-  EXPECT_EQ(SerialFromVpdPage80(std::string("\0\x80\0\x08  Z1X2Y3junk", 16)), "  Z1X2Y3");
-  EXPECT_EQ(SerialFromVpdPage80(std::string("\0\x83\0\x02" "ab", 6)), "");
-  EXPECT_EQ(SerialFromVpdPage80(std::string("\0\x80\0\x10short", 9)), "short");
-  EXPECT_EQ(SerialFromVpdPage80("\0"), "");
 }
 
 TEST(NetProbe, ChoosesFirstPhysicalEthernetElseFirstNonLoopback) {
@@ -408,50 +339,6 @@ TEST(UdevHardwareDatabase, MissingOrDamagedFileGivesNothing) {
     damaged[position] = static_cast<char>(damaged[position] ^ 0xA5);
     lookupIn(damaged);
   }
-}
-
-TEST(GpuProbe, CaptionSourcesInOrder) {
-  const std::string device = "sys/bus/pci/devices/0000:00:02.0/";
-  TempTree tree;
-  tree.Write(device + "class", "0x030000\n");
-  tree.Write(device + "vendor", "0x8086\n");
-  tree.Write(device + "device", "0x9a49\n");
-  FakeFacts facts;
-  auto caption = [&] { return ProbeVideoAdapters(tree.Root(), facts).at(0).Caption; };
-
-  EXPECT_EQ(caption(), "8086:9a49");
-  tree.Write("run/udev/data/+pci:0000:00:02.0",
-             "E:ID_VENDOR_FROM_DATABASE=Intel Corporation\nE:ID_MODEL_FROM_DATABASE=Recorded\n");
-  EXPECT_EQ(caption(), "Intel Corporation Recorded");
-  tree.Write("usr/lib/udev/hwdb.bin", *ReadFileText(kHwdbFixture));
-  // Without a modalias attribute the ids alone form one.
-  EXPECT_EQ(caption(), "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]");
-  tree.Write(device + "modalias", "pci:v00008086d00009A40sv00001028sd00000B19bc03sc00i00\n");
-  EXPECT_EQ(caption(), "Intel Corporation TigerLake family (pattern)");
-  tree.Write("usr/share/hwdata/pci.ids", "8086  Intel Corporation\n\t9a49  From hwdata\n");
-  EXPECT_EQ(caption(), "Intel Corporation From hwdata");
-  tree.Write("usr/share/misc/pci.ids", "8086  Intel Corporation\n\t9a49  From Debian\n");
-  EXPECT_EQ(caption(), "Intel Corporation From Debian");
-  tree.Write("proc/driver/nvidia/gpus/0000:00:02.0/information", "Model: \t\t Marketing Name \n");
-  EXPECT_EQ(caption(), "Marketing Name");
-}
-
-TEST(GpuProbe, MemorySourcesInOrder) {
-  const std::string device = "sys/bus/pci/devices/0000:0a:00.0/";
-  TempTree tree;
-  tree.Write(device + "class", "0x030200\n");  // 3D controller counts too
-  tree.Write(device + "vendor", "0x10de\n");
-  tree.Write(device + "device", "0x2504\n");
-  FakeFacts facts;
-  auto memory = [&] { return ProbeVideoAdapters(tree.Root(), facts).at(0).MemoryBytes; };
-
-  EXPECT_EQ(memory(), 0u);
-  tree.Write(device + "resource", "0x00000000e0000000 0x00000000efffffff 0x000000000014220c\n");
-  EXPECT_EQ(memory(), 268435456u);
-  facts.Nvml = 12884901888ULL;
-  EXPECT_EQ(memory(), 12884901888ULL);
-  tree.Write(device + "mem_info_vram_total", "8589934592\n");
-  EXPECT_EQ(memory(), 8589934592ULL);
 }
 
 TEST(SysfsFiles, FifoInTreeDoesNotStallTheRun) {

@@ -1,0 +1,67 @@
+#pragma once
+
+// Small machine trees built per test case, and system facts set by hand.
+
+#include "detect/linux/SystemFacts.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
+#include <string>
+
+namespace quellor {
+
+// A directory tree made for one test and removed after it.
+class TempTree {
+ public:
+  TempTree() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quellor-detect-XXXXXX").string();
+    m_root = ::mkdtemp(pattern.data());
+  }
+  ~TempTree() {
+    std::error_code error;
+    std::filesystem::remove_all(m_root, error);
+  }
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  void Write(const std::string& relative, const std::string& content) const {
+    const auto path = m_root / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  // A symbolic link holding `target` as written, relative like sysfs's own.
+  void Link(const std::string& relative, const std::string& target) const {
+    const auto path = m_root / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::create_symlink(target, path);
+  }
+  void MakeDirectory(const std::string& relative) const {
+    std::filesystem::create_directories(m_root / relative);
+  }
+  const std::filesystem::path& Root() const { return m_root; }
+
+ private:
+  std::filesystem::path m_root;
+};
+
+class FakeFacts : public ISystemFacts {
+ public:
+  std::optional<std::string> MachineName() const override { return Machine; }
+  std::optional<std::string> KernelRelease() const override { return Release; }
+  std::optional<std::string> ProcessorBrand() const override { return Brand; }
+  std::optional<std::uint32_t> ProcessorBaseClock() const override { return BaseClock; }
+  std::uint32_t OnlineProcessorCount() const override { return 2; }
+  std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override { return Nvml; }
+  std::optional<std::uint64_t> DeviceLocalMemory(std::string_view renderNode) const override {
+    AskedRenderNode = renderNode;
+    return LocalMemory;
+  }
+
+  std::optional<std::string> Machine, Release, Brand;
+  std::optional<std::uint32_t> BaseClock;
+  std::optional<std::uint64_t> Nvml, LocalMemory;
+  mutable std::string AskedRenderNode;
+};
+
+}  // namespace quellor
