@@ -119,6 +119,105 @@ INSTANTIATE_TEST_SUITE_P(
         MachineCase{"vm-blank-serial",
                     R"j({"DiskDriver":{"SerialNumber":"525400ABCDEF"},"cpu":{"core":1}})j", "", "",
                     "0M", ""},
+        // AMD laptop with hybrid graphics: the APU's Radeon on bus 05 beside
+        // the processor's own functions, its 512 MiB carve-out from amdgpu;
+        // the GeForce on bus 01 under NVIDIA's driver, 6 GiB from NVML. The
+        // GeForce comes last and names the graphics line.
+        MachineCase{
+            "amd-hybrid-laptop",
+            R"j({"DiskDriver":{"SerialNumber":"5SXGFNR0153254 W    "},)j"
+            R"j("Win32_OperatingSystem":[{"Caption":"Ubuntu 22.04.4 LTS","OSArchitecture":"64-bit"}],)j"
+            R"j("Win32_PhysicalMemory":[{"Capacity":"8589934592","Tag":"Physical Memory 0"},)j"
+            R"j({"Capacity":"8589934592","Tag":"Physical Memory 1"}],)j"
+            R"j("Win32_VideoController":[{"AdapterRAM":536870912,)j"
+            R"j("Caption":"Advanced Micro Devices, Inc. [AMD/ATI] Cezanne [Radeon Vega Series / Radeon Vega Mobile Series]",)j"
+            R"j("VideoMemoryType":2},)j"
+            R"j({"AdapterRAM":-1048576,"Caption":"NVIDIA GeForce RTX 3060 Laptop GPU","VideoMemoryType":2}],)j"
+            R"j("cpu":{"clock":3200,"core":16,"name":"AMD Ryzen 7 5800H with Radeon Graphics"}})j",
+            "AMD Ryzen 7 5800H with Radeon Graphics", "NVIDIA GeForce RTX 3060 Laptop GPU", "16G",
+            "Ubuntu 22.04.4 LTS", 6442450944},
+        // Intel laptop: Iris Xe and a GeForce MX450 under nouveau. Neither
+        // driver tells a size, so both are 0, not their 256 MiB apertures.
+        // The NVMe serial from the multipath subsystem, padded to 20 bytes.
+        MachineCase{
+            "intel-nouveau-laptop",
+            R"j({"DiskDriver":{"SerialNumber":"1251V4082143        "},)j"
+            R"j("Win32_OperatingSystem":[{"Caption":"Fedora Linux 39 (Workstation Edition)","OSArchitecture":"64-bit"}],)j"
+            R"j("Win32_PhysicalMemory":[{"Capacity":"8589934592","Tag":"Physical Memory 0"},)j"
+            R"j({"Capacity":"8589934592","Tag":"Physical Memory 1"}],)j"
+            R"j("Win32_VideoController":[{"AdapterRAM":0,)j"
+            R"j("Caption":"Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]","VideoMemoryType":2},)j"
+            R"j({"AdapterRAM":0,"Caption":"NVIDIA Corporation TU117M [GeForce MX450]","VideoMemoryType":2}],)j"
+            R"j("cpu":{"clock":2800,"core":8,"name":"11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz"}})j",
+            "11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz", "NVIDIA Corporation TU117M [GeForce MX450]",
+            "16G", "Fedora Linux 39 (Workstation Edition)"},
+        // An SD card in the card reader (mmcblk0 sorts before nvme0n1) and a
+        // USB stick beside the NVMe system disk: the NVMe's serial.
+        MachineCase{
+            "desktop-sd-reader",
+            R"j({"DiskDriver":{"SerialNumber":"6S2ZJNW0214365 A    "},)j"
+            R"j("Win32_OperatingSystem":[{"Caption":"Debian GNU/Linux 12 (bookworm)","OSArchitecture":"64-bit"}],)j"
+            R"j("Win32_PhysicalMemory":[{"Capacity":"17179869184","Tag":"Physical Memory 1"},)j"
+            R"j({"Capacity":"17179869184","Tag":"Physical Memory 3"}],)j"
+            R"j("Win32_VideoController":[{"AdapterRAM":0,)j"
+            R"j("Caption":"Intel Corporation Alder Lake-S GT1 [UHD Graphics 730]","VideoMemoryType":2},)j"
+            R"j({"AdapterRAM":-1048576,)j"
+            R"j("Caption":"Advanced Micro Devices, Inc. [AMD/ATI] Navi 23 [Radeon RX 6600/6600 XT/6600M]",)j"
+            R"j("VideoMemoryType":2}],)j"
+            R"j("cpu":{"clock":2500,"core":12,"name":"12th Gen Intel(R) Core(TM) i5-12400"}})j",
+            "12th Gen Intel(R) Core(TM) i5-12400",
+            "Advanced Micro Devices, Inc. [AMD/ATI] Navi 23 [Radeon RX 6600/6600 XT/6600M]", "32G",
+            "Debian GNU/Linux 12 (bookworm)"},
+        // A SATA disk whose 15-character serial sits right-aligned in VPD
+        // page 80h: the padded field keeps its last character through the
+        // byte swap (udev's trimmed text would have lost the X).
+        MachineCase{
+            "sata-odd-serial",
+            R"j({"DiskDriver":{"SerialNumber":"W -DCW4C7NLPK2X9"},)j"
+            R"j("Win32_OperatingSystem":[{"Caption":"Linux Mint 21.3","OSArchitecture":"64-bit"}],)j"
+            R"j("Win32_PhysicalMemory":[{"Capacity":"8589934592","Tag":"Physical Memory 0"},)j"
+            R"j({"Capacity":"8589934592","Tag":"Physical Memory 2"}],)j"
+            R"j("Win32_VideoController":[{"AdapterRAM":0,"Caption":"Intel Corporation HD Graphics 630","VideoMemoryType":2}],)j"
+            R"j("cpu":{"clock":3400,"core":4,"name":"Intel(R) Core(TM) i5-7500 CPU @ 3.40GHz"}})j",
+            "Intel(R) Core(TM) i5-7500 CPU @ 3.40GHz", "Intel Corporation HD Graphics 630", "16G",
+            "Linux Mint 21.3"},
+        // Hyper-V generation 2 guest: no PCI bus, the synthetic video is a
+        // VMBus device with a DRM card; the virtual disk's serial from udev
+        // as recorded (no page 80h, no fixed field).
+        MachineCase{
+            "hyperv-guest",
+            R"j({"DiskDriver":{"SerialNumber":"062042085b4c2a1d9e0f8a7b6c5d4e3f"},)j"
+            R"j("Win32_OperatingSystem":[{"Caption":"Ubuntu 24.04 LTS","OSArchitecture":"64-bit"}],)j"
+            R"j("Win32_PhysicalMemory":[{"Capacity":"4294967296","Tag":"Physical Memory 0"}],)j"
+            R"j("Win32_VideoController":[{"AdapterRAM":0,"Caption":"Microsoft Hyper-V Video","VideoMemoryType":2}],)j"
+            R"j("cpu":{"clock":2900,"core":4,"name":"Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz"}})j",
+            "Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz", "Microsoft Hyper-V Video", "4G",
+            "Ubuntu 24.04 LTS"},
+        // Raspberry Pi 4: the display controller (vc4, card1) before the 3D
+        // core (v3d, card0, with a render node), both named by the device
+        // tree; it runs from its SD card, which then counts; 32 memory
+        // blocks of 128 MiB.
+        MachineCase{
+            "arm-board",
+            R"j({"DiskDriver":{"SerialNumber":"x0c5a2f1e3"},)j"
+            R"j("Win32_OperatingSystem":[{"Caption":"Debian GNU/Linux 12 (bookworm)","OSArchitecture":"64-bit"}],)j"
+            R"j("Win32_PhysicalMemory":[{"Capacity":"4294967296","Tag":"Physical Memory 0"}],)j"
+            R"j("Win32_VideoController":[{"AdapterRAM":0,"Caption":"brcm,bcm2711-vc5","VideoMemoryType":2},)j"
+            R"j({"AdapterRAM":0,"Caption":"brcm,2711-v3d","VideoMemoryType":2}],)j"
+            R"j("cpu":{"clock":1800,"core":4}})j",
+            "", "brcm,2711-v3d", "4G", "Debian GNU/Linux 12 (bookworm)"},
+        // A kernel without memory hotplug and no udev: MemTotal as one
+        // module (a 4 GiB guest's 3.84 GiB reads 3G). virtio-gpu's card
+        // belongs to the PCI adapter already listed.
+        MachineCase{
+            "no-hotplug",
+            R"j({"DiskDriver":{"SerialNumber":"MQA-PLNI-E10"},)j"
+            R"j("Win32_OperatingSystem":[{"Caption":"Alpine Linux v3.19","OSArchitecture":"64-bit"}],)j"
+            R"j("Win32_PhysicalMemory":[{"Capacity":"4124839936","Tag":"Physical Memory 0"}],)j"
+            R"j("Win32_VideoController":[{"AdapterRAM":0,"Caption":"Red Hat, Inc. Virtio 1.0 GPU","VideoMemoryType":2}],)j"
+            R"j("cpu":{"clock":2445,"core":2,"name":"AMD EPYC 7763 64-Core Processor"}})j",
+            "AMD EPYC 7763 64-Core Processor", "Red Hat, Inc. Virtio 1.0 GPU", "3G",
+            "Alpine Linux v3.19"},
         // Nothing readable: an object holding only cpu/core.
         MachineCase{"empty", R"j({"cpu":{"core":1}})j", "", "", "0M", ""},
         // A root that does not exist: the failure form.
