@@ -25,6 +25,13 @@ void BM_RunDetectionFixtureDesktop(benchmark::State& state) {
 }
 BENCHMARK(BM_RunDetectionFixtureDesktop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Hybrid graphics with DRM cards, drives chosen through the root mount.
+void BM_RunDetectionFixtureAmdHybridLaptop(benchmark::State& state) {
+  RunDetectionOn(state,
+                 std::filesystem::path(QUELLOR_SOURCE_DIR) / "tests/detect/fixtures/amd-hybrid-laptop");
+}
+BENCHMARK(BM_RunDetectionFixtureAmdHybridLaptop)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // One adapter's names from the system's pci.ids, opening the database each
 // time as a run does. Intel is listed near the end of the file.
 void BM_PciIdLookupIntel(benchmark::State& state) {
