@@ -20,9 +20,11 @@
 // string "" instead of an object and the summary is left untouched.
 // Strings are UTF-8.
 //
-// The run is synchronous and only reads small files (dozens; a few hundred
-// where memory size comes from the memory blocks); it takes well under a
-// millisecond to about one, and never waits on a device or the network.
+// The run is synchronous and reads small files (dozens; a few hundred where
+// memory size comes from the memory blocks); it takes well under a
+// millisecond to a few, and never waits on the network. Only two facts ask
+// a GPU driver: NVML for a GPU that NVIDIA's driver runs (loaded on demand)
+// and the local-memory query on a discrete Intel GPU's render node.
 
 #include "detect/HardwareSummary.h"
 
@@ -42,7 +44,7 @@ struct DetectionSources {
   // or hand-made sysfs/procfs tree otherwise (quellor-report --root DIR).
   std::filesystem::path Root = "/";
   // Facts that come from system calls (uname, CPUID, the online processor
-  // count, NVML). Null chooses by Root: the live system for "/", otherwise
+  // count, NVML, DRM memory queries). Null chooses by Root: the live system for "/", otherwise
   // the tree itself (proc/sys/kernel/arch, proc/sys/kernel/osrelease,
   // proc/cpuinfo, sys/devices/system/cpu/online), so that one tree describes
   // a whole machine. Tests may pass their own (detect/linux/SystemFacts.h);

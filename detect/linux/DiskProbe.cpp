@@ -65,9 +65,11 @@ std::string HardwarePathOf(const std::filesystem::path& root, const std::string&
 // "pci0000:00" (a root bus) or "0000:00:1d.0": fixed-width hex, so text
 // order is bus order.
 bool IsPciName(std::string_view component) {
-  if (IsPciAddress(component)) return true;
-  return component.size() == 10 && component.starts_with("pci") &&
-         IsPciAddress(std::string(component.substr(3)) + ":00.0");
+  if (component.starts_with("pci") && component.size() == 10) {
+    // A root bus names a function address's domain and bus.
+    return IsPciAddress(std::string(component.substr(3)) + ":00.0");
+  }
+  return IsPciAddress(component);
 }
 
 // Component by component: PCI names as text, the rest ("ata2", "ata10",

@@ -54,17 +54,9 @@ bool IsFirmwareFramebuffer(std::string_view driver, std::string_view device) {
   return false;
 }
 
-std::optional<std::string> NonEmptyAttribute(const std::filesystem::path& path) {
-  std::optional<std::string> text = ReadAttribute(path);
-  if (!text) return std::nullopt;
-  std::string trimmed(TrimBlanks(*text));
-  if (trimmed.empty()) return std::nullopt;
-  return trimmed;
-}
-
 std::string CaptionOf(const std::filesystem::path& device, std::string_view subsystem,
                       const std::string& driver, const std::string& deviceName) {
-  if (subsystem == "vmbus" && NonEmptyAttribute(device / "class_id") == kHyperVSyntheticVideo) {
+  if (subsystem == "vmbus" && ReadTrimmedAttribute(device / "class_id") == kHyperVSyntheticVideo) {
     return "Microsoft Hyper-V Video";
   }
   // "compatible" is a list of NUL-terminated strings, most specific first.
@@ -74,8 +66,8 @@ std::string CaptionOf(const std::filesystem::path& device, std::string_view subs
   }
   if (subsystem == "usb") {
     // The DRM device hangs off a USB interface; its device holds the strings.
-    const auto manufacturer = NonEmptyAttribute(device / "../manufacturer");
-    const auto product = NonEmptyAttribute(device / "../product");
+    const auto manufacturer = ReadTrimmedAttribute(device / "../manufacturer");
+    const auto product = ReadTrimmedAttribute(device / "../product");
     if (manufacturer && product) return *manufacturer + " " + *product;
     if (product) return *product;
   }

@@ -38,6 +38,14 @@ std::optional<std::string> ReadAttribute(const std::filesystem::path& path) {
   return text;
 }
 
+std::optional<std::string> ReadTrimmedAttribute(const std::filesystem::path& path) {
+  std::optional<std::string> text = ReadAttribute(path);
+  if (!text) return std::nullopt;
+  std::string trimmed(TrimBlanks(*text));
+  if (trimmed.empty()) return std::nullopt;
+  return trimmed;
+}
+
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text, int base) {
   text = TrimBlanks(text);
   if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {

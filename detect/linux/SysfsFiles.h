@@ -20,6 +20,10 @@ std::optional<std::string> ReadFileText(const std::filesystem::path& path,
 // A one-value attribute: the file without its trailing line feed.
 std::optional<std::string> ReadAttribute(const std::filesystem::path& path);
 
+// An attribute with surrounding blanks removed; nullopt when that leaves
+// nothing.
+std::optional<std::string> ReadTrimmedAttribute(const std::filesystem::path& path);
+
 // An attribute holding one unsigned number ("4096\n", "0x030000\n" with base 16).
 std::optional<std::uint64_t> ReadUnsignedAttribute(const std::filesystem::path& path,
                                                    int base = 10);

@@ -4,24 +4,12 @@
 
 namespace quellor {
 
-namespace {
-
-std::optional<std::string> ReadNonEmpty(const std::filesystem::path& path) {
-  std::optional<std::string> text = ReadAttribute(path);
-  if (!text) return std::nullopt;
-  std::string trimmed(TrimBlanks(*text));
-  if (trimmed.empty()) return std::nullopt;
-  return trimmed;
-}
-
-}  // namespace
-
 std::optional<std::string> TreeSystemFacts::MachineName() const {
-  return ReadNonEmpty(m_root / "proc/sys/kernel/arch");
+  return ReadTrimmedAttribute(m_root / "proc/sys/kernel/arch");
 }
 
 std::optional<std::string> TreeSystemFacts::KernelRelease() const {
-  return ReadNonEmpty(m_root / "proc/sys/kernel/osrelease");
+  return ReadTrimmedAttribute(m_root / "proc/sys/kernel/osrelease");
 }
 
 std::uint32_t TreeSystemFacts::OnlineProcessorCount() const {

@@ -15,9 +15,6 @@
 namespace quellor {
 namespace {
 
-const std::filesystem::path kHwdbFixture =
-    std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop/usr/lib/udev/hwdb.bin";
-
 void AddPciFunction(const TempTree& tree, const std::string& address, const std::string& vendor,
                     const std::string& device, const std::string& deviceClass) {
   const std::string directory = "sys/bus/pci/devices/" + address + "/";

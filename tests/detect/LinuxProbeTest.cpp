@@ -281,9 +281,6 @@ TEST(NetProbe, ChoosesFirstPhysicalEthernetElseFirstNonLoopback) {
 }
 
 
-const std::filesystem::path kHwdbFixture =
-    std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop/usr/lib/udev/hwdb.bin";
-
 std::string ModelOf(UdevHardwareDatabase& database, const std::string& modalias) {
   const auto properties = database.Lookup(modalias);
   const auto vendor = properties.find("ID_VENDOR_FROM_DATABASE");

@@ -11,6 +11,10 @@
 
 namespace quellor {
 
+// The small udev hardware database that the laptop fixture carries.
+inline const std::filesystem::path kHwdbFixture =
+    std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop/usr/lib/udev/hwdb.bin";
+
 // A directory tree made for one test and removed after it.
 class TempTree {
  public:
