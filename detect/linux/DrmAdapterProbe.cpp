@@ -87,7 +87,9 @@ std::vector<DrmOnlyAdapter> ProbeDrmOnlyAdapters(const std::filesystem::path& ro
     const std::filesystem::path device = cards / name / "device";
     const std::string deviceName = LinkName(device);
     if (deviceName.empty()) continue;
-    if (BelowPciDisplayController(root, cards / name)) continue;
+    // A PCI function that is no display controller (a compute card) is no
+    // display adapter either.
+    if (IsPciAddress(deviceName) || BelowPciDisplayController(root, cards / name)) continue;
     const std::string subsystem = LinkName(device / "subsystem");
     const std::string driver = LinkName(device / "driver");
     if (IsFirmwareFramebuffer(driver, deviceName)) continue;

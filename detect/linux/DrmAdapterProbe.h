@@ -13,8 +13,9 @@ struct DrmOnlyAdapter {
 
 // The DRM devices (sys/class/drm/card<n>) that are not a PCI display
 // controller, in card order: a board's display controller and GPU, Hyper-V's
-// synthetic video, USB display adapters. Left out are cards below a PCI
-// display controller (listed by its class instead, also where the card
+// synthetic video, USB display adapters. Left out are PCI functions (a
+// display controller is listed by its class instead, a compute card is no
+// display adapter), cards below a PCI display controller (where the card
 // belongs to a device its driver made, as virtio-gpu's does), the
 // firmware's boot framebuffer (simpledrm and its kin,
 // which stand for a GPU that is listed itself or has no driver yet) and

@@ -194,6 +194,8 @@ TEST(DrmAdapterProbe, ListsAdaptersThatAreNoPciDevices) {
   tree.AddCard("card0", "pci0000:00/0000:00:02.0", "pci", "i915", true);
   AddPciFunction(tree, "0000:00:01.0", "0x1af4", "0x1050", "0x030000");
   tree.AddCard("card8", "pci0000:00/0000:00:01.0/virtio0", "virtio", "virtio_gpu", true);
+  AddPciFunction(tree, "0000:c1:00.0", "0x1002", "0x740f", "0x120000");  // a compute card
+  tree.AddCard("card9", "pci0000:c0/0000:c0:01.1/0000:c1:00.0", "pci", "amdgpu", true);
   const std::string hyperV = "LNXSYSTM:00/LNXSYBUS:00/ACPI0004:00/VMBUS:00/5620e0c7-8062-4dce-aeb7-520c7ef76171";
   tree.AddCard("card1", hyperV, "vmbus", "hyperv_drm");
   tree.Write("sys/devices/" + hyperV + "/class_id", "{da0a7802-e377-4aac-8e77-0558eb1073f8}\n");
