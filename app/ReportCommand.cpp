@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ReportOptions.h"
@@ -44,8 +46,14 @@ std::string OneLine(std::string_view text) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& contents, std::string& error) {
-  // stdio rather than streams: it keeps errno, so the message can say why
-  // (a directory opens and then fails on the first read with EISDIR).
+  // Windows refuses to open a directory with "Permission denied", which
+  // would send the reader looking at file rights.
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    error = "cannot read " + path + ": Is a directory";
+    return false;
+  }
+  // stdio rather than streams: it keeps errno, so the message can say why.
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     error = "cannot read " + path + ": " + std::strerror(errno);
@@ -81,6 +89,10 @@ bool Detect(const ReportOptions& options, Json::Value& report, HardwareSummary& 
             std::vector<std::string>* notes, std::string& error) {
   DetectionSources sources;
   if (options.m_root) {
+    if (!DetectionReadsMachineTrees()) {
+      error = "--root reads Linux machine trees; this build detects only the machine it runs on";
+      return false;
+    }
     std::error_code code;
     if (!std::filesystem::is_directory(*options.m_root, code)) {
       error = "cannot read " + *options.m_root + ": not a directory";
@@ -139,10 +151,30 @@ int RunDetectionMode(ReportMode mode, const ReportOptions& options, std::ostream
   return 0;
 }
 
+// The number of --random-number: decimal digits giving 0 to 32767.
+std::optional<int> ParseRandomNumber(std::string_view text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (number > 32767) return std::nullopt;
+  return number;
+}
+
 // Both submission modes: the report comes from FILE (--report) or from
 // detection. Settings and input rules are judged before either is touched.
 int RunSubmission(const ReportOptions& options, std::ostream& out, std::ostream& err,
                   const ReportCommandContext& context) {
+  std::optional<int> randomNumber;
+  if (options.m_randomNumber) {
+    randomNumber = ParseRandomNumber(*options.m_randomNumber);
+    if (!randomNumber) {
+      err << kPrefix << "--random-number takes a number from 0 to 32767 (see quellor-report --help)\n";
+      return kExitFailure;
+    }
+  }
   std::string error;
   const std::optional<Settings> settings =
       LoadSettings(context.environment, context.builtInSettings, error);
@@ -178,7 +210,7 @@ int RunSubmission(const ReportOptions& options, std::ostream& out, std::ostream&
   }
 
   out << BuildSubmissionUrl(report, *options.m_phone, *options.m_email, *settings,
-                            context.drawRandomNumber())
+                            randomNumber ? *randomNumber : context.drawRandomNumber())
       << '\n';
   return 0;
 }

@@ -5,10 +5,12 @@
 
 #include "app/BuiltInSettings.h"
 #include "app/ReportCommand.h"
+#include "app/StandardStreams.h"
 #include "submit/SubmissionRequest.h"
 
 int main(int argc, char** argv) {
   using namespace quellor;
+  UseBinaryStandardStreams();
   const ReportCommandContext context{
       ProcessEnvironment,
       BuiltInSettings(),

@@ -22,6 +22,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--root", &ReportOptions::m_root},
     {"--phone", &ReportOptions::m_phone},
     {"--email", &ReportOptions::m_email},
+    {"--random-number", &ReportOptions::m_randomNumber},
 };
 
 constexpr FlagOption kFlagOptions[] = {
@@ -35,16 +36,19 @@ constexpr FlagOption kFlagOptions[] = {
 
 const char* ReportUsage() {
   return "usage: quellor-report [--root DIR] [--json | --summary]\n"
-         "       quellor-report [--root DIR] --phone TEXT --email TEXT\n"
-         "       quellor-report --report FILE --phone TEXT --email TEXT\n"
+         "       quellor-report [--root DIR] --phone TEXT --email TEXT [--random-number N]\n"
+         "       quellor-report --report FILE --phone TEXT --email TEXT [--random-number N]\n"
          "  Without options: detects this machine and describes it.\n"
          "  --json      prints the hardware report exactly as it would be sent, one line.\n"
          "  --summary   prints the four summary lines: processor, video adapter, memory,\n"
          "              operating system.\n"
-         "  --root DIR  reads the machine's files below DIR instead of /.\n"
+         "  --root DIR  reads the machine's files below DIR instead of / (Linux only).\n"
          "  --phone, --email  print the request URL that the tool would send for the\n"
          "              detected report, or for the report in FILE (JSON) with --report.\n"
          "              Nothing is sent.\n"
+         "  --random-number N  N (0 to 32767) as the request's random number instead\n"
+         "              of one drawn from the clock, so that two runs or two builds\n"
+         "              print the same URL.\n"
          "  Settings: QUELLOR_SITE_ROOT and QUELLOR_SIGNING_SECRET in the environment,\n"
          "  else the values given to the build.\n";
 }
@@ -100,6 +104,10 @@ std::optional<ReportMode> ChooseReportMode(const ReportOptions& options, std::st
     return std::nullopt;
   }
   const bool printsReport = options.m_json || options.m_summary;
+  if (options.m_randomNumber && (!options.m_phone || !options.m_email)) {
+    error = "--random-number goes with --phone and --email";
+    return std::nullopt;
+  }
   if (options.m_reportFile) {
     if (!options.m_phone || !options.m_email) {
       error = "--report needs both --phone and --email";

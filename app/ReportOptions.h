@@ -15,6 +15,7 @@ struct ReportOptions {
   std::optional<std::string> m_root;        // --root DIR: detect the machine tree below DIR
   std::optional<std::string> m_phone;       // --phone TEXT
   std::optional<std::string> m_email;       // --email TEXT
+  std::optional<std::string> m_randomNumber;  // --random-number N: the request's "md"
 };
 
 // What a parsed command line asks for.

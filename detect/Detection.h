@@ -14,17 +14,20 @@
 //   "Win32_VideoController" [{"AdapterRAM": int32, "Caption": string,
 //                             "VideoMemoryType": int32}, ...]
 //   "cpu"                   {"clock": int32 MHz, "core": int32, "name": string}
-// and always "cpu"/"core". "DirectX" is never present on Linux. A member
-// whose source is not readable is left out quietly. When detection cannot
-// start at all (the root is not a readable directory) the report is the JSON
-// string "" instead of an object and the summary is left untouched.
-// Strings are UTF-8.
+// and always "cpu"/"core"; on Windows also "DirectX" {"Version": string}.
+// A member whose source is not readable is left out quietly. When detection
+// cannot start at all (Linux: the root is not a readable directory; Windows:
+// COM or WMI cannot be set up) the report is the JSON string "" instead of an
+// object and the summary is left untouched.
+// Strings are UTF-8 on Linux and in the ANSI code page on Windows, where
+// detect/windows/ asks WMI, the registry and the device interfaces.
 //
-// The run is synchronous and reads small files (dozens; a few hundred where
-// memory size comes from the memory blocks); it takes well under a
-// millisecond to a few, and never waits on the network. Only two facts ask
-// a GPU driver: NVML for a GPU that NVIDIA's driver runs (loaded on demand)
-// and the local-memory query on a discrete Intel GPU's render node.
+// The run is synchronous. On Linux it reads small files (dozens; a few
+// hundred where memory size comes from the memory blocks); it takes well
+// under a millisecond to a few, and never waits on the network. Only two
+// facts ask a GPU driver: NVML for a GPU that NVIDIA's driver runs (loaded on
+// demand) and the local-memory query on a discrete Intel GPU's render node.
+// On Windows the WMI queries take most of the time.
 
 #include "detect/HardwareSummary.h"
 
@@ -64,5 +67,10 @@ Json::Value RunDetection(HardwareSummary& summary, const DetectionSources& sourc
 
 // Detects this machine (Root "/", live system facts).
 Json::Value RunDetection(HardwareSummary& summary);
+
+// Whether this build reads machine trees below DetectionSources::Root (the
+// Linux build does). The Windows build asks the running system only and
+// ignores Root and Facts.
+bool DetectionReadsMachineTrees();
 
 }  // namespace quellor

@@ -9,6 +9,8 @@
 
 namespace quellor {
 
+bool DetectionReadsMachineTrees() { return true; }
+
 Json::Value RunDetection(HardwareSummary& summary, const DetectionSources& sources) {
   std::unique_ptr<ISystemFacts> ownFacts;
   const ISystemFacts* facts = sources.Facts;

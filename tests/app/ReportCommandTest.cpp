@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "detect/Detection.h"
 #include "tests/submit/SubmissionUrlCases.h"
 
 namespace quellor {
@@ -74,6 +75,11 @@ fs::path* ReportCommandTest::s_dir = nullptr;
 
 TEST_P(ReportCommandTest, Runs) {
   const CommandCase& c = GetParam();
+  if (!DetectionReadsMachineTrees() &&
+      std::any_of(c.arguments.begin(), c.arguments.end(),
+                  [](const std::string& argument) { return argument.starts_with("--root"); })) {
+    GTEST_SKIP() << "machine trees are read on Linux only";
+  }
   std::vector<std::string> arguments;
   for (std::string argument : c.arguments) {
     if (const auto at = argument.find("{dir}"); at != std::string::npos) {
@@ -110,17 +116,26 @@ TEST_P(ReportCommandTest, Runs) {
   }
 }
 
-std::string FullUrlLine() { return UrlCase("FullReport").url + "\n"; }
-
-std::string FailedDetectionUrlLine() {
-  // The failed-detection case of the URL table, with this test's number.
-  std::string url = UrlCase("FailedDetectionString").url;
-  url.replace(url.rfind("&md=") + 4, std::string::npos, "12345");
+// A case of the URL table with another random number.
+std::string UrlLine(std::string_view name, const char* randomNumber) {
+  std::string url = UrlCase(name).url;
+  url.replace(url.rfind("&md=") + 4, std::string::npos, randomNumber);
   return url + "\n";
 }
 
-const std::vector<std::string> kFull = {"--report", "{dir}/full.json", "--phone", "15912345678",
+std::string FullUrlLine() { return UrlLine("FullReport", "12345"); }
+
+// The failed-detection case of the URL table, with this test's number.
+std::string FailedDetectionUrlLine() { return UrlLine("FailedDetectionString", "12345"); }
+
+std::vector<std::string> FullWith(std::initializer_list<std::string> more) {
+  std::vector<std::string> arguments = {"--report", "{dir}/full.json", "--phone", "15912345678",
                                         "--email", "li.lei_01@mail.example.cn"};
+  arguments.insert(arguments.end(), more);
+  return arguments;
+}
+
+const std::vector<std::string> kFull = FullWith({});
 
 std::vector<std::string> WithReport(const std::string& file, const std::string& phone = "15912345678",
                                     const std::string& email = "li.lei_01@mail.example.cn") {
@@ -149,6 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Input is judged before the file is touched.
         CommandCase{"RejectedInputBeforeMissingFile", WithReport("none.json", "1"),
                     kGoodEnvironment, 2, "", kPhonePrompt},
+        CommandCase{"RandomNumberGiven", FullWith({"--random-number", "0"}), kGoodEnvironment, 0,
+                    UrlLine("FullReport", "0"), ""},
+        CommandCase{"RandomNumberLargest", FullWith({"--random-number=32767"}), kGoodEnvironment,
+                    0, UrlLine("FullReport", "32767"), ""},
+        CommandCase{"RandomNumberTooLarge", FullWith({"--random-number", "32768"}),
+                    kGoodEnvironment, 2, "", "--random-number takes a number from 0 to 32767"},
+        CommandCase{"RandomNumberNotDigits", FullWith({"--random-number", "+12"}),
+                    kGoodEnvironment, 2, "", "--random-number takes a number from 0 to 32767"},
+        CommandCase{"RandomNumberWithoutRequest", {"--json", "--random-number", "5"}, {}, 2, "",
+                    "--random-number goes with --phone and --email"},
         CommandCase{"MissingFile", WithReport("none.json"), kGoodEnvironment, 2, "",
                     "none.json: No such file or directory"},
         CommandCase{"Directory", WithReport("folder"), kGoodEnvironment, 2, "", "Is a directory"},
@@ -209,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 TEST(ReportCommand, DescribesWhatWasNotFoundAndWhere) {
+  if (!DetectionReadsMachineTrees()) GTEST_SKIP() << "machine trees are read on Linux only";
   const std::string machine = std::string(QUELLOR_SOURCE_DIR) + "/tests/detect/fixtures/empty";
   const char* argv[] = {"--root", machine.c_str()};
   std::ostringstream out;
@@ -226,6 +252,7 @@ TEST(ReportCommand, DescribesWhatWasNotFoundAndWhere) {
 }
 
 TEST(ReportCommand, UrlOfTheDetectedReportCarriesIt) {
+  if (!DetectionReadsMachineTrees()) GTEST_SKIP() << "machine trees are read on Linux only";
   const std::string machine = std::string(QUELLOR_SOURCE_DIR) + "/tests/detect/fixtures/empty";
   const char* argv[] = {"--root", machine.c_str(), "--phone", "15912345678", "--email",
                         "a@b.cn"};
@@ -241,6 +268,16 @@ TEST(ReportCommand, UrlOfTheDetectedReportCarriesIt) {
   EXPECT_NE(out.str().find("%5c%22cpu%5c%22%3a%7b%5c%22core%5c%22%3a1%7d"), std::string::npos)
       << out.str();
   EXPECT_TRUE(out.str().ends_with("&md=7\n")) << out.str();
+}
+
+TEST(ReportCommand, RootIsRefusedWhereMachineTreesAreNotRead) {
+  if (DetectionReadsMachineTrees()) GTEST_SKIP() << "this build reads machine trees";
+  const char* argv[] = {"--root", ".", "--json"};
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunReportCommand(argv, out, err, ReportCommandContext{}), 2);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("--root reads Linux machine trees"), std::string::npos) << err.str();
 }
 
 TEST(ReportCommand, HelpPrintsUsage) {

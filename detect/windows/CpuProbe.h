@@ -1,0 +1,29 @@
+#pragma once
+
+#include "detect/windows/Win32.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quellor {
+
+// Where Windows keeps the first processor's description.
+inline constexpr char kProcessorKey[] = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+
+// What the processor key holds: "ProcessorNameString" (untrimmed) and "~MHz".
+struct ProcessorRegistryFacts {
+  std::optional<std::string> Name;
+  std::optional<std::uint32_t> ClockMHz;
+};
+
+// Reads both values from one opening of the key below root; the clock is
+// read whether or not the name was. Both absent when the key does not open.
+ProcessorRegistryFacts ReadProcessorRegistry(HKEY root = HKEY_LOCAL_MACHINE,
+                                             const char* path = kProcessorKey);
+
+// dwNumberOfProcessors of GetSystemInfo: the logical processors this process
+// is shown.
+std::uint32_t CountLogicalProcessors();
+
+}  // namespace quellor

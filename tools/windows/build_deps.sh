@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the libraries of the Windows programs from Debian's own sources and
+# installs them below DIR (default build-windows-deps):
+#   DIR/x86_64   JsonCpp and GoogleTest for 64-bit Windows (the tests run there)
+#   DIR/i686     JsonCpp for 32-bit Windows (programs only)
+# JsonCpp's source is the Debian source package libjsoncpp of the version the
+# Linux build uses (apt-get source, which needs a deb-src entry: tools/deps.sh
+# windows adds it); GoogleTest's is the one the googletest package installs
+# in /usr/src/googletest. Everything is kept, so a second run only checks its
+# stamps.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+deps=$(realpath -m "${1:-build-windows-deps}")
+mkdir -p "$deps/sources"
+
+jsoncpp_version=$(dpkg-query -W -f='${Version}' libjsoncpp-dev)
+jsoncpp_upstream=${jsoncpp_version%-*}
+jsoncpp_source=$deps/sources/libjsoncpp-$jsoncpp_upstream
+if [ ! -f "$jsoncpp_source/.fetched-$jsoncpp_version" ]; then
+  rm -rf "$jsoncpp_source"
+  # apt's download user cannot write into a root-owned build folder; apt then
+  # downloads as root and says so.
+  (cd "$deps/sources" && apt-get source -qq "libjsoncpp=$jsoncpp_version" 2>&1 |
+    grep -v 'Download is performed unsandboxed' >&2 || true)
+  [ -f "$jsoncpp_source/CMakeLists.txt" ] || { echo "apt-get source libjsoncpp failed" >&2; exit 1; }
+  touch "$jsoncpp_source/.fetched-$jsoncpp_version"
+fi
+gtest_version=$(dpkg-query -W -f='${Version}' googletest)
+
+# build NAME ARCH SOURCE STAMP CMAKE-OPTIONS...: configures, builds and
+# installs one library for one target unless its stamp says it is there.
+build() {
+  local name=$1 arch=$2 source=$3 stamp=$4
+  shift 4
+  local prefix=$deps/$arch
+  local toolchain=$root/tools/windows/mingw-w64-$arch.cmake
+  local mark="$stamp $(cksum <"$toolchain" <"$root/tools/windows/mingw-w64-common.cmake")"
+  if [ -f "$prefix/.$name" ] && [ "$(cat "$prefix/.$name")" = "$mark" ]; then return; fi
+  echo "Building $name $stamp for $arch Windows" >&2
+  rm -rf "$deps/build/$name-$arch"
+  cmake -S "$source" -B "$deps/build/$name-$arch" --toolchain "$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
+  nice cmake --build "$deps/build/$name-$arch" -j"$(nproc)" >/dev/null
+  cmake --install "$deps/build/$name-$arch" >/dev/null
+  rm -rf "$deps/build/$name-$arch"
+  echo "$mark" >"$prefix/.$name"
+}
+
+jsoncpp_options=(
+  -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_OBJECT_LIBS=OFF
+  -DJSONCPP_WITH_TESTS=OFF -DJSONCPP_WITH_POST_BUILD_UNITTEST=OFF
+  -DJSONCPP_WITH_PKGCONFIG_SUPPORT=ON -DJSONCPP_WITH_CMAKE_PACKAGE=OFF
+)
+build jsoncpp x86_64 "$jsoncpp_source" "$jsoncpp_version" "${jsoncpp_options[@]}"
+build jsoncpp i686 "$jsoncpp_source" "$jsoncpp_version" "${jsoncpp_options[@]}"
+build googletest x86_64 /usr/src/googletest "$gtest_version" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
