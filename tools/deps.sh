@@ -3,6 +3,9 @@
 # Quick when everything is present: only missing packages go to apt-get.
 #   tools/deps.sh build   what the tool and quellor-report need to build and run
 #   tools/deps.sh test    the above plus what the tests and benchmarks need
+#   tools/deps.sh windows what the Windows builds need (tools/test_windows.sh):
+#                         mingw-w64, Wine, GoogleTest's sources, and Debian's
+#                         source index, from which JsonCpp's sources come
 set -euo pipefail
 
 build_packages=(
@@ -17,24 +20,57 @@ test_packages=(
   xvfb xauth xcompmgr xdotool imagemagick librsvg2-bin
   valgrind
 )
+windows_packages=(
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  wine64 dpkg-dev googletest
+)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-build}" = test ]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+  test) wanted+=("${test_packages[@]}") ;;
+  windows) wanted=("${windows_packages[@]}") ;;
+esac
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+# Another install may hold dpkg's lock for a while; wait for it rather than fail.
+apt_options=(-o DPkg::Lock::Timeout=900)
+
+# apt-get source needs the source index (deb-src) next to the package
+# index; Debian's images come without it. Adds one entry per configured
+# Debian suite, the same archives with Types deb-src.
+ensure_source_index() {
+  if apt-cache showsrc libjsoncpp 2>/dev/null | grep -q '^Package: libjsoncpp$'; then return; fi
+  echo "Adding Debian's source index (deb-src) to apt's sources" >&2
+  local list=/etc/apt/sources.list.d/quellor-deb-src
+  local debian_sources=()
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] && [ "$file" != "$list.sources" ] && debian_sources+=("$file")
+  done
+  if [ ${#debian_sources[@]} -ne 0 ]; then
+    # A blank line after each file keeps the stanzas of two files apart.
+    for file in "${debian_sources[@]}"; do
+      sed 's/^Types:.*$/Types: deb-src/' "$file"
+      echo
+    done | "${sudo_cmd[@]}" tee "$list.sources" >/dev/null
+  else
+    grep -h '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      sed 's/^deb /deb-src /' | "${sudo_cmd[@]}" tee "$list.list" >/dev/null
+  fi
+  "${sudo_cmd[@]}" apt-get "${apt_options[@]}" update -qq
+}
 
 missing=()
 for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}" >&2
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-# Another install may hold dpkg's lock for a while; wait for it rather than fail.
-apt_options=(-o DPkg::Lock::Timeout=900)
-"${sudo_cmd[@]}" apt-get "${apt_options[@]}" update -qq
-"${sudo_cmd[@]}" apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  "${sudo_cmd[@]}" apt-get "${apt_options[@]}" update -qq
+  "${sudo_cmd[@]}" apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+if [ "${1:-build}" = windows ]; then
+  ensure_source_index
+fi

@@ -8,3 +8,6 @@ tools/deps.sh test
 cmake -S . -B build -DQUELLOR_BUILD_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# The Windows programs: cross-built, and the 64-bit tests run under Wine.
+tools/test_windows.sh

@@ -9,17 +9,20 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace quellor {
 namespace {
+
+using namespace std::string_view_literals;
 
 // One stand-in drive: whether it opens, whether it answers, and the serial
 // offset and bytes its descriptor carries.
 struct FakeDrive {
   bool answers = true;
   DWORD serialOffset = 0;
-  std::string serialBytes;  // written at serialOffset, as far as the buffer reaches
+  std::string_view serialBytes;  // written at serialOffset, as far as the buffer reaches
 };
 
 // The drives by number, and what the probe did to them. The probe's calls are
@@ -120,14 +123,14 @@ TEST_F(DiskProbeTest, FirstDriveThatOpensAndAnswersCounts) {
   // Drive 0 is missing, drive 1 opens but refuses the query, drive 2 answers,
   // drive 3 is never asked.
   m_drives.drives[1] = {false, 0, ""};
-  m_drives.drives[2] = {true, 100, std::string("WD-WCC4N7PL2K9X\0", 16)};
-  m_drives.drives[3] = {true, 100, std::string("other\0", 6)};
+  m_drives.drives[2] = {true, 100, "WD-WCC4N7PL2K9X\0"sv};
+  m_drives.drives[3] = {true, 100, "other\0"sv};
   EXPECT_EQ(Probe(), "WD-WCC4N7PL2K9X");
   EXPECT_EQ(m_drives.openedPaths.size(), 3u);
 }
 
 TEST_F(DiskProbeTest, DrivesUpToFifteenAreAsked) {
-  m_drives.drives[15] = {true, 64, std::string("LAST\0", 5)};
+  m_drives.drives[15] = {true, 64, "LAST\0"sv};
   EXPECT_EQ(Probe(), "LAST");
 }
 
@@ -138,6 +141,8 @@ struct SerialCase {
 };
 
 void PrintTo(const SerialCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kLongSerial(3000, 'Z');
 
 class DiskSerialTextTest : public DiskProbeTest, public testing::WithParamInterface<SerialCase> {};
 
@@ -150,13 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
     Offsets, DiskSerialTextTest,
     testing::Values(
         // The raw text, spaces and all; the byte-pair normalisation comes later.
-        SerialCase{"Raw", {true, 0x40, std::string("  S4EWNX0R312345A \0", 19)}, "  S4EWNX0R312345A "},
+        SerialCase{"Raw", {true, 0x40, "  S4EWNX0R312345A \0"sv}, "  S4EWNX0R312345A "},
         SerialCase{"NoSerialOffsetZero", {true, 0, ""}, ""},
-        SerialCase{"EmptyText", {true, 0x40, std::string("\0", 1)}, ""},
+        SerialCase{"EmptyText", {true, 0x40, "\0"sv}, ""},
         SerialCase{"OffsetBeyondTheBuffer", {true, 20000, "X"}, ""},
         // A text running to the buffer's end without a zero stops there.
         SerialCase{"TextRunsToTheBufferEnd", {true, 16384 - 5, "ABCDE"}, "ABCDE"},
-        SerialCase{"TextCutAt1023Bytes", {true, 0x40, std::string(3000, 'Z')}, std::string(1023, 'Z')}),
+        SerialCase{"TextCutAt1023Bytes", {true, 0x40, kLongSerial}, std::string(1023, 'Z')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Wine fakes PhysicalDrive0's descriptor without a serial; a Windows machine

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the Windows programs with Debian's mingw-w64 and runs the 64-bit
+# tests under Wine. tools/test.sh calls it after the Linux build, whose
+# quellor-report the Windows one must agree with; it also runs on its own.
+#   build-windows-deps/  JsonCpp and GoogleTest built for Windows (kept)
+#   build-win64/         64-bit build and tests; Wine's prefix in wineprefix/
+#   build-win32/         32-bit build of the programs, checked, not run
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+tools/deps.sh windows
+tools/windows/build_deps.sh build-windows-deps
+
+linux_report=
+[ -x build/app/quellor-report ] && linux_report=$root/build/app/quellor-report
+
+# The test build compiles without optimisation or debug information, which
+# halves its compile time; the 32-bit programs are built for release.
+cmake -S . -B build-win64 --toolchain "$root/tools/windows/mingw-w64-x86_64.cmake" \
+  -DQUELLOR_WINDOWS_DEPS="$root/build-windows-deps/x86_64" -DCMAKE_BUILD_TYPE=None \
+  -DQUELLOR_LINUX_REPORT="$linux_report" >/dev/null
+nice cmake --build build-win64 -j"$(nproc)"
+
+cmake -S . -B build-win32 --toolchain "$root/tools/windows/mingw-w64-i686.cmake" \
+  -DQUELLOR_WINDOWS_DEPS="$root/build-windows-deps/i686" -DCMAKE_BUILD_TYPE=Release \
+  -DQUELLOR_BUILD_TESTS=OFF >/dev/null
+nice cmake --build build-win32 -j"$(nproc)"
+
+tools/windows/check_program.sh build-win64/app/quellor-report.exe 64
+tools/windows/check_program.sh build-win32/app/quellor-report.exe 32
+
+# One Wine server for the whole run, started before the first program and
+# warmed up by wineboot: a test that starts the server itself would leave
+# Wine's services holding its output open, and CTest would wait on them.
+# The settings match the emulator's in the toolchain file.
+export WINEPREFIX=$root/build-win64/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe='
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$WINEPREFIX"
+/usr/lib/wine/wineserver64 -k 2>/dev/null || true
+/usr/lib/wine/wineserver64 -p
+trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
+/usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
+
+ctest --test-dir build-win64 --output-on-failure
