@@ -38,7 +38,8 @@ enum VarType : std::uint16_t {
 
 // One property value as a query service delivers it: a type code and the
 // payload that belongs to it. Integers of every width are kept as their
-// 64-bit two's-complement bit pattern, reals as double, text as narrow UTF-8.
+// 64-bit two's-complement bit pattern, reals as double, text as narrow text
+// (UTF-8 on Linux, the ANSI code page on Windows).
 // Arrays carry only their type code; nothing in the report reads their items.
 class Variant {
  public:
