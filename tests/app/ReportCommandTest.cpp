@@ -270,14 +270,15 @@ TEST(ReportCommand, UrlOfTheDetectedReportCarriesIt) {
   EXPECT_TRUE(out.str().ends_with("&md=7\n")) << out.str();
 }
 
-TEST(ReportCommand, RootIsRefusedWhereMachineTreesAreNotRead) {
-  if (DetectionReadsMachineTrees()) GTEST_SKIP() << "this build reads machine trees";
+TEST(ReportCommand, RootIsRefusedExactlyWhereMachineTreesAreNotRead) {
   const char* argv[] = {"--root", ".", "--json"};
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(RunReportCommand(argv, out, err, ReportCommandContext{}), 2);
-  EXPECT_EQ(out.str(), "");
-  EXPECT_NE(err.str().find("--root reads Linux machine trees"), std::string::npos) << err.str();
+  const int status = RunReportCommand(argv, out, err, ReportCommandContext{});
+  const bool refused = err.str().find("--root reads Linux machine trees") != std::string::npos;
+  EXPECT_EQ(refused, !DetectionReadsMachineTrees()) << err.str();
+  EXPECT_EQ(status, refused ? 2 : 0);
+  EXPECT_EQ(out.str().empty(), refused);
 }
 
 TEST(ReportCommand, HelpPrintsUsage) {
