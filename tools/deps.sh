@@ -20,7 +20,9 @@ test_packages=(
   xvfb xauth xcompmgr xdotool imagemagick librsvg2-bin
   valgrind
 )
+# libjsoncpp-dev names the JsonCpp version whose sources the Windows build uses.
 windows_packages=(
+  cmake pkg-config libjsoncpp-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 dpkg-dev googletest
 )

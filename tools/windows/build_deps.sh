@@ -35,7 +35,8 @@ build() {
   shift 4
   local prefix=$deps/$arch
   local toolchain=$root/tools/windows/mingw-w64-$arch.cmake
-  local mark="$stamp $(cksum <"$toolchain" <"$root/tools/windows/mingw-w64-common.cmake")"
+  # The stamp names the source version, the options and the toolchain files.
+  local mark="$stamp $* $(cat "$toolchain" "$root/tools/windows/mingw-w64-common.cmake" | cksum)"
   if [ -f "$prefix/.$name" ] && [ "$(cat "$prefix/.$name")" = "$mark" ]; then return; fi
   echo "Building $name $stamp for $arch Windows" >&2
   rm -rf "$deps/build/$name-$arch"
@@ -54,4 +55,5 @@ jsoncpp_options=(
 )
 build jsoncpp x86_64 "$jsoncpp_source" "$jsoncpp_version" "${jsoncpp_options[@]}"
 build jsoncpp i686 "$jsoncpp_source" "$jsoncpp_version" "${jsoncpp_options[@]}"
-build googletest x86_64 /usr/src/googletest "$gtest_version" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+# GoogleMock is left out: only the window framework's tests use it.
+build googletest x86_64 /usr/src/googletest "$gtest_version" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
