@@ -4,6 +4,7 @@
 #include "detect/windows/CpuProbe.h"
 #include "detect/windows/DiskProbe.h"
 #include "detect/windows/NetProbe.h"
+#include "detect/windows/WmiQueryService.h"
 
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ class WindowsDetectionPlatform : public IDetectionPlatform {
   // Tests replace what Wine lacks: the WMI namespace (one that does not exist
   // makes the connection fail), the drive calls and the adapter list call.
   struct Options {
-    const wchar_t* WmiNamespace = L"ROOT\\CIMV2";
+    const wchar_t* WmiNamespace = kHardwareNamespace;
     DriveCalls Drives;
     GetAdaptersInfoCall GetAdaptersInfo = ::GetAdaptersInfo;
   };
