@@ -1,3 +1,23 @@
+// The process entry for programs whose application object derives from
+// CWinApp: QUELLOR_BACKEND=headless runs them on the headless twin, anything
+// else on the display; then AfxWinMain runs the application object's life.
 #include "platform/WinApp.h"
+#include "platform/gtk/GtkBackend.h"
+#include "platform/headless/HeadlessBackend.h"
 
-int main(int argc, char** argv) { return quellor::AfxWinMain(argc, argv); }
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv) {
+  const char* chosen = std::getenv("QUELLOR_BACKEND");
+  if (chosen != nullptr && std::strcmp(chosen, "headless") == 0) {
+    quellor::UseHeadlessBackend();
+  } else if (!quellor::UseGtkBackend(&argc, &argv)) {
+    const char* name = argc > 0 && argv[0] != nullptr ? argv[0] : "quellor";
+    if (const char* slash = std::strrchr(name, '/')) name = slash + 1;
+    std::fprintf(stderr, "%s: cannot open the display\n", name);
+    return 1;
+  }
+  return quellor::AfxWinMain(argc, argv);
+}

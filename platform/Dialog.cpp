@@ -44,8 +44,6 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
   control.SubclassWindow(item->m_hWnd);
 }
 
-CDialog::CDialog(int templateId, CWnd* parent) : m_templateId(templateId), m_parent(parent) {}
-
 CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* parent)
     : m_template(dialogTemplate), m_parent(parent) {}
 
@@ -55,16 +53,15 @@ CDialog::~CDialog() {
 
 bool CDialog::CreateWindows() {
   if (m_hWnd != nullptr) return false;
-  const DialogTemplate* dialogTemplate = m_template != nullptr ? m_template : FindDialogTemplate(m_templateId);
-  if (dialogTemplate == nullptr) return false;
+  if (m_template == nullptr) return false;
   CWindowSystem& system = System();
 
   // Centred on the work area until the dialog places itself.
   const CRect work = system.Backend().GetWorkArea();
-  const CSize size(DialogUnitsToPixelsX(dialogTemplate->cx), DialogUnitsToPixelsY(dialogTemplate->cy));
+  const CSize size(DialogUnitsToPixelsX(m_template->cx), DialogUnitsToPixelsY(m_template->cy));
   const CPoint origin(work.left + (work.Width() - size.cx) / 2, work.top + (work.Height() - size.cy) / 2);
   HWND window = system.CreateWindowRecord(WindowClass::Dialog, nullptr, 0, CRect(origin, size),
-                                          dialogTemplate->style & ~WS_VISIBLE, dialogTemplate->caption);
+                                          m_template->style & ~WS_VISIBLE, m_template->caption);
   m_hWnd = window;
   window->wnd = this;
   m_ended = false;
@@ -74,7 +71,7 @@ bool CDialog::CreateWindows() {
     DestroyWindow();
     return false;
   }
-  for (const DialogItemTemplate& item : dialogTemplate->items) {
+  for (const DialogItemTemplate& item : m_template->items) {
     HWND control = system.CreateWindowRecord(ClassOf(item.kind), window, item.id,
                                              DialogUnitsToPixels(item.x, item.y, item.cx, item.cy),
                                              item.style | WS_CHILD, item.text != nullptr ? item.text : "");

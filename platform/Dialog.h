@@ -46,9 +46,8 @@ CommandEntry OnClicked(int id, void (TDialog::*handler)()) {
 // enabled WS_TABSTOP controls.
 class CDialog : public CWnd {
  public:
-  // The template is looked up with FindDialogTemplate when the dialog is
-  // created.
-  explicit CDialog(int templateId, CWnd* parent = nullptr);
+  // The dialog is created from `dialogTemplate`, which must outlive it; a
+  // null template makes a dialog that cannot be created.
   explicit CDialog(const DialogTemplate* dialogTemplate, CWnd* parent = nullptr);
   ~CDialog() override;
 
@@ -86,7 +85,6 @@ class CDialog : public CWnd {
   bool IsDialogMessage(MSG* pMsg);
   void SetInitialFocus();
 
-  int m_templateId = 0;
   const DialogTemplate* m_template = nullptr;
   CWnd* m_parent = nullptr;
   bool m_ended = false;

@@ -37,8 +37,4 @@ struct DialogTemplate {
   std::span<const DialogItemTemplate> items;
 };
 
-// The dialog template with this resource id, or nullptr when there is none.
-// Provided by the resources (res/).
-const DialogTemplate* FindDialogTemplate(int id);
-
 }  // namespace quellor

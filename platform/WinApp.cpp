@@ -1,11 +1,8 @@
 #include "platform/WinApp.h"
 
 #include "platform/WindowSystem.h"
-#include "platform/gtk/GtkBackend.h"
-#include "platform/headless/HeadlessBackend.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -38,7 +35,7 @@ CWinApp* AfxGetApp() { return g_app; }
 
 void PostQuitMessage(int exitCode) { CWindowSystem::Get().PostQuit(exitCode); }
 
-int AfxWinMain(int argc, char** argv, BackendChoice backend) {
+int AfxWinMain(int argc, char** argv) {
   CWinApp* app = AfxGetApp();
   if (app == nullptr) {
     std::fprintf(stderr, "no application object\n");
@@ -48,14 +45,8 @@ int AfxWinMain(int argc, char** argv, BackendChoice backend) {
     const char* slash = std::strrchr(argv[0], '/');
     app->m_strAppName = slash != nullptr ? slash + 1 : argv[0];
   }
-  if (backend == BackendChoice::Automatic) {
-    const char* chosen = std::getenv("QUELLOR_BACKEND");
-    backend = (chosen != nullptr && std::strcmp(chosen, "headless") == 0) ? BackendChoice::Headless : BackendChoice::Gtk;
-  }
-  if (backend == BackendChoice::Headless) {
-    UseHeadlessBackend();
-  } else if (!UseGtkBackend(&argc, &argv)) {
-    std::fprintf(stderr, "%s: cannot open the display\n", app->m_strAppName.c_str());
+  if (!CWindowSystem::Get().HasBackend()) {
+    std::fprintf(stderr, "%s: no window system\n", app->m_strAppName.c_str());
     return 1;
   }
   if (!app->InitInstance()) return app->ExitInstance();

@@ -30,16 +30,11 @@ class CWinApp {
 CWinApp* AfxGetApp();
 void PostQuitMessage(int exitCode);
 
-enum class BackendChoice {
-  Automatic,  // QUELLOR_BACKEND=headless selects the twin; otherwise GTK
-  Gtk,
-  Headless,
-};
-
-// The framework's entry: chooses the backend, then runs the application
-// object's life. Returns the process's exit code (1 when no display can be
-// opened for the GTK backend).
-int AfxWinMain(int argc, char** argv, BackendChoice backend = BackendChoice::Automatic);
+// The framework's entry: runs the application object's life on the backend
+// installed beforehand (platform/AppMain.cpp chooses it for programs).
+// Returns the process's exit code; 1 without an application object or a
+// backend.
+int AfxWinMain(int argc, char** argv);
 
 // Ends the process at once with the code: no destructor, no ExitInstance.
 [[noreturn]] void ExitProcess(unsigned exitCode);

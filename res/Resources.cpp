@@ -1,6 +1,6 @@
 #include "res/Resources.h"
 
-#include "res/EmbeddedPngs.h"
+#include "EmbeddedPngs.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #include "ui/TranslucentDialog.h"
 
+#include "res/DialogTemplates.h"
 #include "res/Resources.h"
 #include "ui/Graphics.h"
 #include "ui/TranslucentButton.h"
@@ -8,7 +9,7 @@
 namespace quellor {
 
 CTranslucentDialog::CTranslucentDialog(int templateId, unsigned backgroundId)
-    : CDialog(templateId), m_background(LoadImageFromResource(backgroundId)) {}
+    : CDialog(FindDialogTemplate(templateId)), m_background(LoadImageFromResource(backgroundId)) {}
 
 CTranslucentDialog::CTranslucentDialog(const DialogTemplate* dialogTemplate, unsigned backgroundId)
     : CDialog(dialogTemplate), m_background(LoadImageFromResource(backgroundId)) {}

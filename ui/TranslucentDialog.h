@@ -19,7 +19,9 @@ class CTranslucentWnd;
 // when created and dragged by its bare surface.
 class CTranslucentDialog : public CDialog, public IRenderListener {
  public:
+  // The program's dialog template `templateId` (res/) and PNG `backgroundId`.
   CTranslucentDialog(int templateId, unsigned backgroundId);
+  // A template of the caller's own, which must outlive the dialog.
   CTranslucentDialog(const DialogTemplate* dialogTemplate, unsigned backgroundId);
   ~CTranslucentDialog() override;
 

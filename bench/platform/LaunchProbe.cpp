@@ -47,6 +47,5 @@ CProbeApp theApp;
 
 }  // namespace
 
-const DialogTemplate* FindDialogTemplate(int) { return nullptr; }
 
 }  // namespace quellor

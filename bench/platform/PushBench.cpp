@@ -92,8 +92,6 @@ void BM_ComposeAndPushHeadless(benchmark::State& state) {
   dialog.DestroyWindow();
 }
 
-// The benchmark brings its own template.
-const DialogTemplate* FindDialogTemplate(int) { return nullptr; }
 
 BENCHMARK(BM_PushSurfaceGtk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PushSurfaceHeadless)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,7 @@
 #include "platform/gtk/GtkBackend.h"
 
 #include "platform/WindowSystem.h"
-#include "platform/gtk/GtkTopLevel.h"
+#include "GtkTopLevel.h"
 
 #include <gtk/gtk.h>
 

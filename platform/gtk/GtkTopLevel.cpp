@@ -1,4 +1,4 @@
-#include "platform/gtk/GtkTopLevel.h"
+#include "GtkTopLevel.h"
 
 #include "platform/Utf8.h"
 #include "platform/WindowSystem.h"

@@ -27,14 +27,13 @@ constexpr DialogTemplate kPlainDialog{test::kPlainDialogId, 100, 40, kDialogStyl
 
 }  // namespace
 
-// The tests carry their own templates in place of the program's resources.
-const DialogTemplate* FindDialogTemplate(int id) {
-  if (id == test::kTestDialogId) return &kTestDialog;
-  if (id == test::kPlainDialogId) return &kPlainDialog;
+namespace test {
+
+const DialogTemplate* TestTemplate(int id) {
+  if (id == kTestDialogId) return &kTestDialog;
+  if (id == kPlainDialogId) return &kPlainDialog;
   return nullptr;
 }
-
-namespace test {
 
 CPoint Inside(const CRect& rect) { return rect.CenterPoint(); }
 

@@ -14,7 +14,7 @@
 
 namespace quellor::test {
 
-// Template ids the tests' FindDialogTemplate knows.
+// Template ids that TestTemplate knows.
 inline constexpr int kTestDialogId = 500;    // buttons, edits, a static; 1005 is the default button
 inline constexpr int kPlainDialogId = 501;   // one edit, no default button
 inline constexpr int kMissingDialogId = 999;
@@ -28,6 +28,9 @@ inline constexpr CRect kDisabledRect{150, 16, 225, 39};   // 1004
 inline constexpr CRect kDefaultRect{150, 49, 225, 72};    // 1005
 
 CPoint Inside(const CRect& rect);
+
+// The tests' own dialog templates by id; nullptr for any other id.
+const DialogTemplate* TestTemplate(int id);
 
 // A window object that writes every message it gets into a log, then runs
 // the default processing unless told not to. Tracks the mouse the way the
@@ -62,7 +65,7 @@ class CProbe : public CWnd {
 // command table, a hook for set-up and one for commands.
 class CTestDialog : public CDialog {
  public:
-  explicit CTestDialog(int templateId = kTestDialogId) : CDialog(templateId) {}
+  explicit CTestDialog(int templateId = kTestDialogId) : CDialog(TestTemplate(templateId)) {}
 
   CProbe m_button;    // 1001
   CProbe m_edit;      // 1002

@@ -33,7 +33,8 @@ TEST(WinApp, ExitCodeIsWhatExitInstanceReturns) {
     CScriptedApp app(row.runLoop);
     char name[] = "scripted";
     char* argv[] = {name, nullptr};
-    EXPECT_EQ(AfxWinMain(1, argv, BackendChoice::Headless), row.exitCode);
+    UseHeadlessBackend();
+    EXPECT_EQ(AfxWinMain(1, argv), row.exitCode);
     EXPECT_TRUE(app.m_initialised);
     EXPECT_TRUE(app.m_exited);
     EXPECT_EQ(AfxGetApp(), &app);

@@ -2,6 +2,7 @@
 // known surface, reports input on stdout and ends with the dialog's code.
 #include "platform/Dialog.h"
 #include "platform/WinApp.h"
+#include "platform/gtk/GtkBackend.h"
 
 #include <cairo.h>
 
@@ -105,6 +106,9 @@ CDemoApp theApp;
 
 }  // namespace
 
-const DialogTemplate* FindDialogTemplate(int) { return nullptr; }
-
 }  // namespace quellor
+
+int main(int argc, char** argv) {
+  if (!quellor::UseGtkBackend(&argc, &argv)) return 1;
+  return quellor::AfxWinMain(argc, argv);
+}

@@ -1,4 +1,4 @@
-#include "platform/DialogTemplate.h"
+#include "res/DialogTemplates.h"
 
 #include <gtest/gtest.h>
 
