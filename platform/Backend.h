@@ -24,12 +24,18 @@ class ITopLevelBackend {
   // needs.
   virtual void SetIcon(cairo_surface_t* image, bool big) = 0;
   virtual void SetVisible(bool visible) = 0;
+  // Tells the desktop that the window is modal. Input to the other windows
+  // is not redirected to it: the framework disables them itself.
   virtual void SetModal(bool modal) = 0;
   virtual void Move(CPoint screenPosition) = 0;
-  // Shows the surface as the window's whole look, its top-left corner at
-  // the screen position; the window takes the surface's size. The backend
-  // keeps a reference, so the caller must not draw into it afterwards.
+  // Makes the surface the window's whole look, its top-left corner at the
+  // screen position; the window takes the surface's size. The backend keeps
+  // a reference, so the caller must not draw into it afterwards.
   virtual void PushSurface(cairo_surface_t* surface, CPoint screenPosition) = 0;
+  // Puts the last pushed surface on the screen before it returns, so that
+  // it shows even while the thread then blocks. A window that is not mapped
+  // yet shows it as soon as it is.
+  virtual void Present() = 0;
   // Hands the pointer to the window manager's move loop, starting from the
   // press being dispatched now.
   virtual void BeginMoveDrag() = 0;

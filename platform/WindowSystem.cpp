@@ -99,6 +99,11 @@ bool CWindowSystem::IsWindow(HWND window) const {
                      [window](const std::unique_ptr<WindowData>& record) { return record.get() == window; });
 }
 
+void CWindowSystem::TopLevelMoved(HWND window, CPoint screenPosition) {
+  if (!IsWindow(window) || window->parent != nullptr) return;
+  window->rect = CRect(screenPosition, window->rect.Size());
+}
+
 std::vector<HWND> CWindowSystem::TopLevels() const {
   std::vector<HWND> result;
   for (const auto& record : m_windows) {

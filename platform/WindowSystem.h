@@ -38,6 +38,9 @@ class CWindowSystem {
   // object.
   void DestroyWindowTree(HWND window);
   bool IsWindow(HWND window) const;
+  // The desktop moved a top-level window (a drag, the window manager): the
+  // record follows, so the next push or show keeps it where it is now.
+  void TopLevelMoved(HWND window, CPoint screenPosition);
   std::vector<HWND> TopLevels() const;
   std::size_t WindowCount() const { return m_windows.size(); }
 

@@ -218,6 +218,9 @@ bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface) {
   const CPoint position = pptDst != nullptr ? *pptDst : m_hWnd->rect.TopLeft();
   m_hWnd->rect = CRect(position, CSize(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)));
   m_hWnd->native->PushSurface(surface, position);
+  // As with the desktop's layered windows, the new look is on the screen
+  // when the call returns.
+  m_hWnd->native->Present();
   return true;
 }
 

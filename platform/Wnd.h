@@ -92,8 +92,8 @@ class CWnd {
   bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
   // Top-level windows only: shows the premultiplied ARGB32 surface as the
-  // window's whole look, at pptDst (screen) or where the window is. The
-  // window takes the surface's size.
+  // window's whole look, at pptDst (screen) or where the window is, and has
+  // it on the screen before returning. The window takes the surface's size.
   bool UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface);
   void SetIcon(cairo_surface_t* icon, bool big);
   // Pushed surfaces that have reached the screen (top-level windows).

@@ -1,6 +1,7 @@
 // Time to push one 715 x 509 surface to a top-level window: on the GTK
-// backend (when a display is there) up to the frame being drawn, and on the
-// headless twin; plus a whole recomposition in the kit's manner.
+// backend (when a display is there) until the X server has drawn it, which
+// the push itself waits for, and on the headless twin; plus a whole
+// recomposition in the kit's manner.
 #include "Frame.h"
 #include "platform/Dialog.h"
 #include "platform/WindowSystem.h"
@@ -48,7 +49,7 @@ void PushSurface(benchmark::State& state, bool gtk) {
   for (auto _ : state) {
     const int before = dialog.GetPresentedFrameCount();
     dialog.UpdateLayeredWindow(&position, frame);
-    // On GTK, until the window has painted it.
+    // The first push of a window not mapped yet is drawn by its expose.
     if (gtk) CWindowSystem::Get().RunModalLoop([&] { return dialog.GetPresentedFrameCount() != before; });
   }
   cairo_surface_destroy(frame);

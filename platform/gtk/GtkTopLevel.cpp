@@ -102,6 +102,7 @@ CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
   g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocusIn), this);
   g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusOut), this);
   g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(m_window, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(m_window, "composited-changed", G_CALLBACK(OnCompositedChanged), this);
 }
@@ -153,7 +154,19 @@ void CGtkTopLevel::UpdateMapped() {
   }
 }
 
-void CGtkTopLevel::SetModal(bool modal) { gtk_window_set_modal(Window(), modal ? TRUE : FALSE); }
+// Only the hint for the window manager: gtk_window_set_modal would also
+// hand every other window's input to this one, with coordinates that belong
+// to the window the pointer is really over.
+void CGtkTopLevel::SetModal(bool modal) {
+  m_modal = modal;
+  UpdateModalHint();
+}
+
+void CGtkTopLevel::UpdateModalHint() {
+  if (GdkWindow* window = gtk_widget_get_window(m_window)) gdk_window_set_modal_hint(window, m_modal ? TRUE : FALSE);
+}
+
+bool CGtkTopLevel::IsOwnEvent(const GdkWindow* window) const { return window == gtk_widget_get_window(m_window); }
 
 void CGtkTopLevel::Move(CPoint screenPosition) {
   m_position = screenPosition;
@@ -176,7 +189,26 @@ void CGtkTopLevel::PushSurface(cairo_surface_t* surface, CPoint screenPosition) 
   UpdateShape();
   UpdateMapped();
   m_drawPending = true;
-  gtk_widget_queue_draw(m_window);
+}
+
+void CGtkTopLevel::Present() {
+  if (!m_drawPending) return;
+  GdkWindow* window = gtk_widget_get_window(m_window);
+  if (window == nullptr || !gdk_window_is_viewable(window)) {
+    // Drawn when the window is mapped (its first expose).
+    gtk_widget_queue_draw(m_window);
+    return;
+  }
+  // Drawn now rather than at the next frame of the main loop, which may be
+  // long in coming when the thread blocks right after this push.
+  const cairo_rectangle_int_t whole{0, 0, m_width, m_height};
+  cairo_region_t* region = cairo_region_create_rectangle(&whole);
+  GdkDrawingContext* context = gdk_window_begin_draw_frame(window, region);
+  Paint(gdk_drawing_context_get_cairo_context(context));
+  gdk_window_end_draw_frame(window, context);
+  cairo_region_destroy(region);
+  // The X server has drawn it once this round trip is back.
+  gdk_display_sync(gdk_window_get_display(window));
 }
 
 void CGtkTopLevel::UpdateShape() {
@@ -215,24 +247,40 @@ void CGtkTopLevel::SetCursor(CursorShape shape) {
   if (cursor != nullptr) g_object_unref(cursor);
 }
 
-gboolean CGtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
+void CGtkTopLevel::Paint(cairo_t* cr) {
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  if (top->m_surface != nullptr) {
-    cairo_set_source_surface(cr, top->m_surface, 0, 0);
-    if (top->m_drawPending) {
-      top->m_drawPending = false;
-      ++top->m_presentedFrames;
+  if (m_surface != nullptr) {
+    cairo_set_source_surface(cr, m_surface, 0, 0);
+    if (m_drawPending) {
+      m_drawPending = false;
+      ++m_presentedFrames;
     }
   } else {
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
   }
   cairo_paint(cr);
+}
+
+gboolean CGtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
+  static_cast<CGtkTopLevel*>(self)->Paint(cr);
   return TRUE;
+}
+
+gboolean CGtkTopLevel::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  // GDK gives a top-level window's configure position in root coordinates.
+  const CPoint position(event->x, event->y);
+  if (top->IsOwnEvent(event->window) && position != top->m_position) {
+    top->m_position = position;
+    CWindowSystem::Get().TopLevelMoved(top->m_hwnd, position);
+  }
+  // GTK sizes the window from the same event.
+  return FALSE;
 }
 
 gboolean CGtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
+  if (!top->IsOwnEvent(event->window)) return TRUE;
   Input().PointerMove(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), Modifiers(event->state));
   return TRUE;
 }
@@ -240,7 +288,7 @@ gboolean CGtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self
 gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
   // Double and triple clicks arrive as extra events after the plain presses.
-  if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return TRUE;
+  if (!top->IsOwnEvent(event->window) || event->button != 1 || event->type != GDK_BUTTON_PRESS) return TRUE;
   top->m_pressButton = event->button;
   top->m_pressRootX = static_cast<gint>(event->x_root);
   top->m_pressRootY = static_cast<gint>(event->y_root);
@@ -252,7 +300,7 @@ gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer
 
 gboolean CGtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
-  if (event->button != 1) return TRUE;
+  if (!top->IsOwnEvent(event->window) || event->button != 1) return TRUE;
   Input().PointerButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), false,
                         Modifiers(event->state));
   return TRUE;
@@ -260,12 +308,14 @@ gboolean CGtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpoint
 
 gboolean CGtkTopLevel::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
+  if (!top->IsOwnEvent(event->window)) return FALSE;
   if (event->mode == GDK_CROSSING_NORMAL || event->mode == GDK_CROSSING_UNGRAB) Input().PointerLeave(top->m_hwnd);
   return FALSE;
 }
 
 gboolean CGtkTopLevel::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
+  if (!top->IsOwnEvent(event->window)) return TRUE;
   const UINT key = VirtualKey(event->keyval);
   const UINT modifiers = Modifiers(event->state);
   const bool shortcut = (modifiers & (kModifierControl | kModifierAlt)) != 0;
@@ -285,6 +335,7 @@ gboolean CGtkTopLevel::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self)
 
 gboolean CGtkTopLevel::OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
+  if (!top->IsOwnEvent(event->window)) return TRUE;
   gtk_im_context_filter_keypress(top->m_inputMethod, event);
   Input().Key(top->m_hwnd, VirtualKey(event->keyval), Modifiers(event->state), 0, false);
   return TRUE;
@@ -315,7 +366,9 @@ gboolean CGtkTopLevel::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 void CGtkTopLevel::OnRealize(GtkWidget* widget, gpointer self) {
-  gtk_im_context_set_client_window(static_cast<CGtkTopLevel*>(self)->m_inputMethod, gtk_widget_get_window(widget));
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  gtk_im_context_set_client_window(top->m_inputMethod, gtk_widget_get_window(widget));
+  top->UpdateModalHint();
 }
 
 }  // namespace quellor

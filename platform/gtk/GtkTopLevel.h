@@ -10,6 +10,8 @@ namespace quellor {
 // the last pushed surface. Fully transparent pixels let the pointer through
 // (input shape from the alpha channel); without a compositor the window is
 // shaped by the alpha as well, since transparent pixels would show black.
+// Only events of its own X window reach the framework, and moves made by
+// the desktop are reported to the window system.
 class CGtkTopLevel : public ITopLevelBackend {
  public:
   explicit CGtkTopLevel(HWND window);
@@ -21,6 +23,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   void SetModal(bool modal) override;
   void Move(CPoint screenPosition) override;
   void PushSurface(cairo_surface_t* surface, CPoint screenPosition) override;
+  void Present() override;
   void BeginMoveDrag() override;
   void SetCursor(CursorShape shape) override;
   int PresentedFrames() const override { return m_presentedFrames; }
@@ -38,11 +41,15 @@ class CGtkTopLevel : public ITopLevelBackend {
   static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
   static void OnCompositedChanged(GtkWidget*, gpointer self);
   static void OnCommit(GtkIMContext*, const gchar* text, gpointer self);
 
+  bool IsOwnEvent(const GdkWindow* window) const;
+  void Paint(cairo_t* cr);
   void UpdateMapped();
+  void UpdateModalHint();
   void UpdateShape();
   void UpdateIcons();
 
@@ -56,6 +63,8 @@ class CGtkTopLevel : public ITopLevelBackend {
   int m_width = 0;
   int m_height = 0;
   bool m_visible = false;
+  bool m_modal = false;
+  // A pushed surface that has not been on the screen yet.
   bool m_drawPending = false;
   CursorShape m_cursor = CursorShape::Arrow;
   int m_presentedFrames = 0;

@@ -37,10 +37,12 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     m_state.position = screenPosition;
     ++m_state.pushCount;
   }
+  void Present() override {
+    if (m_state.surface != nullptr) m_state.presentCount = m_state.pushCount;
+  }
   void BeginMoveDrag() override { ++m_state.moveDragCount; }
   void SetCursor(CursorShape shape) override { m_state.cursor = shape; }
-  // Without a screen, a push is presented as soon as it is made.
-  int PresentedFrames() const override { return m_state.pushCount; }
+  int PresentedFrames() const override { return m_state.presentCount; }
 
  private:
   CHeadlessBackend& m_backend;
@@ -162,6 +164,14 @@ void CHeadlessBackend::PressKey(CWnd& window, UINT virtualKey, UINT modifiers) {
 void CHeadlessBackend::TypeText(CWnd& window, std::string_view utf8) {
   CPoint unused;
   if (HWND topLevel = TopLevelAt(window, {}, &unused)) CWindowSystem::Get().Input().Characters(topLevel, DecodeUtf8(utf8));
+}
+
+void CHeadlessBackend::MoveByWindowManager(CWnd& window, CPoint screenPosition) {
+  CPoint unused;
+  HWND topLevel = TopLevelAt(window, {}, &unused);
+  if (topLevel == nullptr) return;
+  m_windows[topLevel]->position = screenPosition;
+  CWindowSystem::Get().TopLevelMoved(topLevel, screenPosition);
 }
 
 void CHeadlessBackend::AdvanceClock(std::uint64_t milliseconds) {

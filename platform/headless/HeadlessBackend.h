@@ -28,6 +28,9 @@ struct HeadlessWindowState {
   cairo_surface_t* surface = nullptr;  // last pushed surface (a reference)
   CPoint surfacePosition;              // where it was pushed
   int pushCount = 0;
+  // Pushes that were also put on the (imagined) screen: a push the caller
+  // did not present stays behind this count.
+  int presentCount = 0;
   CursorShape cursor = CursorShape::Arrow;
   int moveDragCount = 0;
 };
@@ -74,6 +77,10 @@ class CHeadlessBackend : public IPlatformBackend {
   void PressKey(CWnd& window, UINT virtualKey, UINT modifiers = 0);
   // Text as an input method commits it: character messages only.
   void TypeText(CWnd& window, std::string_view utf8);
+
+  // The window manager moves `window`'s top-level window to a screen
+  // position, as a drag by the user would.
+  void MoveByWindowManager(CWnd& window, CPoint screenPosition);
 
   // Moves the virtual clock on, firing every timer that falls due on the way
   // at its own time.

@@ -187,6 +187,8 @@ TEST_F(DialogTest, PushedSurfaceAndPositionAreReadBack) {
   const HeadlessWindowState* state = Headless().State(dialog);
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->pushCount, 1);
+  EXPECT_EQ(state->presentCount, 1) << "on the screen before the call returned";
+  EXPECT_EQ(dialog.GetPresentedFrameCount(), 1);
   EXPECT_EQ(state->surfacePosition, destination);
   ASSERT_NE(state->surface, nullptr);
   EXPECT_EQ(cairo_image_surface_get_width(state->surface), 715);
@@ -198,6 +200,28 @@ TEST_F(DialogTest, PushedSurfaceAndPositionAreReadBack) {
   EXPECT_EQ(window, CRect(40, 60, 755, 569)) << "the window takes the surface's size";
   EXPECT_FALSE(dialog.UpdateLayeredWindow(nullptr, nullptr));
   EXPECT_FALSE(dialog.m_button.UpdateLayeredWindow(nullptr, state->surface)) << "child windows have no look of their own";
+}
+
+TEST_F(DialogTest, WindowMovedByTheDesktopStaysWhereItWasPut) {
+  CTestDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  Headless().MoveByWindowManager(dialog.m_button, CPoint(300, 200));
+  CRect window;
+  dialog.GetWindowRect(&window);
+  EXPECT_EQ(window.TopLeft(), CPoint(300, 200));
+  CRect button;
+  dialog.m_button.GetWindowRect(&button);
+  EXPECT_EQ(button.TopLeft(), CPoint(300, 200) + kButtonRect.TopLeft()) << "the controls move with it";
+
+  // Neither the next push at the window's place nor hiding and showing
+  // again takes it back.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 163);
+  ASSERT_TRUE(dialog.UpdateLayeredWindow(nullptr, surface));
+  cairo_surface_destroy(surface);
+  dialog.ShowWindow(SW_HIDE);
+  dialog.ShowWindow(SW_SHOW);
+  EXPECT_EQ(Headless().State(dialog)->surfacePosition, CPoint(300, 200));
+  EXPECT_EQ(Headless().State(dialog)->position, CPoint(300, 200));
 }
 
 TEST_F(DialogTest, MessageBoxCaptionDefaultsToTheApplicationName) {

@@ -1,13 +1,24 @@
-// A real top-level window of the framework for the X display test: pushes a
-// known surface, reports input on stdout and ends with the dialog's code.
+// Real top-level windows of the framework for the X display tests. Each
+// window pushes a known surface, reports on stdout what it pushed and which
+// input reached it, and the program ends with the dialog's code.
+//
+//   quellor_window_demo [basic]  keys and clicks; a click pushes a new colour
+//   quellor_window_demo nested   a click opens a second dialog of the same
+//                                template to the right of the first
+//   quellor_window_demo block    a click pushes a new colour, then blocks the
+//                                thread for four seconds
+//   quellor_window_demo move     a click pushes a new colour where the window
+//                                system says the window is
 #include "platform/Dialog.h"
 #include "platform/WinApp.h"
 #include "platform/gtk/GtkBackend.h"
 
 #include <cairo.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace quellor {
 
@@ -20,6 +31,15 @@ constexpr std::array kItems{
 constexpr DialogTemplate kDemoTemplate{600, 200, 123, WS_POPUP | WS_SYSMENU | DS_SETFONT, "", "MS Shell Dlg", 8, kItems};
 
 constexpr UINT_PTR kGiveUpTimer = 99;
+constexpr int kInnerResult = 5;
+
+struct Colour {
+  double red, green, blue;
+};
+constexpr Colour kFirst{0.125, 0.375, 0.75};  // srgb(32,96,191)
+constexpr Colour kSecond{0.125, 0.75, 0.25};  // srgb(32,191,64)
+
+std::string g_scenario = "basic";
 
 void Say(const char* format, auto... values) {
   std::printf(format, values...);
@@ -29,13 +49,16 @@ void Say(const char* format, auto... values) {
 
 class CDemoDialog : public CDialog {
  public:
-  CDemoDialog() : CDialog(&kDemoTemplate) {}
+  explicit CDemoDialog(std::string name, CPoint offset = {}) : CDialog(&kDemoTemplate), m_name(std::move(name)), m_offset(offset) {}
 
  protected:
   bool OnInitDialog() override {
     CDialog::OnInitDialog();
-    SetWindowText("Quellor platform demo");
-    Compose(0.125, 0.375, 0.75);
+    SetWindowText(m_name == "outer" ? "Quellor platform demo" : "Quellor platform demo " + m_name);
+    CRect window;
+    GetWindowRect(&window);
+    MoveWindow(window.left + m_offset.x, window.top + m_offset.y, window.Width(), window.Height());
+    Compose(kFirst);
     SetTimer(kGiveUpTimer, 30000);
     return true;
   }
@@ -55,16 +78,31 @@ class CDemoDialog : public CDialog {
 
  private:
   void OnButton() {
-    Say("clicked");
-    Compose(0.125, 0.75, 0.25);
+    Say("clicked %s", m_name.c_str());
+    if (m_name == "inner") {
+      EndDialog(kInnerResult);
+    } else if (g_scenario == "nested") {
+      CDemoDialog inner("inner", CPoint(350, 0));
+      Say("result inner %d", inner.DoModal());
+    } else if (g_scenario == "block") {
+      Compose(kSecond);
+      // Stands for the detection run, which holds the thread: what was
+      // pushed before it must already be on the screen.
+      Say("blocking");
+      sleep(4);
+      Say("unblocked");
+    } else {
+      Compose(kSecond);
+    }
   }
 
   // 300 x 200 pixels: a solid body, a fully transparent 40 x 40 corner and
-  // the button's rectangle in its own colour.
-  void Compose(double red, double green, double blue) {
+  // the button's rectangle in its own colour, pushed where the window system
+  // has the window.
+  void Compose(const Colour& colour) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 200);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, red, green, blue);
+    cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_rectangle(cr, 0, 0, 40, 40);
@@ -82,18 +120,21 @@ class CDemoDialog : public CDialog {
     const CPoint position = window.TopLeft();
     UpdateLayeredWindow(&position, surface);
     cairo_surface_destroy(surface);
-    Say("pushed %d %d %d %d button %d %d", position.x, position.y, 300, 200, button.CenterPoint().x,
-        button.CenterPoint().y);
+    Say("pushed %s %d %d %d %d button %d %d", m_name.c_str(), position.x, position.y, 300, 200,
+        button.CenterPoint().x, button.CenterPoint().y);
   }
+
+  std::string m_name;
+  CPoint m_offset;
 };
 
 class CDemoApp : public CWinApp {
  public:
   CDemoApp() : CWinApp("Quellor platform demo") {}
   bool InitInstance() override {
-    CDemoDialog dialog;
+    CDemoDialog dialog("outer");
     m_result = dialog.DoModal();
-    Say("result %d", m_result);
+    Say("result outer %d", m_result);
     return false;
   }
   int ExitInstance() override { return m_result < 0 ? 100 : m_result; }
@@ -110,5 +151,6 @@ CDemoApp theApp;
 
 int main(int argc, char** argv) {
   if (!quellor::UseGtkBackend(&argc, &argv)) return 1;
-  return quellor::AfxWinMain(argc, argv);
+  if (argc > 1) quellor::g_scenario = argv[1];
+  return quellor::AfxWinMain(1, argv);
 }

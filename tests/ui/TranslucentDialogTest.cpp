@@ -224,6 +224,18 @@ TEST_F(KitTest, RecompositionAfterAMovePushesAtTheNewPlace) {
   EXPECT_EQ(Pushes(dialog), 2);
 }
 
+TEST_F(KitTest, EveryCompositionIsOnTheScreenWhenItReturns) {
+  CKitDialog dialog;
+  dialog.setUp = CloseButtonAt40x30;
+  ASSERT_TRUE(dialog.Create());
+  Headless().MouseMove(dialog, CPoint(50, 40));
+  Headless().AdvanceClock(1);
+  dialog.m_buttonA.ShowWindow(SW_HIDE);
+  const HeadlessWindowState* state = Headless().State(dialog);
+  EXPECT_EQ(state->pushCount, 3);
+  EXPECT_EQ(state->presentCount, 3);
+}
+
 TEST_F(KitTest, EveryCompositionIsANewSurface) {
   CKitDialog dialog;
   ASSERT_TRUE(dialog.Create());
