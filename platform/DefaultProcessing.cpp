@@ -8,11 +8,11 @@ namespace quellor {
 
 namespace {
 
+// A click only reports BN_CLICKED: no button checks itself. Whoever gives a
+// button its behaviour sets the check (the kit's image button does).
 void NotifyClicked(HWND button) {
-  CWindowSystem& system = CWindowSystem::Get();
-  const WindowStyle type = button->style & BS_TYPEMASK;
-  if (type == BS_AUTOCHECKBOX || type == BS_AUTORADIOBUTTON) button->buttonChecked = !button->buttonChecked;
-  system.Send(button->parent, WM_COMMAND, MakeCommandParam(button->id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  CWindowSystem::Get().Send(button->parent, WM_COMMAND, MakeCommandParam(button->id, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(button));
 }
 
 LRESULT ButtonProc(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -22,25 +22,30 @@ LRESULT ButtonProc(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
       system.SetFocus(self);
       if (!system.IsWindow(self)) return 0;
       system.Input().SetCapture(self);
-      self->buttonPressed = true;
+      self->buttonPushed = true;
       return 0;
     case WM_LBUTTONUP: {
-      const bool wasPressed = self->buttonPressed;
-      self->buttonPressed = false;
-      if (system.Input().Capture() == self) system.Input().ReleaseCapture();
+      // The press that began on this button holds the capture until now.
+      const bool pressedHere = system.Input().Capture() == self;
+      self->buttonPushed = false;
+      if (pressedHere) system.Input().ReleaseCapture();
       const CRect client(CPoint(0, 0), self->rect.Size());
-      if (wasPressed && client.PtInRect(PointFromParam(lParam))) NotifyClicked(self);
+      if (pressedHere && client.PtInRect(PointFromParam(lParam))) NotifyClicked(self);
       return 0;
     }
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE) self->buttonPressed = true;
+      if (wParam == VK_SPACE) self->buttonPushed = true;
       return 0;
     case WM_KEYUP:
-      if (wParam == VK_SPACE && self->buttonPressed) {
-        self->buttonPressed = false;
+      if (wParam == VK_SPACE && self->buttonPushed) {
+        self->buttonPushed = false;
         NotifyClicked(self);
       }
       return 0;
+    case BM_GETCHECK: return self->buttonChecked ? BST_CHECKED : BST_UNCHECKED;
+    case BM_SETCHECK: self->buttonChecked = wParam == BST_CHECKED; return 0;
+    case BM_GETSTATE: return (self->buttonChecked ? BST_CHECKED : 0) | (self->buttonPushed ? BST_PUSHED : 0);
+    case BM_SETSTATE: self->buttonPushed = wParam != 0; return 0;
     default:
       return 0;
   }

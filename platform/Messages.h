@@ -42,6 +42,10 @@ inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT BM_GETCHECK = 0x00F0;
+inline constexpr UINT BM_SETCHECK = 0x00F1;
+inline constexpr UINT BM_GETSTATE = 0x00F2;
+inline constexpr UINT BM_SETSTATE = 0x00F3;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -77,6 +81,12 @@ inline constexpr UINT VK_DOWN = 0x28;
 inline constexpr UINT VK_DELETE = 0x2E;
 inline constexpr UINT VK_F1 = 0x70;
 inline constexpr UINT VK_UNKNOWN = 0xFF;
+
+// A button's check (BM_GETCHECK, BM_SETCHECK) and state (BM_GETSTATE: the
+// check plus BST_PUSHED while it is held down; BM_SETSTATE sets the latter).
+inline constexpr UINT BST_UNCHECKED = 0x0;
+inline constexpr UINT BST_CHECKED = 0x1;
+inline constexpr UINT BST_PUSHED = 0x4;
 
 // Command notification codes and the dialog manager's command ids.
 inline constexpr UINT BN_CLICKED = 0;

@@ -35,8 +35,10 @@ struct WindowData {
   std::unique_ptr<ITopLevelBackend> native;  // top-levels only
   bool destroying = false;
 
-  // State of the built-in push button's default processing.
-  bool buttonPressed = false;
+  // A button's pushed and checked state. This is its only home: the default
+  // processing and whoever draws the button read and change it here, through
+  // BM_GETSTATE, BM_SETSTATE, BM_GETCHECK and BM_SETCHECK.
+  bool buttonPushed = false;
   bool buttonChecked = false;
 
   bool IsVisible() const { return (style & WS_VISIBLE) != 0; }

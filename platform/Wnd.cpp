@@ -198,7 +198,7 @@ bool CWnd::KillTimer(UINT_PTR id) {
   return Alive(m_hWnd) && System().KillTimer(m_hWnd, id, CTimerQueue::Kind::Window);
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
   return System().Send(m_hWnd, message, wParam, lParam);
 }
 

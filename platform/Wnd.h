@@ -88,7 +88,7 @@ class CWnd {
   UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* reserved = nullptr);
   bool KillTimer(UINT_PTR id);
 
-  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
   bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
   // Top-level windows only: shows the premultiplied ARGB32 surface as the

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "ui/TextAttributes.h"
-#include "ui/TranslucentWnd.h"
+#include "ui/TranslucentImageWnd.h"
 
 #include <array>
-#include <string_view>
 
 namespace quellor {
 
@@ -30,7 +28,10 @@ ButtonImageSlot ChooseButtonImage(const ButtonLook& look);
 // The push button of the kit: one of up to five PNG state images chosen from
 // the mouse, the enable state and a checked state, with the window text
 // centred over it. Clicks stay the real button's business (BN_CLICKED).
-class CTranslucentButton : public CTranslucentWnd {
+// The pressed and checked state are the real button's own (BM_GETSTATE,
+// BM_GETCHECK), the enable state is the window's; only the hover and the
+// tracking of the mouse are kept here.
+class CTranslucentButton : public CTranslucentImageWnd {
  public:
   CTranslucentButton();
 
@@ -38,25 +39,20 @@ class CTranslucentButton : public CTranslucentWnd {
   // True when the normal image was loaded. Sizes the window to the normal
   // image; the listener is not told (the dialog composes later).
   bool LoadImageList(const std::array<unsigned, kButtonImageSlots>& ids);
-  // Sizes the window to the current image, if there is one.
-  void SizeToContent();
 
   void UpdateState() override;
-  void Render(CGraphics& graphics) override;
 
-  void SetFont(std::string_view family, float emSize, Unit unit = UnitPoint) { m_text.SetFont(family, emSize, unit); }
-  void SetTextColor(ARGB color) { m_text.SetTextColor(color); }
   // Shown while the pointer is over the button; nullptr leaves the cursor
   // to the default processing.
-  void SetCursor(HCURSOR cursor) { m_hCursor = cursor; }
-  HCURSOR GetCursor() const { return m_hCursor; }
+  void SetCursor(HCURSOR cursor) { m_cursor = cursor; }
+  HCURSOR GetCursor() const { return m_cursor; }
 
   // The slot now shown, or -1 without images.
   int GetCurrentSlot() const;
-  bool IsHover() const { return m_bHover; }
-  bool IsPressed() const { return m_bPressed; }
-  bool IsChecked() const { return m_bChecked; }
-  bool IsTracking() const { return m_bTracking; }
+  bool IsHover() const { return m_hover; }
+  bool IsPressed() const { return (SendMessage(BM_GETSTATE) & BST_PUSHED) != 0; }
+  bool IsChecked() const { return SendMessage(BM_GETCHECK) == BST_CHECKED; }
+  bool IsTracking() const { return m_tracking; }
 
  protected:
   void OnMouseMove(UINT flags, CPoint point) override;
@@ -67,15 +63,9 @@ class CTranslucentButton : public CTranslucentWnd {
   bool OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
  private:
-  void ResizeTo(const CImage& image);
-
-  const CImage* m_pCurrentImage = nullptr;
-  bool m_bHover = false;
-  bool m_bPressed = false;
-  bool m_bChecked = false;
-  bool m_bTracking = false;
-  CTextAttributes m_text;
-  HCURSOR m_hCursor = nullptr;
+  bool m_hover = false;
+  bool m_tracking = false;
+  HCURSOR m_cursor = nullptr;
 };
 
 }  // namespace quellor

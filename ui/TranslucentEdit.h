@@ -1,10 +1,8 @@
 #pragma once
 
-#include "ui/TextAttributes.h"
 #include "ui/TranslucentWnd.h"
 
 #include <string>
-#include <string_view>
 
 namespace quellor {
 
@@ -20,12 +18,9 @@ class CTranslucentEdit : public CTranslucentWnd {
   CTranslucentEdit() = default;
 
   // The typed text, without the caret mark.
-  std::string GetText() const { return m_strText; }
+  std::string GetText() const { return m_typed; }
 
   void Render(CGraphics& graphics) override;
-
-  void SetFont(std::string_view family, float emSize, Unit unit = UnitPoint) { m_text.SetFont(family, emSize, unit); }
-  void SetTextColor(ARGB color) { m_text.SetTextColor(color); }
 
  protected:
   void OnLButtonDown(UINT flags, CPoint point) override;
@@ -37,8 +32,7 @@ class CTranslucentEdit : public CTranslucentWnd {
  private:
   void ShowTextWithMark();
 
-  CTextAttributes m_text;
-  std::string m_strText;
+  std::string m_typed;
 };
 
 }  // namespace quellor

@@ -6,7 +6,7 @@ void CTranslucentText::Render(CGraphics& graphics) {
   const std::string text = GetDrawnText();
   if (text.empty()) return;
   const RectF rect = GetControlRect();
-  graphics.DrawString(text, m_text.Font(), PointF{rect.X, rect.Y}, m_text.Brush());
+  graphics.DrawString(text, GetTextAttributes().Font(), PointF{rect.X, rect.Y}, GetTextAttributes().Brush());
 }
 
 }  // namespace quellor

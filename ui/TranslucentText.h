@@ -1,9 +1,6 @@
 #pragma once
 
-#include "ui/TextAttributes.h"
 #include "ui/TranslucentWnd.h"
-
-#include <string_view>
 
 namespace quellor {
 
@@ -17,12 +14,6 @@ class CTranslucentText : public CTranslucentWnd {
   CTranslucentText() = default;
 
   void Render(CGraphics& graphics) override;
-
-  void SetFont(std::string_view family, float emSize, Unit unit = UnitPoint) { m_text.SetFont(family, emSize, unit); }
-  void SetTextColor(ARGB color) { m_text.SetTextColor(color); }
-
- private:
-  CTextAttributes m_text;
 };
 
 }  // namespace quellor

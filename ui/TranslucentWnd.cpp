@@ -10,30 +10,24 @@ CTranslucentWnd::~CTranslucentWnd() {
 }
 
 void CTranslucentWnd::UpdateState() {
-  if (m_pRenderListener != nullptr) m_pRenderListener->OnRenderEvent(this);
+  if (m_renderListener != nullptr) m_renderListener->OnRenderEvent(this);
 }
 
 bool CTranslucentWnd::ShowWindow(int showCommand) {
   const bool wasVisible = CWnd::ShowWindow(showCommand);
   const bool visible = (GetStyle() & WS_VISIBLE) != 0;
-  if (visible != m_bVisible) {
-    m_bVisible = visible;
-    if (m_pRenderListener != nullptr) m_pRenderListener->OnRenderEvent(this);
+  if (visible != m_visible) {
+    m_visible = visible;
+    if (m_renderListener != nullptr) m_renderListener->OnRenderEvent(this);
   }
   return wasVisible;
 }
 
-void CTranslucentWnd::PreSubclassWindow() {
-  const WindowStyle style = GetStyle();
-  m_bVisible = (style & WS_VISIBLE) != 0;
-  m_bDisabled = (style & WS_DISABLED) != 0;
-}
+void CTranslucentWnd::PreSubclassWindow() { m_visible = (GetStyle() & WS_VISIBLE) != 0; }
 
 void CTranslucentWnd::OnEnable(bool enable) {
   CWnd::OnEnable(enable);
-  const bool disabled = !enable;
-  if (disabled == m_bDisabled) return;
-  m_bDisabled = disabled;
+  // The framework sends WM_ENABLE only when the state changes.
   UpdateState();
 }
 

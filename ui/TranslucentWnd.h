@@ -5,9 +5,11 @@
 #include "ui/Graphics.h"
 #include "ui/Image.h"
 #include "ui/RenderListener.h"
+#include "ui/TextAttributes.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quellor {
@@ -29,22 +31,29 @@ class CTranslucentWnd : public CWnd {
   // the listener.
   virtual void UpdateState();
 
-  void SetRenderListener(IRenderListener* listener) { m_pRenderListener = listener; }
-  IRenderListener* GetRenderListener() const { return m_pRenderListener; }
+  void SetRenderListener(IRenderListener* listener) { m_renderListener = listener; }
+  IRenderListener* GetRenderListener() const { return m_renderListener; }
 
   // The kit's show operation, which stands in for CWnd::ShowWindow: it
   // shows or hides the window, then brings the visible flag in step and
   // tells the listener when the flag changed. Returns whether the window was
-  // visible before. Showing or hiding the window any other way (for example
-  // SetWindowPos with SWP_HIDEWINDOW) leaves the flag, and so the drawing,
-  // as it was.
+  // visible before.
   bool ShowWindow(int showCommand);
 
-  // Whether the dialog draws the control.
-  bool IsVisibleFlag() const { return m_bVisible; }
-  bool IsDisabledFlag() const { return m_bDisabled; }
+  // Whether the dialog draws the control. The flag is the control's own and
+  // is distinct from the window's visibility: it is taken from the window
+  // only when the control is bound, by the kit's ShowWindow and by the
+  // dialog's RegisterButton, so a window hidden any other way (SetWindowPos
+  // with SWP_HIDEWINDOW) is still drawn as it was.
+  bool IsVisibleFlag() const { return m_visible; }
+  // The window's own enable state: the look follows the window.
+  bool IsDisabledFlag() const { return (GetStyle() & WS_DISABLED) != 0; }
 
-  // Flags from the template control's style when the control is bound.
+  // The font and colour the control draws its text with.
+  void SetFont(std::string_view family, float emSize, Unit unit = UnitPoint) { m_text.SetFont(family, emSize, unit); }
+  void SetTextColor(ARGB color) { m_text.SetTextColor(color); }
+
+  // The visible flag from the template control's style.
   void PreSubclassWindow() override;
 
  protected:
@@ -52,7 +61,9 @@ class CTranslucentWnd : public CWnd {
   RectF GetControlRect() const;
   // The window text as drawn: at most 511 UTF-16 code units of it.
   std::string GetDrawnText() const;
+  const CTextAttributes& GetTextAttributes() const { return m_text; }
 
+  // Every change of the enable state asks for a new look.
   void OnEnable(bool enable) override;
 
   // Slots of images; an empty pointer is a slot without an image. Each
@@ -60,9 +71,9 @@ class CTranslucentWnd : public CWnd {
   std::vector<std::unique_ptr<CImage>> m_imageList;
 
  private:
-  IRenderListener* m_pRenderListener = nullptr;
-  bool m_bDisabled = false;
-  bool m_bVisible = true;
+  IRenderListener* m_renderListener = nullptr;
+  bool m_visible = true;
+  CTextAttributes m_text;
 };
 
 }  // namespace quellor

@@ -86,6 +86,34 @@ TEST_F(MouseInputTest, ReleaseOutsideGoesToTheCapturingButtonAndClicksNothing) {
   EXPECT_THAT(m_dialog.log, ElementsAre("create", "init")) << "the dialog saw none of it";
 }
 
+TEST_F(MouseInputTest, ButtonKeepsItsPushedAndCheckedStateAndNoClickChecksIt) {
+  CProbe& button = m_dialog.m_button;
+  const CPoint over = Inside(kButtonRect);
+  const auto state = [&] { return button.SendMessage(BM_GETSTATE); };
+  for (WindowStyle type : {BS_PUSHBUTTON, BS_CHECKBOX, BS_AUTOCHECKBOX, BS_AUTORADIOBUTTON}) {
+    button.ModifyStyle(BS_TYPEMASK, type);
+    Headless().MouseMove(m_dialog, over);
+    Headless().MouseDown(m_dialog, over);
+    EXPECT_EQ(state(), BST_PUSHED) << "style " << type;
+    Headless().MouseUp(m_dialog, over);
+    EXPECT_EQ(state(), 0u) << "style " << type << ": a click leaves the check to the button's owner";
+  }
+  EXPECT_THAT(m_dialog.commands, ElementsAre(1001, 1001, 1001, 1001));
+
+  // Space pushes the same state the mouse does.
+  button.SetFocus();
+  Headless().KeyDown(m_dialog, VK_SPACE);
+  EXPECT_EQ(state(), BST_PUSHED);
+  Headless().KeyUp(m_dialog, VK_SPACE);
+  EXPECT_EQ(state(), 0u);
+  EXPECT_EQ(m_dialog.commands.size(), 5u);
+
+  button.SendMessage(BM_SETCHECK, BST_CHECKED);
+  EXPECT_EQ(button.SendMessage(BM_GETCHECK), BST_CHECKED);
+  button.SendMessage(BM_SETSTATE, true);
+  EXPECT_EQ(state(), BST_CHECKED | BST_PUSHED);
+}
+
 TEST_F(MouseInputTest, HandlerWithoutDefaultProcessingKeepsTheButtonFromClicking) {
   m_dialog.m_button.defaultProcessing = false;
   Headless().Click(m_dialog, Inside(kButtonRect));

@@ -199,6 +199,8 @@ TEST_F(ImageButtonTest, CheckBoxStyleTogglesOnEachReleaseInsideAndShowsCheckedAf
     Headless().MouseDown(m_dialog, Over());
     Headless().MouseUp(m_dialog, Over());
     EXPECT_EQ(m_button->IsChecked(), click % 2 == 1) << "after click " << click;
+    // The real button holds the one check: the dialog reads what the kit shows.
+    EXPECT_EQ(m_dialog.GetDlgItem(kCheckBox)->SendMessage(BM_GETCHECK), click % 2 == 1 ? BST_CHECKED : BST_UNCHECKED);
     EXPECT_EQ(m_button->GetCurrentSlot(), kSlotHover);
     Headless().MouseMove(m_dialog, CPoint(200, 150));
     EXPECT_EQ(m_button->GetCurrentSlot(), click % 2 == 1 ? kSlotChecked : kSlotNormal);
@@ -226,6 +228,27 @@ TEST_F(ImageButtonTest, ToggleStylesAreExactlyTheFourCheckAndRadioTypes) {
     }
     Headless().MouseMove(m_dialog, CPoint(200, 150));
   }
+}
+
+TEST_F(ImageButtonTest, PressedAndDisabledAreTheWindowsOwnState) {
+  Start(kFiveImages);
+  Hover();
+  // Space held down on the focused button presses it as the mouse would.
+  m_button->SetFocus();
+  Headless().KeyDown(m_dialog, VK_SPACE);
+  EXPECT_TRUE(m_button->IsPressed());
+  m_button->UpdateState();
+  EXPECT_EQ(m_button->GetCurrentSlot(), kSlotPressed);
+  Headless().KeyUp(m_dialog, VK_SPACE);
+  EXPECT_FALSE(m_button->IsPressed());
+  EXPECT_EQ(m_dialog.clicked, std::vector<int>{kButtonA});
+
+  // However the window gets disabled, the button's look follows it.
+  Headless().MouseMove(m_dialog, CPoint(200, 150));
+  m_button->ModifyStyle(0, WS_DISABLED);
+  EXPECT_TRUE(m_button->IsDisabledFlag());
+  m_button->UpdateState();
+  EXPECT_EQ(m_button->GetCurrentSlot(), kSlotDisabled);
 }
 
 TEST_F(ImageButtonTest, PushButtonNeverKeepsCheckedAndOnlyNormalShowsInEveryState) {
