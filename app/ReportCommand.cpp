@@ -14,6 +14,7 @@
 
 #include "app/ReportOptions.h"
 #include "detect/Detection.h"
+#include "res/Texts.h"
 #include "submit/CompactJsonWriter.h"
 #include "submit/SubmissionRequest.h"
 #include "submit/Validation.h"
@@ -24,10 +25,6 @@ namespace {
 
 constexpr int kExitFailure = 2;
 constexpr char kPrefix[] = "quellor-report: ";
-
-// The submit dialog's own prompts, shown there beside the rejected field.
-constexpr char kPhonePrompt[] = "请输入您的手机号码后再提交";
-constexpr char kEmailPrompt[] = "请输入您的邮箱帐号后再提交";
 
 // Keeps an error on one line whatever a file name or parser message holds.
 std::string OneLine(std::string_view text) {
@@ -106,21 +103,32 @@ bool Detect(const ReportOptions& options, Json::Value& report, HardwareSummary& 
   return true;
 }
 
+// A label padded to ten terminal columns, a Chinese character taking two.
+std::string Caption(std::string_view label) {
+  constexpr std::size_t kColumns = 10;
+  std::size_t columns = 0;
+  for (const char c : label) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) columns += byte >= 0xE0 ? 2 : 1;
+  }
+  return std::string(label) + std::string(columns < kColumns ? kColumns - columns : 1, ' ');
+}
+
 // The summary for a person: the captions of the submit dialog, then what
 // could not be found and where it was looked for.
 void Describe(const HardwareSummary& summary, const std::vector<std::string>& notes,
               std::ostream& out) {
   const std::pair<const char*, const std::string*> lines[] = {
-      {"处理器    ", &summary.CpuName},
-      {"显卡      ", &summary.GpuName},
-      {"内存      ", &summary.MemoryText},
-      {"操作系统  ", &summary.OsName},
+      {texts::kCpuLabel, &summary.CpuName},
+      {texts::kGpuLabel, &summary.GpuName},
+      {texts::kMemoryLabel, &summary.MemoryText},
+      {texts::kOsLabel, &summary.OsName},
   };
-  for (const auto& [caption, text] : lines) {
-    out << caption << (text->empty() ? "（未检测到）" : *text) << '\n';
+  for (const auto& [label, text] : lines) {
+    out << Caption(label) << (text->empty() ? texts::kNotDetected : *text) << '\n';
   }
   if (notes.empty()) return;
-  out << "\n未检测到:\n";
+  out << '\n' << texts::kNotDetectedHeading << '\n';
   for (const std::string& note : notes) out << "  " << OneLine(note) << '\n';
 }
 
@@ -186,8 +194,8 @@ int RunSubmission(const ReportOptions& options, std::ostream& out, std::ostream&
   // Both rules are judged, so both prompts show at once, as in the dialog.
   const bool phoneAccepted = ValidatePhoneNumber(*options.m_phone);
   const bool emailAccepted = ValidateEmail(*options.m_email);
-  if (!phoneAccepted) err << kPhonePrompt << '\n';
-  if (!emailAccepted) err << kEmailPrompt << '\n';
+  if (!phoneAccepted) err << texts::kPhonePrompt << '\n';
+  if (!emailAccepted) err << texts::kEmailPrompt << '\n';
   if (!phoneAccepted || !emailAccepted) return kExitFailure;
 
   Json::Value report;

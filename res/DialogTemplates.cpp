@@ -1,5 +1,9 @@
 #include "res/DialogTemplates.h"
 
+#include "platform/Messages.h"
+#include "res/ResourceIds.h"
+#include "res/Texts.h"
+
 #include <array>
 
 namespace quellor {
@@ -22,49 +26,49 @@ constexpr int kFontPointSize = 8;
 
 using K = DialogItemKind;
 
-// The main window. The window places 1001 to 1003 itself in pixels; 1000
-// stays disabled and undrawn.
+// The main window. The window places its close button, animation and start
+// button itself in pixels; the site button stays disabled and undrawn.
 constexpr std::array kMainItems{
-    DialogItemTemplate{1000, K::Button, 203, 7, 50, 14, "Button1", kButton},
-    DialogItemTemplate{1001, K::Button, 259, 7, 50, 14, "Button2", kButton},
-    DialogItemTemplate{1002, K::Button, 75, 138, 50, 14, "", kButton},
-    DialogItemTemplate{1003, K::Button, 198, 139, 50, 14, "Button3", kButton},
+    DialogItemTemplate{IDC_SITE, K::Button, 203, 7, 50, 14, "Button1", kButton},
+    DialogItemTemplate{IDC_CLOSE, K::Button, 259, 7, 50, 14, "Button2", kButton},
+    DialogItemTemplate{IDC_DETECTING, K::Button, 75, 138, 50, 14, "", kButton},
+    DialogItemTemplate{IDC_START, K::Button, 198, 139, 50, 14, "Button3", kButton},
 };
 
 // The submit dialog. Template order is also the tab order; the summary texts
 // and button captions here are placeholders the dialog replaces or clears.
 constexpr std::array kSubmitItems{
-    DialogItemTemplate{1005, K::Browser, 37, 59, 12, 13, "", kBrowser},
-    DialogItemTemplate{1012, K::Static, 192, 104, 200, 8, "赛扬处理器", kStatic},
-    DialogItemTemplate{1014, K::Static, 192, 144, 202, 8, "赛扬处理器", kStatic},
-    DialogItemTemplate{1013, K::Static, 192, 123, 201, 8, "赛扬处理器", kStatic},
-    DialogItemTemplate{1015, K::Static, 192, 163, 202, 8, "赛扬处理器", kStatic},
-    DialogItemTemplate{1016, K::Button, 422, 16, 38, 14, "关闭", kButton},
-    DialogItemTemplate{1017, K::Button, 175, 254, 50, 14, "提交中", kButton},
-    DialogItemTemplate{1018, K::Static, 315, 215, 120, 8, "", kStatic},
-    DialogItemTemplate{1019, K::Edit, 191, 190, 117, 12, "", kEdit},
-    DialogItemTemplate{1010, K::Edit, 192, 215, 117, 12, "", kEdit},
-    DialogItemTemplate{1020, K::Static, 315, 191, 120, 8, "", kStatic},
-    DialogItemTemplate{1011, K::Button, 175, 254, 50, 14, "提交配置", kButton},
+    DialogItemTemplate{IDC_BROWSER, K::Browser, 37, 59, 12, 13, "", kBrowser},
+    DialogItemTemplate{IDC_CPU, K::Static, 192, 104, 200, 8, texts::kSummaryPlaceholder, kStatic},
+    DialogItemTemplate{IDC_MEMORY, K::Static, 192, 144, 202, 8, texts::kSummaryPlaceholder, kStatic},
+    DialogItemTemplate{IDC_GPU, K::Static, 192, 123, 201, 8, texts::kSummaryPlaceholder, kStatic},
+    DialogItemTemplate{IDC_OS, K::Static, 192, 163, 202, 8, texts::kSummaryPlaceholder, kStatic},
+    DialogItemTemplate{IDC_SUBMIT_CLOSE, K::Button, 422, 16, 38, 14, texts::kCloseCaption, kButton},
+    DialogItemTemplate{IDC_SUBMITTING, K::Button, 175, 254, 50, 14, texts::kSubmittingCaption, kButton},
+    DialogItemTemplate{IDC_PHONE_TIP, K::Static, 315, 215, 120, 8, "", kStatic},
+    DialogItemTemplate{IDC_EMAIL, K::Edit, 191, 190, 117, 12, "", kEdit},
+    DialogItemTemplate{IDC_PHONE, K::Edit, 192, 215, 117, 12, "", kEdit},
+    DialogItemTemplate{IDC_EMAIL_TIP, K::Static, 315, 191, 120, 8, "", kStatic},
+    DialogItemTemplate{IDC_SUBMIT, K::Button, 175, 254, 50, 14, texts::kSubmitCaption, kButton},
 };
 
-// The success dialog; the link button 1024 is moved to (80, 80) pixels.
+// The success dialog; the dialog moves the link button to (80, 80) pixels.
 constexpr std::array kSuccessItems{
-    DialogItemTemplate{1, K::Button, 85, 78, 50, 14, "OK", kDefaultButton},
-    DialogItemTemplate{1024, K::Button, 88, 38, 50, 14, "", kButton},
+    DialogItemTemplate{IDOK, K::Button, 85, 78, 50, 14, "OK", kDefaultButton},
+    DialogItemTemplate{IDC_SITE_LINK, K::Button, 88, 38, 50, 14, "", kButton},
 };
 
 // The failure dialog: submit again on the left, give up on the right.
 constexpr std::array kFailureItems{
-    DialogItemTemplate{1, K::Button, 41, 79, 50, 14, "OK", kDefaultButton},
-    DialogItemTemplate{2, K::Button, 121, 79, 50, 14, "Cancel", kButton},
+    DialogItemTemplate{IDOK, K::Button, 41, 79, 50, 14, "OK", kDefaultButton},
+    DialogItemTemplate{IDCANCEL, K::Button, 121, 79, 50, 14, "Cancel", kButton},
 };
 
 constexpr std::array kTemplates{
-    DialogTemplate{129, 316, 183, kMainWindowStyle, "Dialog", kFontFace, kFontPointSize, kMainItems},
-    DialogTemplate{160, 467, 318, kPopupStyle, "", kFontFace, kFontPointSize, kSubmitItems},
-    DialogTemplate{170, 236, 110, kPopupStyle, "", kFontFace, kFontPointSize, kSuccessItems},
-    DialogTemplate{184, 241, 120, kPopupStyle, "", kFontFace, kFontPointSize, kFailureItems},
+    DialogTemplate{IDD_BG_DIALOG, 316, 183, kMainWindowStyle, "Dialog", kFontFace, kFontPointSize, kMainItems},
+    DialogTemplate{IDD_SUBMIT_DIALOG, 467, 318, kPopupStyle, "", kFontFace, kFontPointSize, kSubmitItems},
+    DialogTemplate{IDD_SUBMIT_OK_DIALOG, 236, 110, kPopupStyle, "", kFontFace, kFontPointSize, kSuccessItems},
+    DialogTemplate{IDD_SUBMIT_FAIL_DIALOG, 241, 120, kPopupStyle, "", kFontFace, kFontPointSize, kFailureItems},
 };
 
 }  // namespace

@@ -22,6 +22,12 @@ std::span<const unsigned char> FindPngResource(unsigned id) {
   return found->png;
 }
 
+std::vector<unsigned> ImageIds() {
+  std::vector<unsigned> ids;
+  for (const EmbeddedImage& image : EmbeddedImages()) ids.push_back(image.id);
+  return ids;
+}
+
 CImage LoadImageFromResource(unsigned id) { return CImage::FromPng(FindPngResource(id)); }
 
 std::vector<IconPng> FindIconGroup(unsigned id) {

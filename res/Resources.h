@@ -15,6 +15,9 @@ namespace quellor {
 // low 16 bits of the id count, as with any resource id.
 std::span<const unsigned char> FindPngResource(unsigned id);
 
+// The ids of every image the executable carries, ascending.
+std::vector<unsigned> ImageIds();
+
 // Decodes image `id` anew on each call, so every call yields an image of its
 // own. An unknown id (0 included) gives an empty image: it reads 0 x 0 and
 // draws nothing.

@@ -1,5 +1,7 @@
 #include "ui/Font.h"
 
+#include "res/Texts.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -19,9 +21,9 @@ struct FamilySubstitute {
 // from whatever font happens to cover them; name the Simplified Chinese
 // faces Debian ships instead.
 constexpr std::array kSubstitutes{
-    FamilySubstitute{"微软雅黑", "WenQuanYi Micro Hei,Noto Sans CJK SC"},
+    FamilySubstitute{texts::kFontYaHei, "WenQuanYi Micro Hei,Noto Sans CJK SC"},
     FamilySubstitute{"Microsoft YaHei", "WenQuanYi Micro Hei,Noto Sans CJK SC"},
-    FamilySubstitute{"Arial", "Liberation Sans,Arial"},
+    FamilySubstitute{texts::kFontArial, "Liberation Sans,Arial"},
 };
 
 }  // namespace

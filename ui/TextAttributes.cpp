@@ -1,8 +1,10 @@
 #include "ui/TextAttributes.h"
 
+#include "res/Texts.h"
+
 namespace quellor {
 
-CTextAttributes::CTextAttributes() : m_font(std::make_unique<CFont>("Arial", 12.0f, UnitPoint)) {
+CTextAttributes::CTextAttributes() : m_font(std::make_unique<CFont>(texts::kFontArial, 12.0f, UnitPoint)) {
   m_format.SetAlignment(StringAlignmentCenter);
   m_format.SetLineAlignment(StringAlignmentCenter);
 }

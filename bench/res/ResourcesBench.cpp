@@ -5,26 +5,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <array>
+#include <vector>
 
 namespace quellor {
 namespace {
 
-constexpr std::array<unsigned, 29> kImageIds{130, 133, 134, 135, 136, 137, 138, 139, 162, 163,
-                                             164, 165, 166, 167, 168, 169, 171, 172, 173, 177,
-                                             178, 179, 180, 181, 182, 183, 186, 187, 188};
-
 void DecodeAllImages(benchmark::State& state) {
+  const std::vector<unsigned> ids = ImageIds();
   std::size_t bytes = 0;
-  for (unsigned id : kImageIds) bytes += FindPngResource(id).size();
+  for (unsigned id : ids) bytes += FindPngResource(id).size();
   for (auto _ : state) {
-    for (unsigned id : kImageIds) {
+    for (unsigned id : ids) {
       CImage image = LoadImageFromResource(id);
       benchmark::DoNotOptimize(image.Surface());
     }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-  state.counters["images"] = kImageIds.size();
+  state.counters["images"] = ids.size();
 }
 BENCHMARK(DecodeAllImages)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "detect/Detection.h"
+#include "res/Texts.h"
 #include "tests/submit/SubmissionUrlCases.h"
 
 namespace quellor {
@@ -22,8 +23,8 @@ namespace fs = std::filesystem;
 using testing_cases::kTestRoot;
 using testing_cases::kTestSecret;
 
-constexpr char kPhonePrompt[] = "请输入您的手机号码后再提交\n";
-constexpr char kEmailPrompt[] = "请输入您的邮箱帐号后再提交\n";
+const std::string kPhonePrompt = std::string(texts::kPhonePrompt) + "\n";
+const std::string kEmailPrompt = std::string(texts::kEmailPrompt) + "\n";
 
 const testing_cases::SubmissionUrlCase& UrlCase(std::string_view name) {
   static const auto cases = testing_cases::SubmissionUrlCases();
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"EmailRejected", WithReport("full.json", "15912345678", "a@b.c"),
                     kGoodEnvironment, 2, "", kEmailPrompt},
         CommandCase{"BothRejected", WithReport("full.json", "1", "a"), kGoodEnvironment, 2, "",
-                    std::string(kPhonePrompt) + kEmailPrompt},
+                    kPhonePrompt + kEmailPrompt},
         // Input is judged before the file is touched.
         CommandCase{"RejectedInputBeforeMissingFile", WithReport("none.json", "1"),
                     kGoodEnvironment, 2, "", kPhonePrompt},

@@ -1,3 +1,5 @@
+#include "res/DialogTemplates.h"
+#include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "tests/res/SkinTable.h"
 
@@ -117,46 +119,8 @@ int AlphaAt(const CImage& image, int x, int y) {
   return static_cast<int>(pixel >> 24);
 }
 
-struct ControlPlace {
-  const char* name;
-  unsigned background;
-  int x, y, width, height;
-};
-
-// Where the windows put their image controls, in pixels. Each must lie on the
-// opaque panel of its background, not on its soft transparent edge.
-const ControlPlace kControlPlaces[] = {
-    {"MainClose", 130, 640, 26, 37, 37},
-    {"MainStart", 130, 447, 305, 211, 54},
-    {"SubmitClose", 162, test::DluToPixelX(422), test::DluToPixelY(16), 37, 37},
-    {"SubmitButton", 162, test::DluToPixelX(175), test::DluToPixelY(254), 213, 41},
-    {"EmailField", 162, test::DluToPixelX(191), test::DluToPixelY(190), test::DluToPixelX(117),
-     test::DluToPixelY(12)},
-    {"PhoneField", 162, test::DluToPixelX(192), test::DluToPixelY(215), test::DluToPixelX(117),
-     test::DluToPixelY(12)},
-    {"OkConfirm", 166, test::DluToPixelX(85), test::DluToPixelY(78), 103, 38},
-    {"OkLink", 166, 80, 80, 63, 19},
-    {"FailAgain", 177, test::DluToPixelX(41), test::DluToPixelY(79), 103, 38},
-    {"FailGiveUp", 177, test::DluToPixelX(121), test::DluToPixelY(79), 103, 38},
-};
-
-TEST(SkinLayout, ControlsSitOnTheOpaquePanel) {
-  for (const ControlPlace& place : kControlPlaces) {
-    SCOPED_TRACE(place.name);
-    const CImage background = LoadImageFromResource(place.background);
-    ASSERT_FALSE(background.IsEmpty());
-    ASSERT_LE(place.x + place.width, background.GetWidth());
-    ASSERT_LE(place.y + place.height, background.GetHeight());
-    for (int x : {place.x, place.x + place.width - 1}) {
-      for (int y : {place.y, place.y + place.height - 1}) {
-        EXPECT_EQ(AlphaAt(background, x, y), 255) << "at " << x << ", " << y;
-      }
-    }
-  }
-}
-
 TEST(SkinLayout, BackgroundsFadeOutAtTheirEdges) {
-  for (unsigned id : {130u, 162u, 166u, 177u}) {
+  for (unsigned id : {IDB_MAIN_BACKGROUND, IDB_SUBMIT_BACKGROUND, IDB_SUCCESS_BACKGROUND, IDB_FAILURE_BACKGROUND}) {
     SCOPED_TRACE(id);
     const CImage background = LoadImageFromResource(id);
     const int right = background.GetWidth() - 1;
@@ -173,7 +137,7 @@ TEST(SkinLayout, BackgroundsFadeOutAtTheirEdges) {
 }
 
 TEST(IconGroup, HoldsNineSquareRgbaSizes) {
-  const std::vector<IconPng> group = FindIconGroup(128);
+  const std::vector<IconPng> group = FindIconGroup(IDR_MAINFRAME);
   ASSERT_EQ(group.size(), kIconSizes.size());
   for (std::size_t i = 0; i < group.size(); ++i) {
     SCOPED_TRACE(kIconSizes[i]);
@@ -186,7 +150,18 @@ TEST(IconGroup, HoldsNineSquareRgbaSizes) {
     EXPECT_EQ(header.colourType, kColourTypeRgba);
     const CImage decoded = CImage::FromPng(group[i].png);
     EXPECT_EQ(decoded.GetWidth(), kIconSizes[i]);
-    EXPECT_EQ(FindIconPng(128, kIconSizes[i]).data(), group[i].png.data());
+    EXPECT_EQ(FindIconPng(IDR_MAINFRAME, kIconSizes[i]).data(), group[i].png.data());
+  }
+}
+
+TEST(DialogTemplates, OnlyTheFourWindowsHaveOne) {
+  for (int id : {IDD_BG_DIALOG, IDD_SUBMIT_DIALOG, IDD_SUBMIT_OK_DIALOG, IDD_SUBMIT_FAIL_DIALOG}) {
+    ASSERT_NE(FindDialogTemplate(id), nullptr) << id;
+    EXPECT_EQ(FindDialogTemplate(id)->id, id);
+  }
+  // 102, 142 and 176 are templates nothing opens; 130 is an image id.
+  for (int id : {0, -1, 102, 128, 130, 142, 176, 65536 + IDD_BG_DIALOG}) {
+    EXPECT_EQ(FindDialogTemplate(id), nullptr) << id;
   }
 }
 

@@ -1,21 +1,14 @@
 #pragma once
 
-#include "platform/headless/HeadlessBackend.h"
-#include "res/Resources.h"
+#include "tests/ui/Composition.h"
 #include "ui/AniButton.h"
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentDialog.h"
 #include "ui/TranslucentEdit.h"
 #include "ui/TranslucentText.h"
 
-#include <gtest/gtest.h>
-
-#include <cairo.h>
-
 #include <array>
-#include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace quellor::test {
@@ -93,90 +86,6 @@ class CKitDialog : public CTranslucentDialog {
     if (code == BN_CLICKED) clicked.push_back(id);
     return CTranslucentDialog::OnCommand(id, code);
   }
-};
-
-// Places a control's top-left corner in the dialog's client pixels.
-inline void PlaceAt(CWnd& control, int x, int y) {
-  control.SetWindowPos(nullptr, x, y, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// The control's rectangle in its dialog's client pixels.
-inline CRect ControlRect(const CWnd& control) {
-  CRect rect;
-  control.GetWindowRect(&rect);
-  control.GetParent()->ScreenToClient(&rect);
-  return rect;
-}
-
-// The expected composition, made independently with plain cairo: each
-// image blended at its integer place over what is there.
-struct Layer {
-  unsigned imageId;
-  int x, y;
-};
-class CReference {
- public:
-  explicit CReference(const std::vector<Layer>& layers);
-  ~CReference() { cairo_surface_destroy(m_surface); }
-  std::uint32_t Pixel(int x, int y) const;
-
- private:
-  cairo_surface_t* m_surface = nullptr;
-};
-
-inline CReference::CReference(const std::vector<Layer>& layers) {
-  const CImage background = LoadImageFromResource(layers.front().imageId);
-  m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, background.GetWidth(), background.GetHeight());
-  cairo_t* cr = cairo_create(m_surface);
-  for (const Layer& layer : layers) {
-    const CImage image = LoadImageFromResource(layer.imageId);
-    if (image.IsEmpty()) continue;
-    cairo_set_source_surface(cr, image.Surface(), layer.x, layer.y);
-    cairo_paint(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_flush(m_surface);
-}
-
-inline std::uint32_t CReference::Pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(m_surface) ||
-      y >= cairo_image_surface_get_height(m_surface)) {
-    return 0;
-  }
-  const unsigned char* row = cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
-  return reinterpret_cast<const std::uint32_t*>(row)[x];
-}
-
-// Number of pixels of `rect` where the pushed surface differs from the
-// reference (0 means the rectangle looks exactly as expected).
-inline int Mismatches(const CHeadlessBackend& headless, const CWnd& window, const CReference& reference,
-                      const CRect& rect) {
-  int count = 0;
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    for (int x = rect.left; x < rect.right; ++x) {
-      if (headless.PushedPixel(window, x, y) != reference.Pixel(x, y)) ++count;
-    }
-  }
-  return count;
-}
-
-// Pixels of `rect` where the pushed surface differs from the bare background.
-inline int InkOverBackground(const CHeadlessBackend& headless, const CWnd& window, unsigned backgroundId,
-                             const CRect& rect) {
-  return Mismatches(headless, window, CReference({{backgroundId, 0, 0}}), rect);
-}
-
-class KitTest : public ::testing::Test {
- protected:
-  void SetUp() override { m_headless = &UseHeadlessBackend(); }
-  CHeadlessBackend& Headless() { return *m_headless; }
-  int Pushes(const CWnd& window) {
-    const HeadlessWindowState* state = Headless().State(window);
-    return state != nullptr ? state->pushCount : -1;
-  }
-
- private:
-  CHeadlessBackend* m_headless = nullptr;
 };
 
 }  // namespace quellor::test

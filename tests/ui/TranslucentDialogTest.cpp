@@ -246,52 +246,5 @@ TEST_F(KitTest, EveryCompositionIsANewSurface) {
   cairo_surface_destroy(first);
 }
 
-TEST_F(KitTest, TheRealSkinMainWindowComposesCloseAndStartButtons) {
-  // The main window's set-up on its own template and background.
-  class CMainLike : public CTranslucentDialog {
-   public:
-    CMainLike() : CTranslucentDialog(129, 130) {}
-    CTranslucentButton m_site, m_close, m_start;
-    CAniButton m_animation;
-
-   protected:
-    void DoDataExchange(CDataExchange* pDX) override {
-      DDX_Control(pDX, 1000, m_site);
-      DDX_Control(pDX, 1001, m_close);
-      DDX_Control(pDX, 1002, m_animation);
-      DDX_Control(pDX, 1003, m_start);
-    }
-    void OnInitChildrenWnds() override {
-      m_site.EnableWindow(false);
-      m_close.LoadImageList(kClose);
-      m_close.SetWindowPos(nullptr, 640, 26, -1, -1, SWP_SHOWWINDOW);
-      RegisterButton(&m_close);
-      m_animation.LoadImageList({135, 136, 137});
-      m_animation.SetWindowPos(nullptr, 447, 305, -1, -1, SWP_HIDEWINDOW);
-      m_animation.ShowWindow(SW_HIDE);
-      m_animation.SizeToContent();
-      m_animation.SetWindowText("");
-      RegisterTranslucentWnd(&m_animation);
-      m_start.LoadImageList(kStart);
-      m_start.SetWindowPos(nullptr, 447, 305, -1, -1, SWP_SHOWWINDOW);
-      RegisterButton(&m_start);
-    }
-  } dialog;
-  ASSERT_TRUE(dialog.Create());
-  EXPECT_EQ(ControlRect(dialog.m_close), CRect(640, 26, 677, 63));
-  EXPECT_EQ(ControlRect(dialog.m_start), CRect(447, 305, 658, 359));
-  EXPECT_EQ(Mismatches(Headless(), dialog, CReference({{130, 0, 0}, {133, 640, 26}, {138, 447, 305}}),
-                       CRect(0, 0, 715, 509)),
-            0);
-  // The start command's swap: each kit ShowWindow recomposes at once.
-  const int pushes = Pushes(dialog);
-  dialog.m_start.ShowWindow(SW_HIDE);
-  dialog.m_animation.ShowWindow(SW_SHOW);
-  EXPECT_EQ(Pushes(dialog), pushes + 2);
-  EXPECT_EQ(Mismatches(Headless(), dialog, CReference({{130, 0, 0}, {133, 640, 26}, {135, 447, 305}}),
-                       CRect(447, 305, 658, 359)),
-            0);
-}
-
 }  // namespace
 }  // namespace quellor::test

@@ -1,26 +1,65 @@
-// quellor-gallery: the four windows of the program drawn by the kit, for
-// judging the skin and the kit by eye. On a display the windows are shown
-// side by side; with --png one window is composed without any display and
-// written to a PNG file.
+// quellor-gallery: the four windows of the program, its own dialog classes
+// with their set-up, put into the looks the options ask for, for judging
+// the skin and the kit by eye. On a display the windows are shown side by
+// side; with --png one window is composed without any display and written
+// to a PNG file.
+#include "app/BgDlg.h"
 #include "platform/WindowSystem.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "tools/gallery/GalleryWindows.h"
+#include "res/ResourceIds.h"
+#include "submit/SubmitDialog.h"
+#include "submit/SubmitFailDialog.h"
+#include "submit/SubmitOKDialog.h"
+#include "ui/AniButton.h"
+#include "ui/TranslucentButton.h"
+#include "ui/TranslucentEdit.h"
+#include "ui/TranslucentText.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quellor::gallery {
 
 namespace {
+
+// How the gallery asks a button to look.
+enum class ButtonState { Normal, Hover, Pressed, Disabled };
+
+// What the gallery shows beyond each window's own set-up.
+struct GalleryOptions {
+  // Button states by the gallery's button names ("close", "start", ...);
+  // the entry "all" applies to every button without its own entry.
+  std::map<std::string, ButtonState> states;
+  bool busy = false;        // submit dialog: the busy button in the submit button's place
+  bool animating = false;   // main window: the animation in the start button's place
+  int frame = 0;            // animation frame shown (0 to 2)
+  bool prompts = true;      // submit dialog: both red prompts shown
+  std::string focus;        // submit dialog: "phone" or "email" shows the caret mark there
+  std::string phone = "13812345678";
+  std::string email = "player@example.com";
+};
+
+// The submit dialog's sample summary lines, one per line control.
+constexpr const char* kSampleCpu = "Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz";
+constexpr const char* kSampleGpu = "NVIDIA GeForce RTX 3060";
+constexpr const char* kSampleMemory = "16G";
+constexpr const char* kSampleOs = "Microsoft Windows 10 专业版";
+
+// Ends a run on a display after --seconds.
+constexpr UINT_PTR kCloseTimer = 99;
 
 constexpr const char* kUsage =
     "usage: quellor-gallery [options]\n"
@@ -119,11 +158,133 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-std::unique_ptr<CGalleryDialog> MakeWindow(const std::string& name, const GalleryOptions& options) {
-  if (name == "main") return std::make_unique<CMainLook>(options);
-  if (name == "submit") return std::make_unique<CSubmitLook>(options);
-  if (name == "success") return std::make_unique<CSuccessLook>(options);
-  return std::make_unique<CFailureLook>(options);
+// What puts a created window into the looks the options ask for, as the
+// mouse and the keyboard would bring them about.
+class CLooks {
+ public:
+  CLooks(CTranslucentDialog& window, const GalleryOptions& options) : m_window(window), m_options(options) {}
+
+  template <class TControl>
+  TControl& Control(int id) {
+    return dynamic_cast<TControl&>(*m_window.GetDlgItem(id));
+  }
+
+  // The state asked for the button of this gallery name, or for "all".
+  void ApplyState(const char* name, int id) {
+    auto found = m_options.states.find(name);
+    if (found == m_options.states.end()) found = m_options.states.find("all");
+    if (found == m_options.states.end()) return;
+    CTranslucentButton& button = Control<CTranslucentButton>(id);
+    // A press gives its capture back, so the real pointer stays free.
+    switch (found->second) {
+      case ButtonState::Normal: break;
+      case ButtonState::Hover: button.SendMessage(WM_MOUSEHOVER); break;
+      case ButtonState::Pressed:
+        button.SendMessage(WM_MOUSEHOVER);
+        button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam({1, 1}));
+        ReleaseCapture();
+        break;
+      case ButtonState::Disabled: button.EnableWindow(false); break;
+    }
+  }
+
+ private:
+  CTranslucentDialog& m_window;
+  const GalleryOptions& m_options;
+};
+
+void ApplyMainLooks(CLooks& looks, const GalleryOptions& options) {
+  looks.ApplyState("close", IDC_CLOSE);
+  looks.ApplyState("start", IDC_START);
+  if (!options.animating) return;
+  looks.Control<CTranslucentButton>(IDC_START).ShowWindow(SW_HIDE);
+  CAniButton& animation = looks.Control<CAniButton>(IDC_DETECTING);
+  animation.ShowWindow(SW_SHOW);
+  for (int frame = 0; frame < options.frame; ++frame) animation.SendMessage(WM_TIMER, CAniButton::kTimerId);
+}
+
+void ApplySubmitLooks(CLooks& looks, CTranslucentDialog& window, const GalleryOptions& options) {
+  if (options.prompts) {
+    looks.Control<CTranslucentText>(IDC_PHONE_TIP).ShowWindow(SW_SHOW);
+    looks.Control<CTranslucentText>(IDC_EMAIL_TIP).ShowWindow(SW_SHOW);
+  }
+  if (options.busy) {
+    looks.Control<CTranslucentButton>(IDC_SUBMIT).ShowWindow(SW_HIDE);
+    looks.Control<CTranslucentButton>(IDC_SUBMITTING).ShowWindow(SW_SHOW);
+  }
+  looks.ApplyState("submit", IDC_SUBMIT);
+  looks.ApplyState("busy", IDC_SUBMITTING);
+  looks.ApplyState("close", IDC_SUBMIT_CLOSE);
+  // Typed as the keyboard would type them, each field focused in turn; the
+  // focus then goes where it was asked for, else where the dialog manager
+  // puts it when the dialog opens (the first enabled tab stop).
+  CTranslucentEdit& phone = looks.Control<CTranslucentEdit>(IDC_PHONE);
+  CTranslucentEdit& email = looks.Control<CTranslucentEdit>(IDC_EMAIL);
+  for (const auto& [field, text] : {std::pair{&phone, &options.phone}, std::pair{&email, &options.email}}) {
+    field->SetFocus();
+    for (char c : *text) field->SendMessage(WM_CHAR, static_cast<unsigned char>(c));
+  }
+  if (options.focus == "phone") {
+    phone.SetFocus();
+  } else if (options.focus != "email") {
+    CWnd* first = window.GetNextDlgTabItem(nullptr);
+    (first != nullptr ? first : &window)->SetFocus();
+  }
+}
+
+void ApplyLooks(const std::string& name, CTranslucentDialog& window, const GalleryOptions& options) {
+  CLooks looks(window, options);
+  if (name == "main") {
+    ApplyMainLooks(looks, options);
+  } else if (name == "submit") {
+    ApplySubmitLooks(looks, window, options);
+  } else if (name == "success") {
+    looks.ApplyState("confirm", IDOK);
+    looks.ApplyState("link", IDC_SITE_LINK);
+  } else {
+    looks.ApplyState("again", IDOK);
+    looks.ApplyState("giveup", IDCANCEL);
+  }
+}
+
+// A window of the program as the gallery runs it: Escape ends it, whatever
+// the window itself does with the key, and the gallery's own timer is not
+// passed on.
+template <class TDialog>
+class CGalleryWindow : public TDialog {
+ protected:
+  bool PreTranslateMessage(MSG* pMsg) override {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+      this->EndDialog(IDCANCEL);
+      return true;
+    }
+    return TDialog::PreTranslateMessage(pMsg);
+  }
+  void OnTimer(UINT_PTR id) override {
+    if (id != kCloseTimer) TDialog::OnTimer(id);
+  }
+};
+
+// The window created with its looks applied, or nullptr.
+std::unique_ptr<CTranslucentDialog> MakeWindow(const std::string& name, const GalleryOptions& options) {
+  std::unique_ptr<CTranslucentDialog> window;
+  if (name == "main") {
+    window = std::make_unique<CGalleryWindow<CBgDlg>>();
+  } else if (name == "submit") {
+    auto submit = std::make_unique<CGalleryWindow<CSubmitDialog>>();
+    submit->m_strCpu = kSampleCpu;
+    submit->m_strGpu = kSampleGpu;
+    submit->m_strMemory = kSampleMemory;
+    submit->m_strOs = kSampleOs;
+    window = std::move(submit);
+  } else if (name == "success") {
+    window = std::make_unique<CGalleryWindow<CSubmitOKDialog>>();
+  } else {
+    window = std::make_unique<CGalleryWindow<CSubmitFailDialog>>();
+  }
+  if (!window->Create()) return nullptr;
+  ApplyLooks(name, *window, options);
+  return window;
 }
 
 // Where each window goes when several are shown: side by side on a screen
@@ -141,8 +302,8 @@ int WritePng(const Options& options) {
     return 2;
   }
   CHeadlessBackend& headless = UseHeadlessBackend();
-  std::unique_ptr<CGalleryDialog> window = MakeWindow(options.windows[0], options.gallery);
-  if (!window->Create()) {
+  std::unique_ptr<CTranslucentDialog> window = MakeWindow(options.windows[0], options.gallery);
+  if (window == nullptr) {
     std::fprintf(stderr, "quellor-gallery: the %s window cannot be created\n", options.windows[0].c_str());
     return 1;
   }
@@ -166,10 +327,10 @@ int Show(int argc, char** argv, const Options& options) {
     std::fprintf(stderr, "quellor-gallery: cannot open the display\n");
     return 1;
   }
-  std::vector<std::unique_ptr<CGalleryDialog>> windows;
+  std::vector<std::unique_ptr<CTranslucentDialog>> windows;
   for (const std::string& name : options.windows) {
-    std::unique_ptr<CGalleryDialog> window = MakeWindow(name, options.gallery);
-    if (!window->Create()) {
+    std::unique_ptr<CTranslucentDialog> window = MakeWindow(name, options.gallery);
+    if (window == nullptr) {
       std::fprintf(stderr, "quellor-gallery: the %s window cannot be created\n", name.c_str());
       return 1;
     }
@@ -186,14 +347,18 @@ int Show(int argc, char** argv, const Options& options) {
     windows.push_back(std::move(window));
   }
   std::fflush(stdout);
-  if (options.seconds > 0) windows.front()->SetTimer(CGalleryDialog::kCloseTimer, options.seconds * 1000u);
-  CWindowSystem::Get().RunModalLoop([&windows] {
-    for (const auto& window : windows) {
-      if (window->IsEnded()) return true;
-    }
-    return false;
+  CWindowSystem& system = CWindowSystem::Get();
+  std::uint64_t deadline = std::numeric_limits<std::uint64_t>::max();
+  if (options.seconds > 0) {
+    deadline = system.Now() + options.seconds * 1000u;
+    // Only wakes the loop when the time is up.
+    windows.front()->SetTimer(kCloseTimer, options.seconds * 1000u);
+  }
+  bool timedOut = false;
+  system.RunModalLoop([&] {
+    timedOut = system.Now() >= deadline;
+    return timedOut || std::any_of(windows.begin(), windows.end(), [](const auto& window) { return window->IsEnded(); });
   });
-  const bool timedOut = windows.front()->TimedOut();
   for (auto& window : windows) window->DestroyWindow();
   std::printf("ended%s\n", timedOut ? " by time" : "");
   return 0;

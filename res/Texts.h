@@ -1,0 +1,38 @@
+#pragma once
+
+// The program's own texts, each named once: what its windows and
+// quellor-report show, the templates' placeholder texts and the font
+// families the windows draw with. UTF-8.
+
+namespace quellor::texts {
+
+// The main window's title, which names its task-bar entry, and the version
+// record's file description.
+inline constexpr char kWindowTitle[] = "Quellor-电脑配置检测器";
+
+// The submit dialog's prompts beside its entry fields, and quellor-report's
+// answers to a phone number or an e-mail address that fails its rule.
+inline constexpr char kPhonePrompt[] = "请输入您的手机号码后再提交";
+inline constexpr char kEmailPrompt[] = "请输入您的邮箱帐号后再提交";
+
+// Template texts of the submit dialog that never show: the summary lines get
+// their strings and the buttons' captions are cleared.
+inline constexpr char kSummaryPlaceholder[] = "赛扬处理器";
+inline constexpr char kCloseCaption[] = "关闭";
+inline constexpr char kSubmittingCaption[] = "提交中";
+inline constexpr char kSubmitCaption[] = "提交配置";
+
+// quellor-report's description of the machine.
+inline constexpr char kCpuLabel[] = "处理器";
+inline constexpr char kGpuLabel[] = "显卡";
+inline constexpr char kMemoryLabel[] = "内存";
+inline constexpr char kOsLabel[] = "操作系统";
+inline constexpr char kNotDetected[] = "（未检测到）";
+inline constexpr char kNotDetectedHeading[] = "未检测到:";
+
+// Font families: the submit dialog's summary lines and prompts, and the kit's
+// default, which the submit dialog's entry fields use too.
+inline constexpr char kFontYaHei[] = "微软雅黑";
+inline constexpr char kFontArial[] = "Arial";
+
+}  // namespace quellor::texts

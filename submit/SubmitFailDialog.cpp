@@ -1,0 +1,30 @@
+#include "submit/SubmitFailDialog.h"
+
+#include "res/ResourceIds.h"
+
+namespace quellor {
+
+namespace {
+
+constexpr std::array<unsigned, kButtonImageSlots> kAgainImages{IDB_SUBMIT_AGAIN_NORMAL, 0, IDB_SUBMIT_AGAIN_HOVER,
+                                                               IDB_SUBMIT_AGAIN_PRESSED, 0};
+constexpr std::array<unsigned, kButtonImageSlots> kGiveUpImages{IDB_GIVE_UP_NORMAL, 0, IDB_GIVE_UP_HOVER,
+                                                                IDB_GIVE_UP_PRESSED, 0};
+
+}  // namespace
+
+CSubmitFailDialog::CSubmitFailDialog() : CTranslucentDialog(IDD_SUBMIT_FAIL_DIALOG, IDB_FAILURE_BACKGROUND) {}
+
+void CSubmitFailDialog::DoDataExchange(CDataExchange* pDX) {
+  DDX_Control(pDX, IDOK, m_btnAgain);
+  DDX_Control(pDX, IDCANCEL, m_btnGiveUp);
+}
+
+void CSubmitFailDialog::OnInitChildrenWnds() {
+  m_btnAgain.LoadImageList(kAgainImages);
+  RegisterButton(&m_btnAgain);
+  m_btnGiveUp.LoadImageList(kGiveUpImages);
+  RegisterButton(&m_btnGiveUp);
+}
+
+}  // namespace quellor

@@ -1,0 +1,32 @@
+#include "submit/SubmitOKDialog.h"
+
+#include "res/ResourceIds.h"
+
+namespace quellor {
+
+namespace {
+
+constexpr std::array<unsigned, kButtonImageSlots> kOkImages{IDB_CONFIRM_NORMAL, 0, IDB_CONFIRM_HOVER,
+                                                            IDB_CONFIRM_PRESSED, 0};
+constexpr std::array<unsigned, kButtonImageSlots> kSiteLinkImages{IDB_LINK_NORMAL, 0, IDB_LINK_HOVER, IDB_LINK_PRESSED,
+                                                                  0};
+constexpr CPoint kSiteLinkPosition{80, 80};
+
+}  // namespace
+
+CSubmitOKDialog::CSubmitOKDialog() : CTranslucentDialog(IDD_SUBMIT_OK_DIALOG, IDB_SUCCESS_BACKGROUND) {}
+
+void CSubmitOKDialog::DoDataExchange(CDataExchange* pDX) {
+  DDX_Control(pDX, IDOK, m_btnOk);
+  DDX_Control(pDX, IDC_SITE_LINK, m_btnSiteLink);
+}
+
+void CSubmitOKDialog::OnInitChildrenWnds() {
+  m_btnOk.LoadImageList(kOkImages);
+  RegisterButton(&m_btnOk);
+  m_btnSiteLink.LoadImageList(kSiteLinkImages);
+  m_btnSiteLink.SetWindowPos(nullptr, kSiteLinkPosition.x, kSiteLinkPosition.y, -1, -1, SWP_SHOWWINDOW);
+  RegisterButton(&m_btnSiteLink);
+}
+
+}  // namespace quellor

@@ -1,0 +1,71 @@
+// The main window's looks: where its controls stand, what its first
+// composition shows, and the swap the start command makes.
+#include "app/BgDlg.h"
+#include "res/ResourceIds.h"
+#include "res/Texts.h"
+#include "tests/ui/Composition.h"
+#include "ui/AniButton.h"
+
+namespace quellor::test {
+namespace {
+
+class MainWindowTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    ASSERT_TRUE(m_dialog.Create());
+  }
+  template <class TControl>
+  TControl& Control(int id) {
+    return dynamic_cast<TControl&>(*m_dialog.GetDlgItem(id));
+  }
+  int Mismatches(const std::vector<Layer>& layers, const CRect& rect) {
+    return test::Mismatches(Headless(), m_dialog, CReference(layers), rect);
+  }
+
+  CBgDlg m_dialog;
+};
+
+constexpr CRect kWhole{0, 0, 715, 509};
+constexpr CRect kStartRect{447, 305, 658, 359};
+
+TEST_F(MainWindowTest, ShowsCloseAndStartButtonsOverItsBackground) {
+  EXPECT_EQ(ControlRect(Control<CTranslucentButton>(IDC_CLOSE)), CRect(640, 26, 677, 63));
+  EXPECT_EQ(ControlRect(Control<CTranslucentButton>(IDC_START)), kStartRect);
+  EXPECT_EQ(ControlRect(Control<CAniButton>(IDC_DETECTING)), kStartRect) << "the animation shares the start button's place";
+  EXPECT_FALSE(Control<CAniButton>(IDC_DETECTING).IsVisibleFlag());
+  EXPECT_FALSE(Control<CTranslucentButton>(IDC_SITE).IsWindowEnabled());
+  EXPECT_EQ(Control<CTranslucentButton>(IDC_START).GetCursor(), LoadCursor(nullptr, IDC_HAND));
+  // Background, close and start button; neither the animation nor the site button.
+  EXPECT_EQ(Mismatches({{IDB_MAIN_BACKGROUND, 0, 0}, {IDB_CLOSE_NORMAL, 640, 26}, {IDB_START_NORMAL, 447, 305}}, kWhole),
+            0);
+  ExpectOnOpaquePanel(m_dialog, IDB_MAIN_BACKGROUND, {IDC_CLOSE, IDC_START});
+}
+
+TEST_F(MainWindowTest, TitleNamesTheTaskBarEntryAndTheIconIsSet) {
+  const HeadlessWindowState* state = Headless().State(m_dialog);
+  EXPECT_EQ(state->title, texts::kWindowTitle);
+  EXPECT_TRUE(state->hasBigIcon);
+  EXPECT_TRUE(state->hasSmallIcon);
+}
+
+TEST_F(MainWindowTest, HoverAndPressShowTheStartAndCloseImages) {
+  ExpectHoverAndPressedLooks(Headless(), m_dialog, IDB_MAIN_BACKGROUND, IDC_START, IDB_START_NORMAL, IDB_START_HOVER,
+                             IDB_START_HOVER);
+  ExpectHoverAndPressedLooks(Headless(), m_dialog, IDB_MAIN_BACKGROUND, IDC_CLOSE, IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER,
+                             IDB_CLOSE_HOVER);
+}
+
+TEST_F(MainWindowTest, SwappingStartForTheAnimationRecomposesAtOnce) {
+  const int pushes = Pushes(m_dialog);
+  Control<CTranslucentButton>(IDC_START).ShowWindow(SW_HIDE);
+  Control<CAniButton>(IDC_DETECTING).ShowWindow(SW_SHOW);
+  EXPECT_EQ(Pushes(m_dialog), pushes + 2);
+  EXPECT_EQ(Headless().State(m_dialog)->presentCount, pushes + 2) << "each on the screen before the thread goes on";
+  EXPECT_EQ(Mismatches({{IDB_MAIN_BACKGROUND, 0, 0}, {IDB_DETECTING_1, 447, 305}}, kStartRect), 0);
+  Headless().AdvanceClock(CAniButton::kFramePeriodMs);
+  EXPECT_EQ(Mismatches({{IDB_MAIN_BACKGROUND, 0, 0}, {IDB_DETECTING_2, 447, 305}}, kStartRect), 0);
+}
+
+}  // namespace
+}  // namespace quellor::test

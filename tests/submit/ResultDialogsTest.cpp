@@ -1,0 +1,90 @@
+// The two result dialogs' looks: each button where it belongs, sized to its
+// image, without a caption, and its hover and pressed images.
+#include "platform/DialogUnits.h"
+#include "res/DialogTemplates.h"
+#include "res/ResourceIds.h"
+#include "submit/SubmitFailDialog.h"
+#include "submit/SubmitOKDialog.h"
+#include "tests/ui/Composition.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quellor::test {
+namespace {
+
+struct ResultButton {
+  int id;
+  unsigned normal, hover, pressed;
+  std::optional<CPoint> at;  // in client pixels; none for where the template puts it
+};
+
+struct ResultDialog {
+  const char* name;
+  std::function<std::unique_ptr<CTranslucentDialog>()> make;
+  int templateId;
+  unsigned background;
+  std::vector<ResultButton> buttons;  // left to right
+};
+
+void PrintTo(const ResultDialog& dialog, std::ostream* out) { *out << dialog.name; }
+
+// The top-left corner the template gives control `id`, in pixels.
+CPoint TemplatePlace(int templateId, int id) {
+  for (const DialogItemTemplate& item : FindDialogTemplate(templateId)->items) {
+    if (item.id == id) return DialogUnitsToPixels(item.x, item.y, item.cx, item.cy).TopLeft();
+  }
+  return CPoint(-1, -1);
+}
+
+class ResultDialogTest : public KitTest, public ::testing::WithParamInterface<ResultDialog> {};
+
+TEST_P(ResultDialogTest, ButtonsStandWhereTheyBelongWithTheirImages) {
+  const ResultDialog& row = GetParam();
+  std::unique_ptr<CTranslucentDialog> dialog = row.make();
+  ASSERT_TRUE(dialog->Create());
+  CRect window;
+  dialog->GetWindowRect(&window);
+  EXPECT_EQ(window.Size(), CSize(353, 185));
+
+  std::vector<Layer> layers{{row.background, 0, 0}};
+  int previousLeft = -1;
+  for (const ResultButton& button : row.buttons) {
+    SCOPED_TRACE("control " + std::to_string(button.id));
+    const CWnd* control = dialog->GetDlgItem(button.id);
+    ASSERT_NE(dynamic_cast<const CTranslucentButton*>(control), nullptr);
+    const CRect rect = ControlRect(*control);
+    EXPECT_EQ(rect.TopLeft(), button.at.value_or(TemplatePlace(row.templateId, button.id)));
+    const CImage normal = LoadImageFromResource(button.normal);
+    EXPECT_EQ(rect.Size(), CSize(normal.GetWidth(), normal.GetHeight()));
+    EXPECT_EQ(control->GetWindowText(), "");
+    EXPECT_GT(rect.left, previousLeft);
+    previousLeft = rect.left;
+    layers.push_back({button.normal, rect.left, rect.top});
+  }
+  EXPECT_EQ(Mismatches(Headless(), *dialog, CReference(layers), CRect(0, 0, 353, 185)), 0);
+  for (const ResultButton& button : row.buttons) ExpectOnOpaquePanel(*dialog, row.background, {button.id});
+  for (const ResultButton& button : row.buttons) {
+    ExpectHoverAndPressedLooks(Headless(), *dialog, row.background, button.id, button.normal, button.hover,
+                               button.pressed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Both, ResultDialogTest,
+    ::testing::Values(
+        ResultDialog{"Success", [] { return std::make_unique<CSubmitOKDialog>(); }, IDD_SUBMIT_OK_DIALOG,
+                     IDB_SUCCESS_BACKGROUND,
+                     {ResultButton{IDC_SITE_LINK, IDB_LINK_NORMAL, IDB_LINK_HOVER, IDB_LINK_PRESSED, CPoint(80, 80)},
+                      ResultButton{IDOK, IDB_CONFIRM_NORMAL, IDB_CONFIRM_HOVER, IDB_CONFIRM_PRESSED, std::nullopt}}},
+        ResultDialog{"Failure", [] { return std::make_unique<CSubmitFailDialog>(); }, IDD_SUBMIT_FAIL_DIALOG,
+                     IDB_FAILURE_BACKGROUND,
+                     {ResultButton{IDOK, IDB_SUBMIT_AGAIN_NORMAL, IDB_SUBMIT_AGAIN_HOVER, IDB_SUBMIT_AGAIN_PRESSED,
+                                   std::nullopt},
+                      ResultButton{IDCANCEL, IDB_GIVE_UP_NORMAL, IDB_GIVE_UP_HOVER, IDB_GIVE_UP_PRESSED,
+                                   std::nullopt}}}),
+    [](const ::testing::TestParamInfo<ResultDialog>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quellor::test

@@ -1,0 +1,151 @@
+#pragma once
+
+// Checks of what a translucent dialog composed, for the kit's tests and the
+// tests of the program's windows: an expected composition made with plain
+// cairo, pixel comparisons against the last pushed surface, and a fixture
+// with a fresh headless window system.
+#include "platform/headless/HeadlessBackend.h"
+#include "res/Resources.h"
+#include "ui/TranslucentButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace quellor::test {
+
+// Places a control's top-left corner in the dialog's client pixels.
+inline void PlaceAt(CWnd& control, int x, int y) {
+  control.SetWindowPos(nullptr, x, y, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The control's rectangle in its dialog's client pixels.
+inline CRect ControlRect(const CWnd& control) {
+  CRect rect;
+  control.GetWindowRect(&rect);
+  control.GetParent()->ScreenToClient(&rect);
+  return rect;
+}
+
+// The expected composition, made independently with plain cairo: each
+// image blended at its integer place over what is there.
+struct Layer {
+  unsigned imageId;
+  int x, y;
+};
+class CReference {
+ public:
+  explicit CReference(const std::vector<Layer>& layers);
+  ~CReference() { cairo_surface_destroy(m_surface); }
+  std::uint32_t Pixel(int x, int y) const;
+
+ private:
+  cairo_surface_t* m_surface = nullptr;
+};
+
+inline CReference::CReference(const std::vector<Layer>& layers) {
+  const CImage background = LoadImageFromResource(layers.front().imageId);
+  m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, background.GetWidth(), background.GetHeight());
+  cairo_t* cr = cairo_create(m_surface);
+  for (const Layer& layer : layers) {
+    const CImage image = LoadImageFromResource(layer.imageId);
+    if (image.IsEmpty()) continue;
+    cairo_set_source_surface(cr, image.Surface(), layer.x, layer.y);
+    cairo_paint(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(m_surface);
+}
+
+inline std::uint32_t CReference::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(m_surface) ||
+      y >= cairo_image_surface_get_height(m_surface)) {
+    return 0;
+  }
+  const unsigned char* row = cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
+  return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+// Number of pixels of `rect` where the pushed surface differs from the
+// reference (0 means the rectangle looks exactly as expected).
+inline int Mismatches(const CHeadlessBackend& headless, const CWnd& window, const CReference& reference,
+                      const CRect& rect) {
+  int count = 0;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    for (int x = rect.left; x < rect.right; ++x) {
+      if (headless.PushedPixel(window, x, y) != reference.Pixel(x, y)) ++count;
+    }
+  }
+  return count;
+}
+
+// Pixels of `rect` where the pushed surface differs from the bare background.
+inline int InkOverBackground(const CHeadlessBackend& headless, const CWnd& window, unsigned backgroundId,
+                             const CRect& rect) {
+  return Mismatches(headless, window, CReference({{backgroundId, 0, 0}}), rect);
+}
+
+// Whether the button `id` shows image `imageId` at its rectangle over the
+// background: exactly, when the image has the button's size, else by the
+// slot it shows (scaled pixels are the drawing layer's business).
+inline bool ShowsImage(const CHeadlessBackend& headless, const CWnd& dialog, unsigned backgroundId, int id,
+                       ButtonImageSlot slot, unsigned imageId) {
+  const auto* button = dynamic_cast<const CTranslucentButton*>(dialog.GetDlgItem(id));
+  if (button == nullptr || button->GetCurrentSlot() != slot) return false;
+  const CRect rect = ControlRect(*button);
+  const CImage image = LoadImageFromResource(imageId);
+  if (image.GetWidth() != rect.Width() || image.GetHeight() != rect.Height()) return true;
+  return Mismatches(headless, dialog, CReference({{backgroundId, 0, 0}, {imageId, rect.left, rect.top}}), rect) == 0;
+}
+
+// The pointer rests on the button `id` (hover image), presses it (pressed
+// image) and lets go outside the dialog, so nothing is clicked and the
+// button is back in its normal look.
+inline void ExpectHoverAndPressedLooks(CHeadlessBackend& headless, CWnd& dialog, unsigned backgroundId, int id,
+                                       unsigned normal, unsigned hover, unsigned pressed) {
+  SCOPED_TRACE("control " + std::to_string(id));
+  const CPoint over = ControlRect(*dialog.GetDlgItem(id)).CenterPoint();
+  headless.MouseMove(dialog, over);
+  headless.AdvanceClock(1);
+  EXPECT_TRUE(ShowsImage(headless, dialog, backgroundId, id, kSlotHover, hover));
+  headless.MouseDown(dialog, over);
+  EXPECT_TRUE(ShowsImage(headless, dialog, backgroundId, id, kSlotPressed, pressed));
+  headless.MouseMove(dialog, CPoint(-50, -50));
+  headless.MouseUp(dialog, CPoint(-50, -50));
+  headless.MouseLeave(dialog);
+  EXPECT_TRUE(ShowsImage(headless, dialog, backgroundId, id, kSlotNormal, normal));
+}
+
+// Every corner of each control lies on the opaque panel of the background,
+// not on its soft transparent edge.
+inline void ExpectOnOpaquePanel(const CWnd& dialog, unsigned backgroundId, std::initializer_list<int> ids) {
+  const CImage background = LoadImageFromResource(backgroundId);
+  for (int id : ids) {
+    const CRect rect = ControlRect(*dialog.GetDlgItem(id));
+    for (int x : {rect.left, rect.right - 1}) {
+      for (int y : {rect.top, rect.bottom - 1}) {
+        EXPECT_EQ(background.GetPixel(x, y) >> 24, 255u) << "control " << id << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+class KitTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m_headless = &UseHeadlessBackend(); }
+  CHeadlessBackend& Headless() { return *m_headless; }
+  int Pushes(const CWnd& window) {
+    const HeadlessWindowState* state = Headless().State(window);
+    return state != nullptr ? state->pushCount : -1;
+  }
+
+ private:
+  CHeadlessBackend* m_headless = nullptr;
+};
+
+}  // namespace quellor::test
