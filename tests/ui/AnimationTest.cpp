@@ -26,13 +26,13 @@ class AnimationTest : public KitTest {
 };
 
 TEST_F(AnimationTest, EveryTwoHundredMillisecondsTheNextFrameIsComposed) {
-  Start({135, 136, 137});
+  Start({IDB_DETECTING_1, IDB_DETECTING_2, IDB_DETECTING_3});
   EXPECT_EQ(ControlRect(m_dialog.m_animation), CRect(kAt, CSize(211, 54)));
-  EXPECT_TRUE(Shows(135));
+  EXPECT_TRUE(Shows(IDB_DETECTING_1));
   const int start = Pushes(m_dialog);
   Headless().AdvanceClock(199);
   EXPECT_EQ(Pushes(m_dialog), start);
-  const unsigned expected[] = {136, 137, 135, 136};
+  const unsigned expected[] = {IDB_DETECTING_2, IDB_DETECTING_3, IDB_DETECTING_1, IDB_DETECTING_2};
   for (int tick = 0; tick < 4; ++tick) {
     Headless().AdvanceClock(tick == 0 ? 1 : 200);
     EXPECT_EQ(Pushes(m_dialog), start + tick + 1);
@@ -42,24 +42,24 @@ TEST_F(AnimationTest, EveryTwoHundredMillisecondsTheNextFrameIsComposed) {
 }
 
 TEST_F(AnimationTest, ThreeFramesFromOneIdStillRecomposeEveryTick) {
-  Start({136, 136, 136});
+  Start({IDB_DETECTING_2, IDB_DETECTING_2, IDB_DETECTING_2});
   const int start = Pushes(m_dialog);
   Headless().AdvanceClock(600);
   EXPECT_EQ(Pushes(m_dialog), start + 3);
 }
 
 TEST_F(AnimationTest, HiddenItKeepsAdvancingAndRecomposingWithoutBeingDrawn) {
-  Start({135, 136, 137}, /*visible=*/false);
+  Start({IDB_DETECTING_1, IDB_DETECTING_2, IDB_DETECTING_3}, /*visible=*/false);
   const int start = Pushes(m_dialog);
   Headless().AdvanceClock(400);
   EXPECT_EQ(Pushes(m_dialog), start + 2);
   EXPECT_EQ(InkOverBackground(Headless(), m_dialog, kBackgroundId, CRect(kAt, CSize(211, 54))), 0);
   m_dialog.m_animation.ShowWindow(SW_SHOW);
-  EXPECT_TRUE(Shows(137));
+  EXPECT_TRUE(Shows(IDB_DETECTING_3));
 }
 
 TEST_F(AnimationTest, OtherTimerIdsAreIgnored) {
-  Start({135, 136, 137});
+  Start({IDB_DETECTING_1, IDB_DETECTING_2, IDB_DETECTING_3});
   const int start = Pushes(m_dialog);
   m_dialog.m_animation.SetTimer(7, 50);
   Headless().AdvanceClock(150);
@@ -68,19 +68,19 @@ TEST_F(AnimationTest, OtherTimerIdsAreIgnored) {
 }
 
 TEST_F(AnimationTest, ReloadingKeepsTheFrameIndexAndRestartsTheTimer) {
-  Start({135, 136, 137});
+  Start({IDB_DETECTING_1, IDB_DETECTING_2, IDB_DETECTING_3});
   Headless().AdvanceClock(200);
   ASSERT_EQ(m_dialog.m_animation.GetFrameIndex(), 1);
-  m_dialog.m_animation.LoadImageList({135, 136, 137});
+  m_dialog.m_animation.LoadImageList({IDB_DETECTING_1, IDB_DETECTING_2, IDB_DETECTING_3});
   m_dialog.UpdateView();
-  EXPECT_TRUE(Shows(135)) << "frame 0 shows after a reload";
+  EXPECT_TRUE(Shows(IDB_DETECTING_1)) << "frame 0 shows after a reload";
   Headless().AdvanceClock(200);
   EXPECT_EQ(m_dialog.m_animation.GetFrameIndex(), 2);
-  EXPECT_TRUE(Shows(137)) << "the tick after a reload shows the frame after the old index";
+  EXPECT_TRUE(Shows(IDB_DETECTING_3)) << "the tick after a reload shows the frame after the old index";
 }
 
 TEST_F(AnimationTest, EnableChangesAdvanceOneFrame) {
-  Start({135, 136, 137});
+  Start({IDB_DETECTING_1, IDB_DETECTING_2, IDB_DETECTING_3});
   const int start = Pushes(m_dialog);
   m_dialog.m_animation.EnableWindow(false);
   EXPECT_EQ(m_dialog.m_animation.GetFrameIndex(), 1);

@@ -42,10 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         LookRow{"normalOnlyDisabled", {false, false, true, false, kNormalOnly}, kSlotNormal}),
     [](const ::testing::TestParamInfo<LookRow>& info) { return std::string(info.param.name); });
 
-// Slot images: normal 133, disabled 182 (103 x 38, cropped by the 37 x 37
-// window), hover 134, pressed 139, checked 138 — distinct ids so each slot
-// shows differently.
-constexpr std::array<unsigned, 5> kFiveImages{133, 182, 134, 139, 138};
+// Slot images in slot order, five different pictures so each slot shows
+// differently; the disabled one (103 x 38) is scaled into the 37 x 37
+// window that the normal one gives the button.
+constexpr std::array<unsigned, 5> kFiveImages{IDB_CLOSE_NORMAL, IDB_SUBMIT_AGAIN_NORMAL, IDB_CLOSE_HOVER, IDB_START_HOVER, IDB_START_NORMAL};
 constexpr CPoint kAt{40, 30};
 
 class ImageButtonTest : public KitTest {
@@ -96,7 +96,7 @@ TEST_F(ImageButtonTest, LoadSizesToTheNormalImageAndRegistrationClearsCaptionAnd
   EXPECT_EQ(m_button->GetWindowText(), "");
   EXPECT_EQ(m_button->GetCursor(), LoadCursor(nullptr, IDC_HAND));
   EXPECT_EQ(m_button->GetCurrentSlot(), kSlotNormal);
-  EXPECT_TRUE(Shows(133));
+  EXPECT_TRUE(Shows(IDB_CLOSE_NORMAL));
   Headless().MouseMove(m_dialog, Over());
   EXPECT_EQ(Headless().State(m_dialog)->cursor, CursorShape::Hand);
   Headless().MouseMove(m_dialog, CPoint(200, 150));
@@ -104,11 +104,11 @@ TEST_F(ImageButtonTest, LoadSizesToTheNormalImageAndRegistrationClearsCaptionAnd
 }
 
 TEST_F(ImageButtonTest, LoadReturnsFalseWithoutNormalImageAndDrawsNothing) {
-  Start({0, 0, 134, 134, 0});
+  Start({0, 0, IDB_CLOSE_HOVER, IDB_CLOSE_HOVER, 0});
   EXPECT_EQ(m_button->GetCurrentSlot(), -1);
   EXPECT_EQ(InkOverBackground(Headless(), m_dialog, kBackgroundId, CRect(0, 0, 353, 185)), 0);
   CTranslucentButton& other = m_dialog.m_buttonB;
-  EXPECT_FALSE(other.LoadImageList({0, 133, 134, 134, 134}));
+  EXPECT_FALSE(other.LoadImageList({0, IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, IDB_CLOSE_HOVER, IDB_CLOSE_HOVER}));
   EXPECT_TRUE(other.LoadImageList({999, 0, 0, 0, 0})) << "a missing resource still gives an image object";
 }
 
@@ -124,35 +124,35 @@ TEST_F(ImageButtonTest, MouseCycleHoverPressReleaseInsideAndLeave) {
   Headless().AdvanceClock(1);
   EXPECT_TRUE(m_button->IsHover());
   EXPECT_EQ(Pushes(m_dialog), start + 1);
-  EXPECT_TRUE(Shows(134));
+  EXPECT_TRUE(Shows(IDB_CLOSE_HOVER));
 
   Headless().MouseDown(m_dialog, Over());
   EXPECT_TRUE(m_button->IsPressed());
   EXPECT_EQ(Pushes(m_dialog), start + 2);
-  EXPECT_TRUE(Shows(139));
+  EXPECT_TRUE(Shows(IDB_START_HOVER));
 
   Headless().MouseUp(m_dialog, Over());
   EXPECT_FALSE(m_button->IsPressed());
   EXPECT_TRUE(m_button->IsHover());
   EXPECT_EQ(Pushes(m_dialog), start + 3);
-  EXPECT_TRUE(Shows(134));
+  EXPECT_TRUE(Shows(IDB_CLOSE_HOVER));
   EXPECT_EQ(m_dialog.clicked, std::vector<int>{kButtonA}) << "the real button still clicks";
 
   Headless().MouseMove(m_dialog, CPoint(200, 150));
   EXPECT_FALSE(m_button->IsHover());
   EXPECT_FALSE(m_button->IsTracking());
   EXPECT_EQ(Pushes(m_dialog), start + 4);
-  EXPECT_TRUE(Shows(133));
+  EXPECT_TRUE(Shows(IDB_CLOSE_NORMAL));
 }
 
 TEST_F(ImageButtonTest, EqualHoverAndPressedIdsAreSeparateImagesSoPressingRecomposes) {
-  Start({133, 0, 134, 134, 0});
+  Start({IDB_CLOSE_NORMAL, 0, IDB_CLOSE_HOVER, IDB_CLOSE_HOVER, 0});
   Hover();
   const int pushes = Pushes(m_dialog);
   Headless().MouseDown(m_dialog, Over());
   EXPECT_EQ(m_button->GetCurrentSlot(), kSlotPressed);
   EXPECT_EQ(Pushes(m_dialog), pushes + 1);
-  EXPECT_TRUE(Shows(134));
+  EXPECT_TRUE(Shows(IDB_CLOSE_HOVER));
 }
 
 TEST_F(ImageButtonTest, ReleaseOutsideShowsNormalAtOnceBeforeAnyLeave) {
@@ -166,7 +166,7 @@ TEST_F(ImageButtonTest, ReleaseOutsideShowsNormalAtOnceBeforeAnyLeave) {
   EXPECT_FALSE(m_button->IsHover());
   EXPECT_FALSE(m_button->IsPressed());
   EXPECT_EQ(m_button->GetCurrentSlot(), kSlotNormal);
-  EXPECT_TRUE(Shows(133));
+  EXPECT_TRUE(Shows(IDB_CLOSE_NORMAL));
   EXPECT_TRUE(m_dialog.clicked.empty());
   // The leave that follows the capture's release changes the look no more.
   EXPECT_EQ(Pushes(m_dialog), pushes + 1);
@@ -181,11 +181,11 @@ TEST_F(ImageButtonTest, DisabledButHoveredShowsHoverUntilTheLeave) {
   EXPECT_TRUE(m_button->IsDisabledFlag());
   EXPECT_EQ(m_button->GetCurrentSlot(), kSlotHover);
   EXPECT_EQ(Pushes(m_dialog), pushes) << "the image did not change";
-  EXPECT_TRUE(Shows(134));
+  EXPECT_TRUE(Shows(IDB_CLOSE_HOVER));
   Headless().MouseMove(m_dialog, CPoint(200, 150));
   EXPECT_EQ(m_button->GetCurrentSlot(), kSlotDisabled);
   EXPECT_EQ(Pushes(m_dialog), pushes + 1);
-  EXPECT_TRUE(Shows(182)) << "the disabled image scaled into the button's rectangle";
+  EXPECT_TRUE(Shows(IDB_SUBMIT_AGAIN_NORMAL)) << "the disabled image scaled into the button's rectangle";
   pushes = Pushes(m_dialog);
   m_button->EnableWindow(true);
   EXPECT_EQ(m_button->GetCurrentSlot(), kSlotNormal);
@@ -205,7 +205,7 @@ TEST_F(ImageButtonTest, CheckBoxStyleTogglesOnEachReleaseInsideAndShowsCheckedAf
     Headless().MouseMove(m_dialog, CPoint(200, 150));
     EXPECT_EQ(m_button->GetCurrentSlot(), click % 2 == 1 ? kSlotChecked : kSlotNormal);
   }
-  EXPECT_TRUE(Shows(138));
+  EXPECT_TRUE(Shows(IDB_START_NORMAL));
 }
 
 TEST_F(ImageButtonTest, ToggleStylesAreExactlyTheFourCheckAndRadioTypes) {
@@ -252,7 +252,7 @@ TEST_F(ImageButtonTest, PressedAndDisabledAreTheWindowsOwnState) {
 }
 
 TEST_F(ImageButtonTest, PushButtonNeverKeepsCheckedAndOnlyNormalShowsInEveryState) {
-  Start({133, 0, 0, 0, 0});
+  Start({IDB_CLOSE_NORMAL, 0, 0, 0, 0});
   const int start = Pushes(m_dialog);
   Hover();
   Headless().MouseDown(m_dialog, Over());
@@ -261,17 +261,17 @@ TEST_F(ImageButtonTest, PushButtonNeverKeepsCheckedAndOnlyNormalShowsInEveryStat
   EXPECT_FALSE(m_button->IsChecked());
   EXPECT_EQ(m_button->GetCurrentSlot(), kSlotNormal);
   EXPECT_EQ(Pushes(m_dialog), start) << "the one image never changes";
-  EXPECT_TRUE(Shows(133));
+  EXPECT_TRUE(Shows(IDB_CLOSE_NORMAL));
 }
 
 TEST_F(ImageButtonTest, WindowTextIsDrawnCentredOverTheImage) {
-  Start({138, 0, 139, 139, 0});
+  Start({IDB_START_NORMAL, 0, IDB_START_HOVER, IDB_START_HOVER, 0});
   m_button->SetWindowText("Go");
   m_button->SetFont("Arial", 20, UnitPixel);
   m_button->SetTextColor(0xFFFF0000u);
   m_dialog.UpdateView();
   const CRect rect = ControlRect(*m_button);
-  const CReference image({{kBackgroundId, 0, 0}, {138, rect.left, rect.top}});
+  const CReference image({{kBackgroundId, 0, 0}, {IDB_START_NORMAL, rect.left, rect.top}});
   int left = rect.right, right = rect.left, top = rect.bottom, bottom = rect.top;
   for (int y = rect.top; y < rect.bottom; ++y) {
     for (int x = rect.left; x < rect.right; ++x) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "res/ResourceIds.h"
 #include "tests/ui/Composition.h"
 #include "ui/AniButton.h"
 #include "ui/TranslucentButton.h"
@@ -44,7 +45,7 @@ inline constexpr DialogTemplate kKitTemplate{700,  236, 110, WS_CAPTION | WS_SYS
                                              "Kit", "MS Shell Dlg", 8, kKitItems};
 
 // The success dialog's background: 353 x 185, opaque in its middle.
-inline constexpr unsigned kBackgroundId = 166;
+inline constexpr unsigned kBackgroundId = IDB_SUCCESS_BACKGROUND;
 
 // A translucent dialog on the kit's test template whose set-up the test
 // gives. Every control is bound; none is registered unless the set-up does.

@@ -5,8 +5,8 @@
 namespace quellor::test {
 namespace {
 
-constexpr std::array<unsigned, 5> kClose{133, 0, 134, 134, 0};
-constexpr std::array<unsigned, 5> kStart{138, 0, 139, 139, 0};
+constexpr std::array<unsigned, 5> kClose{IDB_CLOSE_NORMAL, 0, IDB_CLOSE_HOVER, IDB_CLOSE_HOVER, 0};
+constexpr std::array<unsigned, 5> kStart{IDB_START_NORMAL, 0, IDB_START_HOVER, IDB_START_HOVER, 0};
 
 // The set-up that most tests share: one close button at (40, 30).
 void CloseButtonAt40x30(CKitDialog& self) {
@@ -59,7 +59,7 @@ TEST_F(KitTest, ControlsAreDrawnAtTheirRectanglesInRegistrationOrderAndOnlyWhenV
     self.m_buttonA.LoadImageList(kClose);
     PlaceAt(self.m_buttonA, 40, 30);
     self.RegisterButton(&self.m_buttonA);
-    self.m_buttonB.LoadImageList({134, 0, 0, 0, 0});
+    self.m_buttonB.LoadImageList({IDB_CLOSE_HOVER, 0, 0, 0, 0});
     PlaceAt(self.m_buttonB, 60, 50);
     self.RegisterButton(&self.m_buttonB);
     self.m_checkBox.LoadImageList(kStart);
@@ -72,9 +72,9 @@ TEST_F(KitTest, ControlsAreDrawnAtTheirRectanglesInRegistrationOrderAndOnlyWhenV
   EXPECT_EQ(ControlRect(dialog.m_buttonB), CRect(60, 50, 97, 87));
 
   const CRect whole(0, 0, 353, 185);
-  EXPECT_EQ(Mismatches(Headless(), dialog, CReference({{kBackgroundId, 0, 0}, {133, 40, 30}, {134, 60, 50}}), whole), 0)
+  EXPECT_EQ(Mismatches(Headless(), dialog, CReference({{kBackgroundId, 0, 0}, {IDB_CLOSE_NORMAL, 40, 30}, {IDB_CLOSE_HOVER, 60, 50}}), whole), 0)
       << "A then B at their rectangles, B on top, the hidden start button absent";
-  EXPECT_NE(Mismatches(Headless(), dialog, CReference({{kBackgroundId, 0, 0}, {134, 60, 50}, {133, 40, 30}}),
+  EXPECT_NE(Mismatches(Headless(), dialog, CReference({{kBackgroundId, 0, 0}, {IDB_CLOSE_HOVER, 60, 50}, {IDB_CLOSE_NORMAL, 40, 30}}),
                        CRect(60, 50, 77, 67)),
             0)
       << "the overlap must not show A on top";
@@ -84,7 +84,7 @@ TEST_F(KitTest, ControlsAreDrawnAtTheirRectanglesInRegistrationOrderAndOnlyWhenV
   EXPECT_FALSE(dialog.m_checkBox.ShowWindow(SW_SHOW));
   EXPECT_EQ(Pushes(dialog), before + 1);
   EXPECT_EQ(Mismatches(Headless(), dialog,
-                       CReference({{kBackgroundId, 0, 0}, {133, 40, 30}, {134, 60, 50}, {138, 100, 100}}), whole),
+                       CReference({{kBackgroundId, 0, 0}, {IDB_CLOSE_NORMAL, 40, 30}, {IDB_CLOSE_HOVER, 60, 50}, {IDB_START_NORMAL, 100, 100}}), whole),
             0);
 }
 
@@ -104,7 +104,7 @@ TEST_F(KitTest, OnlyTheKitShowWindowChangesWhatIsDrawn) {
   EXPECT_FALSE(dialog.m_buttonA.IsWindowVisible());
   EXPECT_TRUE(dialog.m_buttonA.IsVisibleFlag());
   dialog.UpdateView();
-  EXPECT_EQ(Mismatches(Headless(), dialog, CReference({{kBackgroundId, 0, 0}, {133, 40, 30}}), area), 0);
+  EXPECT_EQ(Mismatches(Headless(), dialog, CReference({{kBackgroundId, 0, 0}, {IDB_CLOSE_NORMAL, 40, 30}}), area), 0);
 
   // The kit's hide on that already hidden window brings the flag in step.
   const int pushes = Pushes(dialog);
@@ -124,7 +124,7 @@ TEST_F(KitTest, TemplateStyleGivesTheFlagsWhenBound) {
   dialog.setUp = [](CKitDialog& self) {
     self.m_hiddenText.SetWindowText("now shown");
     self.RegisterTranslucentWnd(&self.m_hiddenText);
-    self.m_disabled.LoadImageList({133, 134, 0, 0, 0});
+    self.m_disabled.LoadImageList({IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, 0, 0, 0});
     self.RegisterTranslucentWnd(&self.m_disabled);
   };
   ASSERT_TRUE(dialog.Create());
