@@ -85,17 +85,17 @@ bool ParseReport(const std::string& text, Json::Value& report, std::string& erro
 bool Detect(const ReportOptions& options, Json::Value& report, HardwareSummary& summary,
             std::vector<std::string>* notes, std::string& error) {
   DetectionSources sources;
-  if (options.m_root) {
+  if (options.root) {
     if (!DetectionReadsMachineTrees()) {
       error = "--root reads Linux machine trees; this build detects only the machine it runs on";
       return false;
     }
     std::error_code code;
-    if (!std::filesystem::is_directory(*options.m_root, code)) {
-      error = "cannot read " + *options.m_root + ": not a directory";
+    if (!std::filesystem::is_directory(*options.root, code)) {
+      error = "cannot read " + *options.root + ": not a directory";
       return false;
     }
-    sources.Root = *options.m_root;
+    sources.Root = *options.root;
   }
   sources.Notes = notes;
   report = RunDetection(summary, sources);
@@ -176,8 +176,8 @@ std::optional<int> ParseRandomNumber(std::string_view text) {
 int RunSubmission(const ReportOptions& options, std::ostream& out, std::ostream& err,
                   const ReportCommandContext& context) {
   std::optional<int> randomNumber;
-  if (options.m_randomNumber) {
-    randomNumber = ParseRandomNumber(*options.m_randomNumber);
+  if (options.randomNumber) {
+    randomNumber = ParseRandomNumber(*options.randomNumber);
     if (!randomNumber) {
       err << kPrefix << "--random-number takes a number from 0 to 32767 (see quellor-report --help)\n";
       return kExitFailure;
@@ -192,21 +192,21 @@ int RunSubmission(const ReportOptions& options, std::ostream& out, std::ostream&
   }
 
   // Both rules are judged, so both prompts show at once, as in the dialog.
-  const bool phoneAccepted = ValidatePhoneNumber(*options.m_phone);
-  const bool emailAccepted = ValidateEmail(*options.m_email);
+  const bool phoneAccepted = ValidatePhoneNumber(*options.phone);
+  const bool emailAccepted = ValidateEmail(*options.email);
   if (!phoneAccepted) err << texts::kPhonePrompt << '\n';
   if (!emailAccepted) err << texts::kEmailPrompt << '\n';
   if (!phoneAccepted || !emailAccepted) return kExitFailure;
 
   Json::Value report;
-  if (options.m_reportFile) {
+  if (options.reportFile) {
     std::string text;
-    if (!ReadWholeFile(*options.m_reportFile, text, error)) {
+    if (!ReadWholeFile(*options.reportFile, text, error)) {
       err << kPrefix << OneLine(error) << '\n';
       return kExitFailure;
     }
     if (!ParseReport(text, report, error)) {
-      err << kPrefix << OneLine(*options.m_reportFile + " is not JSON: " + error) << '\n';
+      err << kPrefix << OneLine(*options.reportFile + " is not JSON: " + error) << '\n';
       return kExitFailure;
     }
   } else {
@@ -217,7 +217,7 @@ int RunSubmission(const ReportOptions& options, std::ostream& out, std::ostream&
     }
   }
 
-  out << BuildSubmissionUrl(report, *options.m_phone, *options.m_email, *settings,
+  out << BuildSubmissionUrl(report, *options.phone, *options.email, *settings,
                             randomNumber ? *randomNumber : context.drawRandomNumber())
       << '\n';
   return 0;

@@ -18,18 +18,18 @@ struct FlagOption {
 
 // New options are one line here and one member in ReportOptions.
 constexpr ValueOption kValueOptions[] = {
-    {"--report", &ReportOptions::m_reportFile},
-    {"--root", &ReportOptions::m_root},
-    {"--phone", &ReportOptions::m_phone},
-    {"--email", &ReportOptions::m_email},
-    {"--random-number", &ReportOptions::m_randomNumber},
+    {"--report", &ReportOptions::reportFile},
+    {"--root", &ReportOptions::root},
+    {"--phone", &ReportOptions::phone},
+    {"--email", &ReportOptions::email},
+    {"--random-number", &ReportOptions::randomNumber},
 };
 
 constexpr FlagOption kFlagOptions[] = {
-    {"--help", &ReportOptions::m_help},
-    {"--json", &ReportOptions::m_json},
-    {"--summary", &ReportOptions::m_summary},
-    {"-h", &ReportOptions::m_help},
+    {"--help", &ReportOptions::help},
+    {"--json", &ReportOptions::json},
+    {"--summary", &ReportOptions::summary},
+    {"-h", &ReportOptions::help},
 };
 
 }  // namespace
@@ -98,29 +98,29 @@ bool ParseReportOptions(std::span<const char* const> arguments, ReportOptions& o
 }
 
 std::optional<ReportMode> ChooseReportMode(const ReportOptions& options, std::string& error) {
-  if (options.m_help) return ReportMode::Help;
-  if (options.m_json && options.m_summary) {
+  if (options.help) return ReportMode::Help;
+  if (options.json && options.summary) {
     error = "--json and --summary exclude each other";
     return std::nullopt;
   }
-  const bool printsReport = options.m_json || options.m_summary;
-  if (options.m_randomNumber && (!options.m_phone || !options.m_email)) {
+  const bool printsReport = options.json || options.summary;
+  if (options.randomNumber && (!options.phone || !options.email)) {
     error = "--random-number goes with --phone and --email";
     return std::nullopt;
   }
-  if (options.m_reportFile) {
-    if (!options.m_phone || !options.m_email) {
+  if (options.reportFile) {
+    if (!options.phone || !options.email) {
       error = "--report needs both --phone and --email";
       return std::nullopt;
     }
-    if (options.m_root || printsReport) {
+    if (options.root || printsReport) {
       error = "--report takes a saved report; --root, --json and --summary detect a machine";
       return std::nullopt;
     }
     return ReportMode::Submission;
   }
-  if (options.m_phone || options.m_email) {
-    if (!options.m_phone || !options.m_email) {
+  if (options.phone || options.email) {
+    if (!options.phone || !options.email) {
       error = "--phone and --email go together";
       return std::nullopt;
     }
@@ -130,8 +130,8 @@ std::optional<ReportMode> ChooseReportMode(const ReportOptions& options, std::st
     }
     return ReportMode::DetectedSubmission;
   }
-  if (options.m_json) return ReportMode::Json;
-  if (options.m_summary) return ReportMode::Summary;
+  if (options.json) return ReportMode::Json;
+  if (options.summary) return ReportMode::Summary;
   return ReportMode::Describe;
 }
 

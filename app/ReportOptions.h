@@ -8,14 +8,14 @@ namespace quellor {
 
 // The command line of quellor-report, parsed but not yet judged.
 struct ReportOptions {
-  bool m_help = false;
-  bool m_json = false;                      // --json: the report text alone
-  bool m_summary = false;                   // --summary: the four summary lines alone
-  std::optional<std::string> m_reportFile;  // --report FILE: a saved hardware report
-  std::optional<std::string> m_root;        // --root DIR: detect the machine tree below DIR
-  std::optional<std::string> m_phone;       // --phone TEXT
-  std::optional<std::string> m_email;       // --email TEXT
-  std::optional<std::string> m_randomNumber;  // --random-number N: the request's "md"
+  bool help = false;
+  bool json = false;                      // --json: the report text alone
+  bool summary = false;                   // --summary: the four summary lines alone
+  std::optional<std::string> reportFile;  // --report FILE: a saved hardware report
+  std::optional<std::string> root;        // --root DIR: detect the machine tree below DIR
+  std::optional<std::string> phone;       // --phone TEXT
+  std::optional<std::string> email;       // --email TEXT
+  std::optional<std::string> randomNumber;  // --random-number N: the request's "md"
 };
 
 // What a parsed command line asks for.

@@ -14,7 +14,7 @@ using DialogTest = HeadlessTest;
 
 TEST_F(DialogTest, DoModalReturnsTheEndDialogCode) {
   CTestDialog dialog;
-  dialog.onCommand = [](CTestDialog& self, int id) { self.EndDialog(id == 1001 ? 7 : 8); };
+  dialog.m_onCommand = [](CTestDialog& self, int id) { self.EndDialog(id == 1001 ? 7 : 8); };
   Headless().Queue([&] { Headless().Click(dialog, Inside(kButtonRect)); });
   EXPECT_EQ(dialog.DoModal(), 7);
   EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
@@ -38,13 +38,13 @@ TEST_F(DialogTest, CloseRequestIsTheCancelCommand) {
   CTestDialog dialog;
   Headless().Queue([&] { dialog.SendMessage(WM_CLOSE); });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_THAT(dialog.commands, ElementsAre(IDCANCEL));
+  EXPECT_THAT(dialog.m_commands, ElementsAre(IDCANCEL));
 }
 
 TEST_F(DialogTest, NestedDoModalReturnsItsOwnCodeAndTheOuterDialogWaits) {
   CTestDialog outer;
   int innerResult = 0;
-  outer.onCommand = [&](CTestDialog& self, int) {
+  outer.m_onCommand = [&](CTestDialog& self, int) {
     CTestDialog inner(kPlainDialogId);
     Headless().Queue([&] {
       // The outer dialog takes no input while the inner one runs.
@@ -59,13 +59,13 @@ TEST_F(DialogTest, NestedDoModalReturnsItsOwnCodeAndTheOuterDialogWaits) {
   Headless().Queue([&] { Headless().Click(outer, Inside(kButtonRect)); });
   EXPECT_EQ(outer.DoModal(), 3);
   EXPECT_EQ(innerResult, IDCANCEL);
-  EXPECT_THAT(outer.commands, ElementsAre(1001)) << "the click on the disabled dialog was dropped";
+  EXPECT_THAT(outer.m_commands, ElementsAre(1001)) << "the click on the disabled dialog was dropped";
 }
 
 TEST_F(DialogTest, OuterDialogEndedFromInsideANestedLoopEndsWhenTheHandlerReturns) {
   CTestDialog outer;
   std::vector<std::string> order;
-  outer.onCommand = [&](CTestDialog& self, int) {
+  outer.m_onCommand = [&](CTestDialog& self, int) {
     CTestDialog inner(kPlainDialogId);
     Headless().Queue([&] {
       self.EndDialog(0);
@@ -89,7 +89,7 @@ TEST_F(DialogTest, DialogThatCannotBeCreatedReturnsMinusOne) {
   for (const FailureRow& row : {FailureRow{"missing template", kMissingDialogId, 0},
                                 FailureRow{"OnCreate fails", kTestDialogId, -1}}) {
     CTestDialog dialog(row.templateId);
-    dialog.createResult = row.createResult;
+    dialog.m_createResult = row.createResult;
     EXPECT_EQ(dialog.DoModal(), -1) << row.name;
     EXPECT_EQ(Headless().TopLevelCount(), 0u) << row.name;
   }
@@ -103,7 +103,7 @@ TEST_F(DialogTest, LoopWithNothingLeftToDoGivesUpInsteadOfHanging) {
 
 TEST_F(DialogTest, EndDialogDuringInitReturnsAtOnceWithoutShowing) {
   CTestDialog dialog;
-  dialog.onInit = [](CTestDialog& self) { self.EndDialog(5); };
+  dialog.m_onInit = [](CTestDialog& self) { self.EndDialog(5); };
   EXPECT_EQ(dialog.DoModal(), 5);
   EXPECT_EQ(Headless().Stalls(), 0);
 }
@@ -111,12 +111,12 @@ TEST_F(DialogTest, EndDialogDuringInitReturnsAtOnceWithoutShowing) {
 TEST_F(DialogTest, CreationOrderAndDataExchangeBindTheTemplateControls) {
   CTestDialog dialog;
   ASSERT_TRUE(dialog.Create());
-  EXPECT_THAT(dialog.log, ElementsAre("create", "init"));
+  EXPECT_THAT(dialog.m_log, ElementsAre("create", "init"));
   EXPECT_EQ(dialog.GetDlgItem(1001), &dialog.m_button);
   EXPECT_EQ(dialog.m_button.GetDlgCtrlID(), 1001);
   EXPECT_EQ(dialog.m_button.GetWindowText(), "Push");
-  EXPECT_EQ(dialog.m_button.styleAtSubclass, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
-  EXPECT_EQ(dialog.m_disabled.styleAtSubclass & WS_DISABLED, WS_DISABLED);
+  EXPECT_EQ(dialog.m_button.m_styleAtSubclass, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
+  EXPECT_EQ(dialog.m_disabled.m_styleAtSubclass & WS_DISABLED, WS_DISABLED);
   EXPECT_EQ(dialog.GetDefaultButtonId(), 1005);
   EXPECT_EQ(CWnd::GetFocus(), &dialog.m_button) << "first tab stop";
   EXPECT_EQ(dialog.m_button.GetParent(), &dialog);
@@ -151,7 +151,7 @@ TEST_F(DialogTest, ShowEnableAndStyleChanges) {
   CTestDialog dialog;
   ASSERT_TRUE(dialog.Create());
   CProbe& button = dialog.m_button;
-  button.log.clear();
+  button.m_log.clear();
   EXPECT_TRUE(button.ShowWindow(SW_HIDE)) << "was visible";
   EXPECT_FALSE(button.ShowWindow(SW_HIDE));
   EXPECT_FALSE(button.IsWindowVisible());
@@ -161,7 +161,7 @@ TEST_F(DialogTest, ShowEnableAndStyleChanges) {
   EXPECT_FALSE(button.EnableWindow(false)) << "was enabled";
   EXPECT_TRUE(button.EnableWindow(false));
   EXPECT_TRUE(button.EnableWindow(true));
-  EXPECT_THAT(button.log, ElementsAre("enable 0", "enable 1")) << "one message per change";
+  EXPECT_THAT(button.m_log, ElementsAre("enable 0", "enable 1")) << "one message per change";
   EXPECT_EQ(button.GetStyle() & WS_DISABLED, 0u);
 
   EXPECT_FALSE(dialog.ModifyStyle(WS_CAPTION, WS_POPUP)) << "already popup without caption";
@@ -244,7 +244,7 @@ TEST_F(DialogTest, DestroyingABoundControlObjectHandsTheWindowBack) {
   }
   ASSERT_NE(dialog.GetDlgItem(1005), nullptr);
   Headless().Click(dialog, Inside(kDefaultRect));
-  EXPECT_THAT(dialog.commands, ElementsAre(1005)) << "the placeholder's default processing clicks";
+  EXPECT_THAT(dialog.m_commands, ElementsAre(1005)) << "the placeholder's default processing clicks";
 }
 
 }  // namespace

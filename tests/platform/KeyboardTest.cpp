@@ -42,7 +42,7 @@ class KeyboardTest : public HeadlessTest {
     HeadlessTest::SetUp();
     ASSERT_TRUE(m_dialog.Create());
     m_dialog.m_edit.SetFocus();
-    for (CProbe* probe : {&m_dialog.m_button, &m_dialog.m_edit, &m_dialog.m_edit2}) probe->log.clear();
+    for (CProbe* probe : {&m_dialog.m_button, &m_dialog.m_edit, &m_dialog.m_edit2}) probe->m_log.clear();
   }
   CTestDialog m_dialog;
 };
@@ -61,16 +61,16 @@ TEST_F(KeyboardTest, KeysReachTheFocusAsKeyDownThenCharacter) {
       {VK_LEFT, 0, {"key 37"}},
   };
   for (const Row& row : rows) {
-    m_dialog.m_edit.log.clear();
+    m_dialog.m_edit.m_log.clear();
     Headless().KeyDown(m_dialog, row.key, row.modifiers);
-    EXPECT_EQ(m_dialog.m_edit.log, row.log) << row.key;
+    EXPECT_EQ(m_dialog.m_edit.m_log, row.log) << row.key;
   }
-  EXPECT_THAT(m_dialog.m_button.log, IsEmpty());
+  EXPECT_THAT(m_dialog.m_button.m_log, IsEmpty());
 }
 
 TEST_F(KeyboardTest, InputMethodTextArrivesAsCharactersAbove127) {
   Headless().TypeText(m_dialog, "中a😀");
-  EXPECT_THAT(m_dialog.m_edit.log, ElementsAre("char 20013", "char 97", "char 128512"));
+  EXPECT_THAT(m_dialog.m_edit.m_log, ElementsAre("char 20013", "char 97", "char 128512"));
   // The edit's own default processing keeps the text as UTF-8.
   EXPECT_EQ(m_dialog.m_edit.GetWindowText(), "中a😀");
   Headless().KeyDown(m_dialog, VK_BACK);
@@ -79,10 +79,10 @@ TEST_F(KeyboardTest, InputMethodTextArrivesAsCharactersAbove127) {
 
 TEST_F(KeyboardTest, FocusMovesWithClicksAndTab) {
   Headless().Click(m_dialog, Inside(kEditRect));
-  EXPECT_THAT(m_dialog.m_edit.log, ElementsAre("move 60,10", "down 60,10", "up 60,10"));
+  EXPECT_THAT(m_dialog.m_edit.m_log, ElementsAre("move 60,10", "down 60,10", "up 60,10"));
 
   Headless().PressKey(m_dialog, VK_TAB);
-  EXPECT_EQ(m_dialog.m_edit.log.back(), "killfocus");
+  EXPECT_EQ(m_dialog.m_edit.m_log.back(), "killfocus");
   // The disabled 1004 is skipped; 1005 is not bound, so ask the window system.
   EXPECT_EQ(CWnd::GetFocus(), m_dialog.GetDlgItem(1005));
   Headless().PressKey(m_dialog, VK_TAB);
@@ -91,30 +91,30 @@ TEST_F(KeyboardTest, FocusMovesWithClicksAndTab) {
   EXPECT_EQ(CWnd::GetFocus(), &m_dialog.m_button) << "wraps to the first";
   Headless().PressKey(m_dialog, VK_TAB, kModifierShift);
   EXPECT_EQ(CWnd::GetFocus(), &m_dialog.m_edit2);
-  EXPECT_THAT(m_dialog.m_edit2.log, ElementsAre("setfocus", "killfocus", "setfocus"));
-  EXPECT_EQ(std::count(m_dialog.m_edit2.log.begin(), m_dialog.m_edit2.log.end(), "char 9"), 0);
+  EXPECT_THAT(m_dialog.m_edit2.m_log, ElementsAre("setfocus", "killfocus", "setfocus"));
+  EXPECT_EQ(std::count(m_dialog.m_edit2.m_log.begin(), m_dialog.m_edit2.m_log.end(), "char 9"), 0);
 }
 
 TEST_F(KeyboardTest, EnterGivesTheDefaultButtonOrTheFocusedPushButton) {
   Headless().PressKey(m_dialog, VK_RETURN);
-  EXPECT_THAT(m_dialog.commands, ElementsAre(1005));
-  EXPECT_THAT(m_dialog.m_edit.log, IsEmpty()) << "neither key-down nor character 13 reaches the edit";
+  EXPECT_THAT(m_dialog.m_commands, ElementsAre(1005));
+  EXPECT_THAT(m_dialog.m_edit.m_log, IsEmpty()) << "neither key-down nor character 13 reaches the edit";
   m_dialog.m_button.SetFocus();
   Headless().PressKey(m_dialog, VK_RETURN);
-  EXPECT_THAT(m_dialog.commands, ElementsAre(1005, 1001));
+  EXPECT_THAT(m_dialog.m_commands, ElementsAre(1005, 1001));
 }
 
 TEST_F(KeyboardTest, PreTranslateMessageSeesControlsMessagesFirstAndCanEatThem) {
-  m_dialog.swallowEnterAndEscape = true;
-  m_dialog.preTranslated.clear();
+  m_dialog.m_swallowEnterAndEscape = true;
+  m_dialog.m_preTranslated.clear();
   Headless().PressKey(m_dialog, VK_RETURN);
   Headless().PressKey(m_dialog, VK_ESCAPE);
   Headless().KeyDown(m_dialog, 'X');
-  EXPECT_THAT(m_dialog.commands, IsEmpty());
+  EXPECT_THAT(m_dialog.m_commands, IsEmpty());
   EXPECT_FALSE(m_dialog.IsEnded());
-  EXPECT_THAT(m_dialog.m_edit.log, ElementsAre("key 88", "char 120"));
+  EXPECT_THAT(m_dialog.m_edit.m_log, ElementsAre("key 88", "char 120"));
   std::vector<UINT> seen;
-  for (const MSG& message : m_dialog.preTranslated) {
+  for (const MSG& message : m_dialog.m_preTranslated) {
     EXPECT_EQ(message.hwnd, m_dialog.m_edit.GetSafeHwnd());
     seen.push_back(message.message);
   }

@@ -13,7 +13,7 @@ class MouseInputTest : public HeadlessTest {
     HeadlessTest::SetUp();
     ASSERT_TRUE(m_dialog.Create());
     for (CProbe* probe : {&m_dialog.m_button, &m_dialog.m_edit, &m_dialog.m_disabled, &m_dialog.m_edit2}) {
-      probe->log.clear();
+      probe->m_log.clear();
     }
   }
   CTestDialog m_dialog;
@@ -23,38 +23,38 @@ TEST_F(MouseInputTest, HoverAfterHoverTimeThenLeaveWhenThePointerGoes) {
   CProbe& button = m_dialog.m_button;
   const CPoint over = Inside(kButtonRect);
   Headless().MouseMove(m_dialog, over);
-  EXPECT_THAT(button.log, ElementsAre("move 37,11"));
+  EXPECT_THAT(button.m_log, ElementsAre("move 37,11"));
   Headless().AdvanceClock(0);
-  EXPECT_EQ(button.log.size(), 1u) << "no hover before the hover time";
+  EXPECT_EQ(button.m_log.size(), 1u) << "no hover before the hover time";
   Headless().AdvanceClock(1);
-  EXPECT_THAT(button.log, ElementsAre("move 37,11", "hover 37,11"));
+  EXPECT_THAT(button.m_log, ElementsAre("move 37,11", "hover 37,11"));
 
   // Hover is reported once per tracking; the leave comes when the pointer
   // reaches the bare dialog.
   Headless().MouseMove(m_dialog, over + CPoint(1, 0));
   Headless().AdvanceClock(50);
   Headless().MouseMove(m_dialog, CPoint(5, 5));
-  EXPECT_THAT(button.log, ElementsAre("move 37,11", "hover 37,11", "move 38,11", "leave"));
+  EXPECT_THAT(button.m_log, ElementsAre("move 37,11", "hover 37,11", "move 38,11", "leave"));
 
   // Coming back arms the tracking again.
-  button.log.clear();
+  button.m_log.clear();
   Headless().MouseMove(m_dialog, over);
   Headless().AdvanceClock(1);
-  EXPECT_THAT(button.log, ElementsAre("move 37,11", "hover 37,11"));
+  EXPECT_THAT(button.m_log, ElementsAre("move 37,11", "hover 37,11"));
 }
 
 TEST_F(MouseInputTest, MovingKeepsPostponingHoverAndLeavingTheWindowEndsTracking) {
   CProbe& button = m_dialog.m_button;
-  button.hoverTime = 100;
+  button.m_hoverTime = 100;
   Headless().MouseMove(m_dialog, CPoint(20, 20));
   Headless().AdvanceClock(60);
   Headless().MouseMove(m_dialog, CPoint(40, 20));
   Headless().AdvanceClock(60);
-  EXPECT_EQ(std::count(button.log.begin(), button.log.end(), "hover 25,4"), 0);
+  EXPECT_EQ(std::count(button.m_log.begin(), button.m_log.end(), "hover 25,4"), 0);
   Headless().AdvanceClock(40);
-  EXPECT_EQ(button.log.back(), "hover 25,4");
+  EXPECT_EQ(button.m_log.back(), "hover 25,4");
   Headless().MouseLeave(m_dialog);
-  EXPECT_EQ(button.log.back(), "leave");
+  EXPECT_EQ(button.m_log.back(), "leave");
 }
 
 TEST_F(MouseInputTest, PressCapturesAndReleaseInsideSendsTheCommandOnce) {
@@ -68,7 +68,7 @@ TEST_F(MouseInputTest, PressCapturesAndReleaseInsideSendsTheCommandOnce) {
   Headless().MouseMove(m_dialog, over);
   Headless().MouseUp(m_dialog, over);
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
-  EXPECT_THAT(m_dialog.commands, ElementsAre(1001));
+  EXPECT_THAT(m_dialog.m_commands, ElementsAre(1001));
 }
 
 TEST_F(MouseInputTest, ReleaseOutsideGoesToTheCapturingButtonAndClicksNothing) {
@@ -79,11 +79,11 @@ TEST_F(MouseInputTest, ReleaseOutsideGoesToTheCapturingButtonAndClicksNothing) {
   Headless().MouseDown(m_dialog, over);
   Headless().MouseMove(m_dialog, CPoint(250, 140));
   // Captured: the move still comes here, the leave waits for the release.
-  EXPECT_EQ(button.log.back(), "move 235,124");
+  EXPECT_EQ(button.m_log.back(), "move 235,124");
   Headless().MouseUp(m_dialog, CPoint(250, 140));
-  EXPECT_THAT(button.log, ElementsAre("move 37,11", "hover 37,11", "down 37,11", "move 235,124", "up 235,124", "leave"));
-  EXPECT_THAT(m_dialog.commands, IsEmpty());
-  EXPECT_THAT(m_dialog.log, ElementsAre("create", "init")) << "the dialog saw none of it";
+  EXPECT_THAT(button.m_log, ElementsAre("move 37,11", "hover 37,11", "down 37,11", "move 235,124", "up 235,124", "leave"));
+  EXPECT_THAT(m_dialog.m_commands, IsEmpty());
+  EXPECT_THAT(m_dialog.m_log, ElementsAre("create", "init")) << "the dialog saw none of it";
 }
 
 TEST_F(MouseInputTest, ButtonKeepsItsPushedAndCheckedStateAndNoClickChecksIt) {
@@ -98,7 +98,7 @@ TEST_F(MouseInputTest, ButtonKeepsItsPushedAndCheckedStateAndNoClickChecksIt) {
     Headless().MouseUp(m_dialog, over);
     EXPECT_EQ(state(), 0u) << "style " << type << ": a click leaves the check to the button's owner";
   }
-  EXPECT_THAT(m_dialog.commands, ElementsAre(1001, 1001, 1001, 1001));
+  EXPECT_THAT(m_dialog.m_commands, ElementsAre(1001, 1001, 1001, 1001));
 
   // Space pushes the same state the mouse does.
   button.SetFocus();
@@ -106,7 +106,7 @@ TEST_F(MouseInputTest, ButtonKeepsItsPushedAndCheckedStateAndNoClickChecksIt) {
   EXPECT_EQ(state(), BST_PUSHED);
   Headless().KeyUp(m_dialog, VK_SPACE);
   EXPECT_EQ(state(), 0u);
-  EXPECT_EQ(m_dialog.commands.size(), 5u);
+  EXPECT_EQ(m_dialog.m_commands.size(), 5u);
 
   button.SendMessage(BM_SETCHECK, BST_CHECKED);
   EXPECT_EQ(button.SendMessage(BM_GETCHECK), BST_CHECKED);
@@ -115,43 +115,43 @@ TEST_F(MouseInputTest, ButtonKeepsItsPushedAndCheckedStateAndNoClickChecksIt) {
 }
 
 TEST_F(MouseInputTest, HandlerWithoutDefaultProcessingKeepsTheButtonFromClicking) {
-  m_dialog.m_button.defaultProcessing = false;
+  m_dialog.m_button.m_defaultProcessing = false;
   Headless().Click(m_dialog, Inside(kButtonRect));
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
-  EXPECT_THAT(m_dialog.commands, IsEmpty());
+  EXPECT_THAT(m_dialog.m_commands, IsEmpty());
 }
 
 TEST_F(MouseInputTest, DisabledWindowGetsNoMouseInput) {
   Headless().MouseMove(m_dialog, Inside(kDisabledRect));
   Headless().Click(m_dialog, Inside(kDisabledRect));
   Headless().AdvanceClock(10);
-  EXPECT_THAT(m_dialog.m_disabled.log, IsEmpty());
-  EXPECT_THAT(m_dialog.log, ElementsAre("create", "init")) << "nor does the dialog beneath";
+  EXPECT_THAT(m_dialog.m_disabled.m_log, IsEmpty());
+  EXPECT_THAT(m_dialog.m_log, ElementsAre("create", "init")) << "nor does the dialog beneath";
   EXPECT_EQ(Headless().State(m_dialog)->moveDragCount, 0);
 
   m_dialog.m_disabled.EnableWindow(true);
   Headless().Click(m_dialog, Inside(kDisabledRect));
-  EXPECT_THAT(m_dialog.m_disabled.log, ElementsAre("enable 1", "move 37,11", "down 37,11", "setfocus", "up 37,11"));
+  EXPECT_THAT(m_dialog.m_disabled.m_log, ElementsAre("enable 1", "move 37,11", "down 37,11", "setfocus", "up 37,11"));
 }
 
 TEST_F(MouseInputTest, PressOnBareSurfaceOrStaticTextDragsAndSwallowsTheRelease) {
   for (const CPoint point : {CPoint(5, 5), Inside(kStaticRect)}) {
-    m_dialog.log.clear();
+    m_dialog.m_log.clear();
     Headless().MouseMove(m_dialog, point);
     Headless().MouseDown(m_dialog, point);
     Headless().MouseUp(m_dialog, point);
-    EXPECT_THAT(m_dialog.log, ElementsAre("down " + std::to_string(point.x) + "," + std::to_string(point.y)));
+    EXPECT_THAT(m_dialog.m_log, ElementsAre("down " + std::to_string(point.x) + "," + std::to_string(point.y)));
   }
   EXPECT_EQ(Headless().State(m_dialog)->moveDragCount, 2);
   // The next plain click is delivered in full.
-  m_dialog.dragOnPress = false;
-  m_dialog.log.clear();
+  m_dialog.m_dragOnPress = false;
+  m_dialog.m_log.clear();
   Headless().Click(m_dialog, CPoint(5, 5));
-  EXPECT_THAT(m_dialog.log, ElementsAre("down 5,5", "up 5,5"));
+  EXPECT_THAT(m_dialog.m_log, ElementsAre("down 5,5", "up 5,5"));
 }
 
 TEST_F(MouseInputTest, CursorFollowsTheWindowUnderThePointer) {
-  m_dialog.m_button.cursor = LoadCursor(nullptr, IDC_HAND);
+  m_dialog.m_button.m_cursor = LoadCursor(nullptr, IDC_HAND);
   const auto cursorAt = [&](CPoint point) {
     Headless().MouseMove(m_dialog, point);
     return Headless().State(m_dialog)->cursor;
@@ -163,11 +163,11 @@ TEST_F(MouseInputTest, CursorFollowsTheWindowUnderThePointer) {
 }
 
 TEST_F(MouseInputTest, HiddenControlIsNotHitAndItsDialogGetsThePress) {
-  m_dialog.dragOnPress = false;
+  m_dialog.m_dragOnPress = false;
   m_dialog.m_button.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
   Headless().Click(m_dialog, Inside(kButtonRect));
-  EXPECT_THAT(m_dialog.m_button.log, IsEmpty());
-  EXPECT_EQ(m_dialog.log.back(), "up 52,27");
+  EXPECT_THAT(m_dialog.m_button.m_log, IsEmpty());
+  EXPECT_EQ(m_dialog.m_log.back(), "up 52,27");
 }
 
 }  // namespace

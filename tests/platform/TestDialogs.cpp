@@ -43,82 +43,82 @@ std::string At(const char* what, CPoint point) {
 }
 }  // namespace
 
-void CProbe::PreSubclassWindow() { styleAtSubclass = GetStyle(); }
+void CProbe::PreSubclassWindow() { m_styleAtSubclass = GetStyle(); }
 
 void CProbe::OnMouseMove(UINT flags, CPoint point) {
-  log.push_back(At("move", point));
-  if (!tracking) {
+  m_log.push_back(At("move", point));
+  if (!m_tracking) {
     TRACKMOUSEEVENT track;
     track.dwFlags = TME_HOVER | TME_LEAVE;
     track.hwndTrack = this;
-    track.dwHoverTime = hoverTime;
-    tracking = TrackMouseEvent(&track);
+    track.dwHoverTime = m_hoverTime;
+    m_tracking = TrackMouseEvent(&track);
   }
-  if (defaultProcessing) CWnd::OnMouseMove(flags, point);
+  if (m_defaultProcessing) CWnd::OnMouseMove(flags, point);
 }
 
-void CProbe::OnMouseHover(UINT, CPoint point) { log.push_back(At("hover", point)); }
+void CProbe::OnMouseHover(UINT, CPoint point) { m_log.push_back(At("hover", point)); }
 
 void CProbe::OnMouseLeave() {
-  log.push_back("leave");
-  tracking = false;
+  m_log.push_back("leave");
+  m_tracking = false;
 }
 
 void CProbe::OnLButtonDown(UINT flags, CPoint point) {
-  log.push_back(At("down", point));
-  if (defaultProcessing) CWnd::OnLButtonDown(flags, point);
+  m_log.push_back(At("down", point));
+  if (m_defaultProcessing) CWnd::OnLButtonDown(flags, point);
 }
 
 void CProbe::OnLButtonUp(UINT flags, CPoint point) {
-  log.push_back(At("up", point));
-  if (defaultProcessing) CWnd::OnLButtonUp(flags, point);
+  m_log.push_back(At("up", point));
+  if (m_defaultProcessing) CWnd::OnLButtonUp(flags, point);
 }
 
 bool CProbe::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
-  if (cursor != nullptr) {
-    SetCursor(cursor);
+  if (m_cursor != nullptr) {
+    SetCursor(m_cursor);
     return true;
   }
   return CWnd::OnSetCursor(window, hitTest, message);
 }
 
 void CProbe::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-  log.push_back("key " + std::to_string(key));
-  if (defaultProcessing) CWnd::OnKeyDown(key, repeat, flags);
+  m_log.push_back("key " + std::to_string(key));
+  if (m_defaultProcessing) CWnd::OnKeyDown(key, repeat, flags);
 }
 
 void CProbe::OnChar(UINT character, UINT repeat, UINT flags) {
-  log.push_back("char " + std::to_string(character));
-  if (defaultProcessing) CWnd::OnChar(character, repeat, flags);
+  m_log.push_back("char " + std::to_string(character));
+  if (m_defaultProcessing) CWnd::OnChar(character, repeat, flags);
 }
 
 void CProbe::OnSetFocus(CWnd* old) {
-  log.push_back("setfocus");
+  m_log.push_back("setfocus");
   CWnd::OnSetFocus(old);
 }
 
 void CProbe::OnKillFocus(CWnd* next) {
-  log.push_back("killfocus");
+  m_log.push_back("killfocus");
   CWnd::OnKillFocus(next);
 }
 
 void CProbe::OnEnable(bool enable) {
-  log.push_back(enable ? "enable 1" : "enable 0");
+  m_log.push_back(enable ? "enable 1" : "enable 0");
   CWnd::OnEnable(enable);
 }
 
-void CProbe::OnTimer(UINT_PTR id) { log.push_back("timer " + std::to_string(id)); }
+void CProbe::OnTimer(UINT_PTR id) { m_log.push_back("timer " + std::to_string(id)); }
 
 int CTestDialog::OnCreate() {
-  log.push_back("create");
-  if (createResult != 0) return createResult;
+  m_log.push_back("create");
+  if (m_createResult != 0) return m_createResult;
   return CDialog::OnCreate();
 }
 
 bool CTestDialog::OnInitDialog() {
-  log.push_back("init");
+  m_log.push_back("init");
   CDialog::OnInitDialog();
-  if (onInit) onInit(*this);
+  if (m_onInit) m_onInit(*this);
   return true;
 }
 
@@ -130,8 +130,8 @@ void CTestDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 bool CTestDialog::PreTranslateMessage(MSG* pMsg) {
-  preTranslated.push_back(*pMsg);
-  if (swallowEnterAndEscape && pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
+  m_preTranslated.push_back(*pMsg);
+  if (m_swallowEnterAndEscape && pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
     return true;
   }
   return CDialog::PreTranslateMessage(pMsg);
@@ -146,34 +146,34 @@ std::span<const CommandEntry> CTestDialog::GetCommandTable() const {
 }
 
 void CTestDialog::OnButtonClicked() {
-  commands.push_back(1001);
-  if (onCommand) onCommand(*this, 1001);
+  m_commands.push_back(1001);
+  if (m_onCommand) m_onCommand(*this, 1001);
 }
 
 void CTestDialog::OnDefaultClicked() {
-  commands.push_back(1005);
-  if (onCommand) onCommand(*this, 1005);
+  m_commands.push_back(1005);
+  if (m_onCommand) m_onCommand(*this, 1005);
 }
 
 void CTestDialog::OnLButtonDown(UINT flags, CPoint point) {
-  log.push_back(At("down", point));
+  m_log.push_back(At("down", point));
   // The translucent dialogs drag themselves by their bare surface.
-  if (dragOnPress) SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+  if (m_dragOnPress) SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
   CDialog::OnLButtonDown(flags, point);
 }
 
 void CTestDialog::OnLButtonUp(UINT flags, CPoint point) {
-  log.push_back(At("up", point));
+  m_log.push_back(At("up", point));
   CDialog::OnLButtonUp(flags, point);
 }
 
 void CTestDialog::OnTimer(UINT_PTR id) {
-  timers.push_back(id);
-  if (onTimer) onTimer(*this, id);
+  m_timers.push_back(id);
+  if (m_onTimer) m_onTimer(*this, id);
 }
 
 void CTestDialog::OnCancel() {
-  commands.push_back(IDCANCEL);
+  m_commands.push_back(IDCANCEL);
   CDialog::OnCancel();
 }
 

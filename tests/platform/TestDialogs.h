@@ -32,17 +32,17 @@ CPoint Inside(const CRect& rect);
 // The tests' own dialog templates by id; nullptr for any other id.
 const DialogTemplate* TestTemplate(int id);
 
-// A window object that writes every message it gets into a log, then runs
+// A window object that writes every message it gets into a m_log, then runs
 // the default processing unless told not to. Tracks the mouse the way the
 // image button does: hover and leave, armed on the first move.
 class CProbe : public CWnd {
  public:
-  std::vector<std::string> log;
-  bool defaultProcessing = true;
-  bool tracking = false;
-  std::uint32_t hoverTime = 1;
-  HCURSOR cursor = nullptr;
-  WindowStyle styleAtSubclass = 0;
+  std::vector<std::string> m_log;
+  bool m_defaultProcessing = true;
+  bool m_tracking = false;
+  std::uint32_t m_hoverTime = 1;
+  HCURSOR m_cursor = nullptr;
+  WindowStyle m_styleAtSubclass = 0;
 
   void PreSubclassWindow() override;
 
@@ -62,7 +62,7 @@ class CProbe : public CWnd {
 };
 
 // A dialog on template 500 or 501 with probes bound to its controls, a
-// command table, a hook for set-up and one for commands.
+// command table, a hook for set-up and one for m_commands.
 class CTestDialog : public CDialog {
  public:
   explicit CTestDialog(int templateId = kTestDialogId) : CDialog(TestTemplate(templateId)) {}
@@ -71,16 +71,16 @@ class CTestDialog : public CDialog {
   CProbe m_edit;      // 1002
   CProbe m_disabled;  // 1004
   CProbe m_edit2;     // 1006
-  std::vector<std::string> log;
-  std::vector<int> commands;
-  std::vector<MSG> preTranslated;
-  std::vector<UINT_PTR> timers;
-  bool swallowEnterAndEscape = false;
-  bool dragOnPress = true;
-  int createResult = 0;
-  std::function<void(CTestDialog&)> onInit;
-  std::function<void(CTestDialog&, int)> onCommand;
-  std::function<void(CTestDialog&, UINT_PTR)> onTimer;
+  std::vector<std::string> m_log;
+  std::vector<int> m_commands;
+  std::vector<MSG> m_preTranslated;
+  std::vector<UINT_PTR> m_timers;
+  bool m_swallowEnterAndEscape = false;
+  bool m_dragOnPress = true;
+  int m_createResult = 0;
+  std::function<void(CTestDialog&)> m_onInit;
+  std::function<void(CTestDialog&, int)> m_onCommand;
+  std::function<void(CTestDialog&, UINT_PTR)> m_onTimer;
 
   using CDialog::EndDialog;
 

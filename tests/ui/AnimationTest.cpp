@@ -10,7 +10,7 @@ constexpr CPoint kAt{60, 100};
 class AnimationTest : public KitTest {
  protected:
   void Start(std::array<unsigned, 3> frames, bool visible = true) {
-    m_dialog.setUp = [frames, visible](CKitDialog& self) {
+    m_dialog.m_setUp = [frames, visible](CKitDialog& self) {
       EXPECT_TRUE(self.m_animation.LoadImageList(frames));
       PlaceAt(self.m_animation, kAt.x, kAt.y);
       if (!visible) self.m_animation.ShowWindow(SW_HIDE);
@@ -90,7 +90,7 @@ TEST_F(AnimationTest, EnableChangesAdvanceOneFrame) {
 }
 
 TEST_F(AnimationTest, WithoutFramesNothingAdvancesOrDraws) {
-  m_dialog.setUp = [](CKitDialog& self) { self.RegisterTranslucentWnd(&self.m_animation); };
+  m_dialog.m_setUp = [](CKitDialog& self) { self.RegisterTranslucentWnd(&self.m_animation); };
   ASSERT_TRUE(m_dialog.Create());
   const int start = Pushes(m_dialog);
   m_dialog.m_animation.EnableWindow(false);

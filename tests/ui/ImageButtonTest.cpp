@@ -51,7 +51,7 @@ constexpr CPoint kAt{40, 30};
 class ImageButtonTest : public KitTest {
  protected:
   void Start(std::array<unsigned, 5> ids, CTranslucentButton CKitDialog::*which = &CKitDialog::m_buttonA) {
-    m_dialog.setUp = [ids, which](CKitDialog& self) {
+    m_dialog.m_setUp = [ids, which](CKitDialog& self) {
       CTranslucentButton& button = self.*which;
       EXPECT_EQ(button.LoadImageList(ids), ids[kSlotNormal] != 0);
       PlaceAt(button, kAt.x, kAt.y);
@@ -136,7 +136,7 @@ TEST_F(ImageButtonTest, MouseCycleHoverPressReleaseInsideAndLeave) {
   EXPECT_TRUE(m_button->IsHover());
   EXPECT_EQ(Pushes(m_dialog), start + 3);
   EXPECT_TRUE(Shows(IDB_CLOSE_HOVER));
-  EXPECT_EQ(m_dialog.clicked, std::vector<int>{kButtonA}) << "the real button still clicks";
+  EXPECT_EQ(m_dialog.m_clicked, std::vector<int>{kButtonA}) << "the real button still clicks";
 
   Headless().MouseMove(m_dialog, CPoint(200, 150));
   EXPECT_FALSE(m_button->IsHover());
@@ -167,7 +167,7 @@ TEST_F(ImageButtonTest, ReleaseOutsideShowsNormalAtOnceBeforeAnyLeave) {
   EXPECT_FALSE(m_button->IsPressed());
   EXPECT_EQ(m_button->GetCurrentSlot(), kSlotNormal);
   EXPECT_TRUE(Shows(IDB_CLOSE_NORMAL));
-  EXPECT_TRUE(m_dialog.clicked.empty());
+  EXPECT_TRUE(m_dialog.m_clicked.empty());
   // The leave that follows the capture's release changes the look no more.
   EXPECT_EQ(Pushes(m_dialog), pushes + 1);
   EXPECT_FALSE(m_button->IsTracking());
@@ -241,7 +241,7 @@ TEST_F(ImageButtonTest, PressedAndDisabledAreTheWindowsOwnState) {
   EXPECT_EQ(m_button->GetCurrentSlot(), kSlotPressed);
   Headless().KeyUp(m_dialog, VK_SPACE);
   EXPECT_FALSE(m_button->IsPressed());
-  EXPECT_EQ(m_dialog.clicked, std::vector<int>{kButtonA});
+  EXPECT_EQ(m_dialog.m_clicked, std::vector<int>{kButtonA});
 
   // However the window gets disabled, the button's look follows it.
   Headless().MouseMove(m_dialog, CPoint(200, 150));

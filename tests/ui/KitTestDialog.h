@@ -62,8 +62,8 @@ class CKitDialog : public CTranslucentDialog {
   CTranslucentText m_text;
   CTranslucentText m_hiddenText;
   CTranslucentButton m_disabled;
-  std::function<void(CKitDialog&)> setUp;
-  std::vector<int> clicked;
+  std::function<void(CKitDialog&)> m_setUp;
+  std::vector<int> m_clicked;
 
   using CTranslucentDialog::RegisterButton;
   using CTranslucentDialog::RegisterTranslucentWnd;
@@ -81,10 +81,10 @@ class CKitDialog : public CTranslucentDialog {
     DDX_Control(pDX, kDisabled, m_disabled);
   }
   void OnInitChildrenWnds() override {
-    if (setUp) setUp(*this);
+    if (m_setUp) m_setUp(*this);
   }
   bool OnCommand(int id, UINT code) override {
-    if (code == BN_CLICKED) clicked.push_back(id);
+    if (code == BN_CLICKED) m_clicked.push_back(id);
     return CTranslucentDialog::OnCommand(id, code);
   }
 };

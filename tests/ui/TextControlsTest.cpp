@@ -9,7 +9,7 @@ class EditTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    m_dialog.setUp = [](CKitDialog& self) {
+    m_dialog.m_setUp = [](CKitDialog& self) {
       for (CTranslucentEdit* edit : {&self.m_edit, &self.m_edit2}) {
         edit->SetFont("Arial", 14, UnitPixel);
         edit->SetTextColor(0xFFFFFFFFu);
@@ -128,7 +128,7 @@ TEST_F(EditTest, BackspaceRemovesOneCharacterPerKeyDownAndNothingOnEmptyText) {
 class StaticTextTest : public KitTest {
  protected:
   void Start(const char* text) {
-    m_dialog.setUp = [text](CKitDialog& self) {
+    m_dialog.m_setUp = [text](CKitDialog& self) {
       self.m_text.SetFont("微软雅黑", 14, UnitPixel);
       self.m_text.SetTextColor(0xFF000000u);
       if (text != nullptr) self.m_text.SetWindowText(text);

@@ -39,7 +39,7 @@ TEST_F(KitTest, CreationCentresByTheImageSizeTurnsCaptionIntoPopupAndComposesThe
 
 TEST_F(KitTest, MissingBackgroundLeavesTheWindowEmptyAndPushesNothing) {
   CKitDialog dialog(/*backgroundId=*/999);
-  dialog.setUp = [](CKitDialog& self) {
+  dialog.m_setUp = [](CKitDialog& self) {
     self.m_buttonA.LoadImageList(kClose);
     self.RegisterButton(&self.m_buttonA);
   };
@@ -54,7 +54,7 @@ TEST_F(KitTest, MissingBackgroundLeavesTheWindowEmptyAndPushesNothing) {
 
 TEST_F(KitTest, ControlsAreDrawnAtTheirRectanglesInRegistrationOrderAndOnlyWhenVisible) {
   CKitDialog dialog;
-  dialog.setUp = [](CKitDialog& self) {
+  dialog.m_setUp = [](CKitDialog& self) {
     // B overlaps A's lower right part and is registered later, so it is on top.
     self.m_buttonA.LoadImageList(kClose);
     PlaceAt(self.m_buttonA, 40, 30);
@@ -90,7 +90,7 @@ TEST_F(KitTest, ControlsAreDrawnAtTheirRectanglesInRegistrationOrderAndOnlyWhenV
 
 TEST_F(KitTest, OnlyTheKitShowWindowChangesWhatIsDrawn) {
   CKitDialog dialog;
-  dialog.setUp = CloseButtonAt40x30;
+  dialog.m_setUp = CloseButtonAt40x30;
   ASSERT_TRUE(dialog.Create());
   const CRect area(40, 30, 77, 67);
   const int start = Pushes(dialog);
@@ -121,7 +121,7 @@ TEST_F(KitTest, OnlyTheKitShowWindowChangesWhatIsDrawn) {
 
 TEST_F(KitTest, TemplateStyleGivesTheFlagsWhenBound) {
   CKitDialog dialog;
-  dialog.setUp = [](CKitDialog& self) {
+  dialog.m_setUp = [](CKitDialog& self) {
     self.m_hiddenText.SetWindowText("now shown");
     self.RegisterTranslucentWnd(&self.m_hiddenText);
     self.m_disabled.LoadImageList({IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, 0, 0, 0});
@@ -142,7 +142,7 @@ TEST_F(KitTest, TemplateStyleGivesTheFlagsWhenBound) {
 
 TEST_F(KitTest, EnableChangesGoThroughUpdateStateOncePerChange) {
   CKitDialog dialog;
-  dialog.setUp = [](CKitDialog& self) { self.RegisterTranslucentWnd(&self.m_text); };
+  dialog.m_setUp = [](CKitDialog& self) { self.RegisterTranslucentWnd(&self.m_text); };
   ASSERT_TRUE(dialog.Create());
   const int start = Pushes(dialog);
   dialog.m_text.EnableWindow(false);
@@ -162,7 +162,7 @@ TEST_F(KitTest, EnableChangesGoThroughUpdateStateOncePerChange) {
 
 TEST_F(KitTest, PressOnTheBareSurfaceDragsAndAPressOnAButtonDoesNot) {
   CKitDialog dialog;
-  dialog.setUp = CloseButtonAt40x30;
+  dialog.m_setUp = CloseButtonAt40x30;
   ASSERT_TRUE(dialog.Create());
   const int pushes = Pushes(dialog);
   Headless().MouseDown(dialog, CPoint(200, 150));
@@ -178,7 +178,7 @@ TEST_F(KitTest, PressOnTheBareSurfaceDragsAndAPressOnAButtonDoesNot) {
 
 TEST_F(KitTest, PressesOnStaticTextDragButPressesOnAnEditDoNot) {
   CKitDialog dialog;
-  dialog.setUp = [](CKitDialog& self) {
+  dialog.m_setUp = [](CKitDialog& self) {
     self.RegisterTranslucentWnd(&self.m_text);
     self.RegisterTranslucentWnd(&self.m_edit);
   };
@@ -196,7 +196,7 @@ TEST_F(KitTest, PressesOnStaticTextDragButPressesOnAnEditDoNot) {
 
 TEST_F(KitTest, ModalRunComposesOnEveryChangeAndEndsOnEscape) {
   CKitDialog dialog;
-  dialog.setUp = CloseButtonAt40x30;
+  dialog.m_setUp = CloseButtonAt40x30;
   std::vector<int> pushes;
   Headless().Queue([&] {
     pushes.push_back(Pushes(dialog));
@@ -211,7 +211,7 @@ TEST_F(KitTest, ModalRunComposesOnEveryChangeAndEndsOnEscape) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   // First composition; hover; pressed and back to hover.
   EXPECT_EQ(pushes, (std::vector<int>{1, 2, 4}));
-  EXPECT_EQ(dialog.clicked, (std::vector<int>{kButtonA, IDCANCEL}));
+  EXPECT_EQ(dialog.m_clicked, (std::vector<int>{kButtonA, IDCANCEL}));
 }
 
 TEST_F(KitTest, RecompositionAfterAMovePushesAtTheNewPlace) {
@@ -226,7 +226,7 @@ TEST_F(KitTest, RecompositionAfterAMovePushesAtTheNewPlace) {
 
 TEST_F(KitTest, EveryCompositionIsOnTheScreenWhenItReturns) {
   CKitDialog dialog;
-  dialog.setUp = CloseButtonAt40x30;
+  dialog.m_setUp = CloseButtonAt40x30;
   ASSERT_TRUE(dialog.Create());
   Headless().MouseMove(dialog, CPoint(50, 40));
   Headless().AdvanceClock(1);
