@@ -2,6 +2,7 @@
 
 #include "detect/Detection.h"
 #include "detect/linux/PciIdDatabase.h"
+#include "detect/linux/MachineRoot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,7 @@ BENCHMARK(BM_RunDetectionFixtureAmdHybridLaptop)->Unit(benchmark::kMicrosecond)-
 // time as a run does. Intel is listed near the end of the file.
 void BM_PciIdLookupIntel(benchmark::State& state) {
   for (auto _ : state) {
-    PciIdDatabase database("/usr/share/misc/pci.ids");
+    PciIdDatabase database(MachineRoot("/") / "usr/share/misc/pci.ids");
     benchmark::DoNotOptimize(database.Lookup(0x8086, 0x9a49));
   }
 }
@@ -44,7 +45,7 @@ BENCHMARK(BM_PciIdLookupIntel)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PciIdLookupNvidia(benchmark::State& state) {
   for (auto _ : state) {
-    PciIdDatabase database("/usr/share/misc/pci.ids");
+    PciIdDatabase database(MachineRoot("/") / "usr/share/misc/pci.ids");
     benchmark::DoNotOptimize(database.Lookup(0x10de, 0x2504));
   }
 }

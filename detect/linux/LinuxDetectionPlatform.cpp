@@ -4,7 +4,7 @@
 #include "detect/linux/LinuxQueryService.h"
 #include "detect/linux/NetProbe.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace quellor {
@@ -14,17 +14,18 @@ void LinuxDetectionPlatform::Note(std::string text) const {
 }
 
 std::unique_ptr<IQueryService> LinuxDetectionPlatform::ConnectQueryService() {
-  struct stat status;
-  if (::stat(m_root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-      ::access(m_root.c_str(), R_OK | X_OK) != 0) {
-    Note("detection: " + m_root.string() + " is not a readable directory");
+  // The root must be a directory whose entries can be listed.
+  const int fd = m_root.Open("", O_RDONLY | O_DIRECTORY);
+  if (fd < 0) {
+    Note("detection: " + m_root.Path().string() + " is not a readable directory");
     return nullptr;
   }
+  ::close(fd);
   return std::make_unique<LinuxQueryService>(m_root, m_facts, m_notes);
 }
 
 std::optional<std::string> LinuxDetectionPlatform::ReadFirstDriveSerial() {
-  std::optional<std::string> serial = ProbeFirstDriveSerial(m_root);
+  std::optional<std::string> serial = ProbeFirstDriveSerial(m_root.Path());
   if (!serial) {
     Note("drives: no physical drive in " + (m_root / "sys/block").string() +
          " (removable media other than the system disk do not count)");
@@ -33,12 +34,12 @@ std::optional<std::string> LinuxDetectionPlatform::ReadFirstDriveSerial() {
 }
 
 std::string LinuxDetectionPlatform::ReadAdapterAddress() {
-  return quellor::ReadAdapterAddress(m_root);
+  return quellor::ReadAdapterAddress(m_root.Path());
 }
 
 const ProcessorFacts& LinuxDetectionPlatform::Processor() {
   if (!m_processor) {
-    m_processor = ProbeProcessor(m_root, m_facts);
+    m_processor = ProbeProcessor(m_root.Path(), m_facts);
     if (!m_processor->Name) {
       Note("processor: no brand string from CPUID and no model name in " +
            (m_root / "proc/cpuinfo").string());

@@ -74,7 +74,7 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
   std::vector<PropertyBag> instances;
   if (className == "Win32_OperatingSystem") {
     if (!m_operatingSystem) {
-      m_operatingSystem = ProbeOperatingSystem(m_root, m_facts);
+      m_operatingSystem = ProbeOperatingSystem(m_root.Path(), m_facts);
       if (!m_operatingSystem->Caption) {
         Note("operating system: no PRETTY_NAME in " + (m_root / "etc/os-release").string() +
              " or " + (m_root / "usr/lib/os-release").string() + ", and no kernel release");
@@ -88,7 +88,7 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
     }
     instances.push_back(std::move(system));
   } else if (className == "Win32_VideoController") {
-    for (const VideoAdapterFacts& facts : ProbeVideoAdapters(m_root, m_facts)) {
+    for (const VideoAdapterFacts& facts : ProbeVideoAdapters(m_root.Path(), m_facts)) {
       PropertyBag adapter;
       adapter.Set("Caption", Variant::Text(facts.Caption));
       // An unknown size is what WMI reports as null, which the report stores as 0.
@@ -103,7 +103,7 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
            " or " + (m_root / "sys/class/drm").string());
     }
   } else if (className == "Win32_PhysicalMemory") {
-    for (const MemoryModuleFacts& facts : ProbeMemoryModules(m_root)) {
+    for (const MemoryModuleFacts& facts : ProbeMemoryModules(m_root.Path())) {
       PropertyBag module;
       module.Set("Tag", Variant::Text(facts.Tag));
       // Capacity is a uint64, which WMI hands out as decimal text.

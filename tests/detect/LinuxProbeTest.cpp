@@ -154,8 +154,9 @@ TEST(LinuxQueryService, RejectsOtherClassesAndMalformedQueries) {
 // ---- PCI id database ----
 
 TEST(PciIdDatabase, FindsVendorAndDeviceInFixture) {
-  PciIdDatabase database(std::filesystem::path(QUELLOR_TEST_DATA_DIR) /
-                         "fixtures/desktop/usr/share/misc/pci.ids");
+  PciIdDatabase database(MachineRoot(std::filesystem::path(QUELLOR_TEST_DATA_DIR) /
+                                     "fixtures/desktop") /
+                         "usr/share/misc/pci.ids");
   auto names = database.Lookup(0x1002, 0x73bf);
   ASSERT_TRUE(names);
   EXPECT_EQ(names->Vendor, "Advanced Micro Devices, Inc. [AMD/ATI]");
@@ -173,14 +174,15 @@ TEST(PciIdDatabase, FindsVendorAndDeviceInFixture) {
 }
 
 TEST(PciIdDatabase, MissingFileFindsNothing) {
-  PciIdDatabase database("/nonexistent/pci.ids");
+  PciIdDatabase database(MachineRoot("/") / "nonexistent/pci.ids");
   EXPECT_EQ(database.Lookup(0x10de, 0x2504), std::nullopt);
 }
 
 TEST(PciIdDatabase, FindsDevicesInSystemDatabase) {
-  const std::filesystem::path path = "/usr/share/misc/pci.ids";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "Debian package pci.ids not installed";
-  PciIdDatabase database(path);
+  if (!std::filesystem::exists("/usr/share/misc/pci.ids")) {
+    GTEST_SKIP() << "Debian package pci.ids not installed";
+  }
+  PciIdDatabase database(MachineRoot("/") / "usr/share/misc/pci.ids");
   auto virtio = database.Lookup(0x1af4, 0x1050);
   ASSERT_TRUE(virtio);
   EXPECT_EQ(virtio->Vendor, "Red Hat, Inc.");
