@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <string>
 
 namespace quellor {
@@ -42,6 +43,11 @@ class TempTree {
   }
   void MakeDirectory(const std::string& relative) const {
     std::filesystem::create_directories(m_root / relative);
+  }
+  void Fifo(const std::string& relative) const {
+    const auto path = m_root / relative;
+    std::filesystem::create_directories(path.parent_path());
+    ::mkfifo(path.c_str(), 0600);
   }
   const std::filesystem::path& Root() const { return m_root; }
 
