@@ -14,6 +14,7 @@
 
 #include "app/ReportOptions.h"
 #include "detect/Detection.h"
+#include "detect/MachineText.h"
 #include "submit/CompactJsonWriter.h"
 #include "submit/SubmissionRequest.h"
 #include "submit/Validation.h"
@@ -32,12 +33,13 @@ constexpr int kMaximumReportDepth = 100;
 constexpr char kPhonePrompt[] = "请输入您的手机号码后再提交";
 constexpr char kEmailPrompt[] = "请输入您的邮箱帐号后再提交";
 
-// Keeps an error on one line whatever a file name or parser message holds.
+// Keeps an error on one line whatever a file name or parser message holds,
+// with no terminal control character and as valid UTF-8.
 std::string OneLine(std::string_view text) {
   std::string line;
   bool pendingSpace = false;
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == ' ') {
+  for (const char c : MachineText(text)) {
+    if (c == ' ') {
       pendingSpace = !line.empty();
       continue;
     }

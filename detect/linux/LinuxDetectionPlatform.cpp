@@ -2,6 +2,7 @@
 
 #include "detect/linux/DiskProbe.h"
 #include "detect/linux/LinuxQueryService.h"
+#include "detect/MachineText.h"
 #include "detect/linux/NetProbe.h"
 
 #include <fcntl.h>
@@ -29,8 +30,9 @@ std::optional<std::string> LinuxDetectionPlatform::ReadFirstDriveSerial() {
   if (!serial) {
     Note("drives: no physical drive in " + (m_root / "sys/block").string() +
          " (removable media other than the system disk do not count)");
+    return std::nullopt;
   }
-  return serial;
+  return MachineSerialText(*serial);
 }
 
 std::string LinuxDetectionPlatform::ReadAdapterAddress() {
@@ -52,7 +54,11 @@ const ProcessorFacts& LinuxDetectionPlatform::Processor() {
   return *m_processor;
 }
 
-std::optional<std::string> LinuxDetectionPlatform::ReadProcessorName() { return Processor().Name; }
+std::optional<std::string> LinuxDetectionPlatform::ReadProcessorName() {
+  const std::optional<std::string>& name = Processor().Name;
+  if (!name) return std::nullopt;
+  return MachineText(*name);
+}
 
 std::optional<std::uint32_t> LinuxDetectionPlatform::ReadProcessorClock() {
   return Processor().ClockMHz;

@@ -343,6 +343,29 @@ TEST(ReportCommand, UnreadableRootIsSaidAndTheRequestKept) {
   EXPECT_NE(jsonErr.str().find("is not a readable directory; nothing was detected"), std::string::npos);
 }
 
+// A kernel release with a line feed and terminal escapes inside: the summary
+// is still four lines, and nothing reaches the terminal raw.
+TEST(ReportCommand, MachineTextNeverBreaksTheOutput) {
+  if (!DetectionReadsMachineTrees()) GTEST_SKIP() << "this build reads no machine trees";
+  const fs::path root = fs::temp_directory_path() / ("quellor-text-" + std::to_string(::getpid()));
+  fs::create_directories(root / "proc/sys/kernel");
+  std::ofstream(root / "proc/sys/kernel/osrelease") << "6.1.0\nSECOND LINE\x1b[2J\r\x9b" "31m\n";
+  const std::string rootText = root.string();
+  for (const char* mode : {"--summary", "--json"}) {
+    const char* argv[] = {"--root", rootText.c_str(), mode};
+    std::ostringstream out, err;
+    EXPECT_EQ(RunReportCommand(argv, out, err, ReportCommandContext{}), 0);
+    const std::string text = out.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), mode == std::string("--summary") ? 4 : 1)
+        << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x9b'), std::string::npos) << text;
+    EXPECT_NE(text.find("Linux 6.1.0 SECOND LINE [2J "), std::string::npos) << text;
+  }
+  fs::remove_all(root);
+}
+
 TEST(ReportCommand, HelpPrintsUsage) {
   std::ostringstream out;
   std::ostringstream err;

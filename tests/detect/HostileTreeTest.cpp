@@ -176,6 +176,19 @@ TEST(CpuList, CountsDistinctProcessorsAndRefusesTheImpossible) {
   EXPECT_EQ(RunDetection(summary, {tree.Root()})["cpu"]["core"].asInt(), 1);
 }
 
+// A module of 2^63 bytes made the memory text "-8796093022208M".
+TEST(HostileTree, ImpossibleModuleSizesAreRefused) {
+  TempTree tree;
+  tree.Write("run/udev/data/+dmi:id",
+             "E:MEMORY_DEVICE_0_SIZE=9223372036854775808\nE:MEMORY_DEVICE_1_SIZE=8589934592\n"
+             "E:MEMORY_DEVICE_2_SIZE=18446744073709551615\n");
+  HardwareSummary summary;
+  const Json::Value report = RunDetection(summary, {tree.Root()});
+  EXPECT_EQ(FormatMemoryText(summary.MemoryTotal), "8G");
+  EXPECT_EQ(WriteCompactJson(report["Win32_PhysicalMemory"]),
+            "[{\"Capacity\":\"8589934592\",\"Tag\":\"Physical Memory 1\"}]\n");
+}
+
 // ---- Udev's hardware database ----
 
 // A hwdb.bin image from nodes that may point at each other by index, so that
