@@ -37,6 +37,14 @@ std::uint64_t Little64(const unsigned char* bytes) {
 
 bool IsGlob(char c) { return c == '*' || c == '?' || c == '['; }
 
+bool IsClassName(std::string_view name) {
+  for (std::string_view known : {"alnum", "alpha", "blank", "cntrl", "digit", "graph", "lower",
+                                 "print", "punct", "space", "upper", "xdigit"}) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
 // A character class name of a bracket expression ("[:digit:]").
 bool InClass(std::string_view name, unsigned char c) {
   if (name == "alnum") return std::isalnum(c);
@@ -54,17 +62,28 @@ bool InClass(std::string_view name, unsigned char c) {
   return false;
 }
 
+// Where the class name of "[:name:]" at `open` ends (at its ":]"), or npos.
+// A class name is lower-case letters up to ":]"; anything else makes the "["
+// an ordinary member (as glibc reads it).
+size_t ClassNameEnd(std::string_view pattern, size_t open) {
+  if (!pattern.substr(open).starts_with("[:")) return std::string_view::npos;
+  size_t end = open + 2;
+  while (end < pattern.size() && pattern[end] >= 'a' && pattern[end] < 'z') ++end;
+  return pattern.substr(end).starts_with(":]") ? end : std::string_view::npos;
+}
+
 // Matches one pattern element at `p` (not "*") against c. Sets `next` to the
-// element's end. A "[" without its "]" stands for itself.
+// element's end. A "[" without its "]" stands for itself; a trailing
+// backslash and an unknown class name ("[[:nope:]]") match nothing.
 bool MatchElement(std::string_view pattern, size_t p, char c, size_t& next) {
   const char first = pattern[p];
   if (first == '?') {
     next = p + 1;
     return true;
   }
-  if (first == '\\' && p + 1 < pattern.size()) {
+  if (first == '\\') {
     next = p + 2;
-    return pattern[p + 1] == c;
+    return p + 1 < pattern.size() && pattern[p + 1] == c;
   }
   if (first != '[') {
     next = p + 1;
@@ -77,20 +96,24 @@ bool MatchElement(std::string_view pattern, size_t p, char c, size_t& next) {
   bool firstMember = true;
   while (i < pattern.size() && (pattern[i] != ']' || firstMember)) {
     firstMember = false;
-    if (pattern.substr(i).starts_with("[:")) {
-      const size_t close = pattern.find(":]", i + 2);
-      if (close != std::string_view::npos) {
-        matched |= InClass(pattern.substr(i + 2, close - i - 2), static_cast<unsigned char>(c));
-        i = close + 2;
-        continue;
-      }
+    if (const size_t end = ClassNameEnd(pattern, i); end != std::string_view::npos) {
+      const std::string_view name = pattern.substr(i + 2, end - i - 2);
+      if (!IsClassName(name)) return false;
+      matched |= InClass(name, static_cast<unsigned char>(c));
+      i = end + 2;
+      continue;
     }
     char low = pattern[i];
-    if (low == '\\' && i + 1 < pattern.size()) low = pattern[++i];
+    if (low == '\\') {
+      if (i + 1 >= pattern.size()) return false;
+      low = pattern[++i];
+    }
     ++i;
     char high = low;
     if (i + 1 < pattern.size() && pattern[i] == '-' && pattern[i + 1] != ']') {
       high = pattern[i + 1];
+      // A class cannot end a range; glibc then matches nothing.
+      if (high == '[' && ClassNameEnd(pattern, i + 1) != std::string_view::npos) return false;
       if (high == '\\' && i + 2 < pattern.size()) high = pattern[++i + 1];
       i += 2;
     }

@@ -312,6 +312,32 @@ TEST(UdevHardwareDatabase, MatchesModaliasPatterns) {
   for (const auto& [modalias, names] : rows) EXPECT_EQ(ModelOf(database, modalias), names) << modalias;
 }
 
+TEST(UdevHardwareDatabase, GlobsMatchAsFnmatchDoes) {
+  struct Row {
+    const char* pattern;
+    const char* text;
+    bool matches;
+  };
+  const std::string manyA(200, 'a');
+  const std::vector<Row> rows = {
+      {"pci:v00008086d*", "pci:v00008086d00009A49sv", true},
+      {"pci:v00008086d00009A4?*", "pci:v00008086d00009A49", true},
+      {"pci:v0000*d0000[0-9A-F]A49*", "pci:v00008086d00009A49", true},
+      {"pci:v0000*d0000[!0-9]A49*", "pci:v00008086d00009A49", false},
+      {"*[[:digit:]]", "abc7", true},
+      {"*[[:nope:]]", "abc7", false},
+      {"a\\*", "a*", true},
+      {"a\\*", "ab", false},
+      {"a\\", "a\\", false},  // a trailing backslash matches nothing
+      {"[]]", "]", true},
+      {"[a", "[a", true},  // no closing bracket: a plain "["
+      {"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", manyA.c_str(), false},
+      {"", "", true},
+      {"*", "", true},
+  };
+  for (const Row& row : rows) EXPECT_EQ(MatchesGlob(row.pattern, row.text), row.matches) << row.pattern;
+}
+
 TEST(UdevHardwareDatabase, MissingOrDamagedFileGivesNothing) {
   UdevHardwareDatabase missing("/nonexistent-root");
   EXPECT_TRUE(missing.Lookup("pci:v00008086d00009A49").empty());
