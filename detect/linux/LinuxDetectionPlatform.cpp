@@ -26,7 +26,7 @@ std::unique_ptr<IQueryService> LinuxDetectionPlatform::ConnectQueryService() {
 }
 
 std::optional<std::string> LinuxDetectionPlatform::ReadFirstDriveSerial() {
-  std::optional<std::string> serial = ProbeFirstDriveSerial(m_root.Path());
+  std::optional<std::string> serial = ProbeFirstDriveSerial(m_root);
   if (!serial) {
     Note("drives: no physical drive in " + (m_root / "sys/block").string() +
          " (removable media other than the system disk do not count)");
@@ -36,12 +36,12 @@ std::optional<std::string> LinuxDetectionPlatform::ReadFirstDriveSerial() {
 }
 
 std::string LinuxDetectionPlatform::ReadAdapterAddress() {
-  return quellor::ReadAdapterAddress(m_root.Path());
+  return quellor::ReadAdapterAddress(m_root);
 }
 
 const ProcessorFacts& LinuxDetectionPlatform::Processor() {
   if (!m_processor) {
-    m_processor = ProbeProcessor(m_root.Path(), m_facts);
+    m_processor = ProbeProcessor(m_root, m_facts);
     if (!m_processor->Name) {
       Note("processor: no brand string from CPUID and no model name in " +
            (m_root / "proc/cpuinfo").string());

@@ -77,7 +77,7 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
   std::vector<PropertyBag> instances;
   if (className == "Win32_OperatingSystem") {
     if (!m_operatingSystem) {
-      m_operatingSystem = ProbeOperatingSystem(m_root.Path(), m_facts);
+      m_operatingSystem = ProbeOperatingSystem(m_root, m_facts);
       if (!m_operatingSystem->Caption) {
         Note("operating system: no PRETTY_NAME in " + (m_root / "etc/os-release").string() +
              " or " + (m_root / "usr/lib/os-release").string() + ", and no kernel release");
@@ -93,7 +93,7 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
     }
     instances.push_back(std::move(system));
   } else if (className == "Win32_VideoController") {
-    for (const VideoAdapterFacts& facts : ProbeVideoAdapters(m_root.Path(), m_facts)) {
+    for (const VideoAdapterFacts& facts : ProbeVideoAdapters(m_root, m_facts)) {
       PropertyBag adapter;
       adapter.Set("Caption", Variant::Text(MachineText(facts.Caption)));
       // An unknown size is what WMI reports as null, which the report stores as 0.
@@ -108,7 +108,7 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
            " or " + (m_root / "sys/class/drm").string());
     }
   } else if (className == "Win32_PhysicalMemory") {
-    for (const MemoryModuleFacts& facts : ProbeMemoryModules(m_root.Path())) {
+    for (const MemoryModuleFacts& facts : ProbeMemoryModules(m_root)) {
       if (facts.CapacityBytes > kMaximumModuleBytes) continue;
       PropertyBag module;
       module.Set("Tag", Variant::Text(facts.Tag));

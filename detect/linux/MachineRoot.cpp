@@ -162,6 +162,37 @@ int OpenInRootByComponents(int rootFd, std::string_view relative, int flags) {
   return ::openat(directories.Current(), ".", flags | kAlwaysFlags);
 }
 
+int OpenBelowWithoutLinks(int directoryFd, std::string_view relative, int flags) {
+  const std::string path(relative);
+  if (KernelResolvesInRoot()) {
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags | kAlwaysFlags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long fd = ::syscall(SYS_openat2, directoryFd, path.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+  }
+  std::vector<std::string> pending;
+  PushComponents(pending, relative);
+  DirectoryStack directories(directoryFd);
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    if (name == "..") {
+      errno = EXDEV;  // as RESOLVE_BENEATH reports it
+      return -1;
+    }
+    if (name == ".") continue;
+    if (pending.empty()) {
+      return ::openat(directories.Current(), name.c_str(), flags | O_NOFOLLOW | kAlwaysFlags);
+    }
+    const int fd = ::openat(directories.Current(), name.c_str(),
+                            O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    directories.Enter(fd);
+  }
+  return ::openat(directories.Current(), ".", flags | kAlwaysFlags);
+}
+
 struct MachineRoot::Handle {
   explicit Handle(std::filesystem::path directory) : path(std::move(directory)) {
     fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -257,12 +288,6 @@ std::optional<std::string> MachineRoot::LinkText(std::string_view relative) cons
   if (!isLink) return std::nullopt;
   return text;
 }
-
-MachinePath::MachinePath(const std::filesystem::path& absolute)
-    : MachinePath([] {
-        static const MachineRoot system("/");
-        return system;
-      }() / absolute.string()) {}
 
 MachinePath MachinePath::operator/(std::string_view name) const {
   name = WithoutLeadingSlashes(name);

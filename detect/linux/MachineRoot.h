@@ -58,9 +58,6 @@ class MachinePath {
  public:
   MachinePath(MachineRoot root, std::string relative)
       : m_root(std::move(root)), m_relative(std::move(relative)) {}
-  // FIXME: a plain path means this machine's own root, until every probe
-  // reads through its MachineRoot; then this goes.
-  MachinePath(const std::filesystem::path& absolute);  // NOLINT(google-explicit-constructor)
 
   MachinePath operator/(std::string_view name) const;
   std::string string() const;
@@ -84,5 +81,12 @@ int OpenInRootWithKernel(int rootFd, std::string_view relative, int flags);
 // one component at a time with O_NOFOLLOW, reading and following each
 // symbolic link ourselves (at most 40, then ELOOP), for older kernels.
 int OpenInRootByComponents(int rootFd, std::string_view relative, int flags);
+
+// Opens `relative` below a directory already opened inside a root, following
+// no symbolic link at all and refusing "..": for walks over many entries of
+// one sysfs directory, where a lookup from the root each time would cost.
+// openat2 with RESOLVE_BENEATH and RESOLVE_NO_SYMLINKS, else one component
+// at a time with O_NOFOLLOW.
+int OpenBelowWithoutLinks(int directoryFd, std::string_view relative, int flags);
 
 }  // namespace quellor

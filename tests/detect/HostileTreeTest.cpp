@@ -117,6 +117,53 @@ TEST(HostileTree, LinksOutOfTheRootReadNothingOutside) {
   EXPECT_FALSE(report.isMember("Win32_OperatingSystem")) << WriteCompactJson(report);
 }
 
+// A drive serial linked to a file of this machine (/etc/shadow would put a
+// kilobyte of it into the request).
+TEST(HostileTree, DriveSerialLinkedOutOfTheRootReadsNothing) {
+  TempTree outside;
+  outside.Write("shadow", "root:$6$secret:19000:0:99999:7:::\n");
+  TempTree tree;
+  tree.Link("sys/block/vda/device", "../../devices/virtio0");
+  tree.Link("sys/block/vda/serial", (outside.Root() / "shadow").string());
+  tree.Link("sys/devices/virtio0/serial", "../../../../../../../../.." + outside.Root().string() + "/shadow");
+  HardwareSummary summary;
+  const Json::Value report = RunDetection(summary, {tree.Root()});
+  EXPECT_EQ(report["DiskDriver"]["SerialNumber"].asString(), "") << WriteCompactJson(report);
+}
+
+// The disk's "dev" attribute named udev's database file by pasting its text
+// into a path; "../.." in it walked to another file.
+TEST(HostileTree, DeviceNumberThatIsAPathNamesNoFile) {
+  TempTree tree;
+  tree.Link("sys/block/vda/device", "../../devices/virtio0");
+  tree.Write("sys/block/vda/dev", "../../../etc/fake\n");
+  std::filesystem::create_directories(tree.Root() / "run/udev/data/b..");
+  tree.Write("run/udev/etc/fake", "E:ID_SERIAL_SHORT=FROMPATH\n");
+  HardwareSummary summary;
+  const Json::Value report = RunDetection(summary, {tree.Root()});
+  EXPECT_EQ(report["DiskDriver"]["SerialNumber"].asString(), "");
+}
+
+// Memory blocks: a block size times the block count that wrapped to 0, and
+// block directories linked out of the tree.
+TEST(HostileTree, MemoryBlocksNeitherWrapNorLeaveTheRoot) {
+  TempTree tree;
+  tree.Write("sys/devices/system/memory/block_size_bytes", "8000000000000000\n");
+  tree.Write("sys/devices/system/memory/memory0/online", "1\n");
+  tree.Write("sys/devices/system/memory/memory1/online", "1\n");
+  HardwareSummary summary;
+  Json::Value report = RunDetection(summary, {tree.Root()});
+  EXPECT_FALSE(report.isMember("Win32_PhysicalMemory")) << WriteCompactJson(report);
+
+  TempTree outside;
+  outside.Write("online", "1\n");
+  tree.Write("sys/devices/system/memory/block_size_bytes", "8000000\n");
+  tree.Link("sys/devices/system/memory/memory2", outside.Root().string());
+  tree.Link("sys/devices/system/memory/memory3/online", (outside.Root() / "online").string());
+  report = RunDetection(summary, {tree.Root()});
+  EXPECT_EQ(report["Win32_PhysicalMemory"][0]["Capacity"].asString(), "268435456");
+}
+
 // What a tree copied from a real machine holds: absolute and relative links
 // that mean the tree's own files.
 TEST(HostileTree, LinksInsideACopiedTreeWork) {
@@ -125,11 +172,19 @@ TEST(HostileTree, LinksInsideACopiedTreeWork) {
   tree.Link("etc/os-release", "../usr/lib/os-release");
   tree.Write("realproc/osrelease", "6.1.0-copied\n");
   tree.Link("proc/sys/kernel/osrelease", "/realproc/osrelease");
+  const std::string device = "sys/devices/pci0000:00/0000:00:1f.6/net/eno1/";
+  tree.Write(device + "ifindex", "2\n");
+  tree.Write(device + "type", "1\n");
+  tree.Write(device + "address", "00:1a:2b:3c:4d:5e\n");
+  tree.Link(device + "device", "../../../0000:00:1f.6");
+  tree.Link("sys/class/net/eno1", "/" + device);
+  tree.Link("sys/block/sda/device", "/sys/devices/pci0000:00/0000:00:17.0/ata1");
   TreeSystemFacts facts(tree.Root());
   EXPECT_EQ(facts.KernelRelease(), "6.1.0-copied");
   HardwareSummary summary;
-  RunDetection(summary, {tree.Root()});
+  const Json::Value report = RunDetection(summary, {tree.Root()});
   EXPECT_EQ(summary.OsName, "Copied Linux");
+  EXPECT_EQ(report["DiskDriver"]["SerialNumber"].asString(), "001A2B3C4D5E");
 }
 
 // FIFOs, a huge sparse file, binary garbage and a directory where files

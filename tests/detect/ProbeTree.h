@@ -2,6 +2,7 @@
 
 // Small machine trees built per test case, and system facts set by hand.
 
+#include "detect/linux/MachineRoot.h"
 #include "detect/linux/SystemFacts.h"
 
 #include <filesystem>
@@ -13,8 +14,9 @@
 namespace quellor {
 
 // The small udev hardware database that the laptop fixture carries.
-inline const std::filesystem::path kHwdbFixture =
-    std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop/usr/lib/udev/hwdb.bin";
+inline const MachinePath kHwdbFixture =
+    MachineRoot(std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop") /
+    "usr/lib/udev/hwdb.bin";
 
 // A directory tree made for one test and removed after it.
 class TempTree {
