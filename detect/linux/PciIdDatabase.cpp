@@ -79,33 +79,67 @@ size_t LineStartFrom(std::string_view text, size_t position, size_t end) {
   return NextLineStart(text, position, end);
 }
 
+// Sixteen bytes at a time: vendor blocks run to hundreds of kilobytes
+// (Intel's), so the line feeds that start a top-level line are looked for in
+// vectors. hits(q) says, for each i, whether data[q + i] is a line feed and
+// data[q + i + 1] starts a top-level line.
+using Bytes = unsigned char __attribute__((vector_size(16)));
+
+bool AnyTopLevelLineAfter(const char* data) {
+  Bytes here, next;
+  std::memcpy(&here, data, sizeof here);
+  std::memcpy(&next, data + 1, sizeof next);
+  const auto hits = (here == '\n') & (next != '\t') & (next != '#') & (next != '\n') & (next != '\r');
+  std::uint64_t words[2];
+  std::memcpy(words, &hits, sizeof words);
+  return (words[0] | words[1]) != 0;
+}
+
+bool TopLevelLineAfter(const char* data, size_t q) {
+  return data[q] == '\n' && StartsTopLevelLine(data[q + 1]);
+}
+
 // The first top-level line that starts in [from, end), from a line start;
-// else end. Vendor blocks run to hundreds of kilobytes (Intel's), so this
-// looks at sixteen bytes at a time for a line feed followed by such a line.
+// else end.
 size_t FindTopLevelLine(std::string_view text, size_t from, size_t end) {
   if (from >= end) return end;
   if (StartsTopLevelLine(text[from])) return from;
-  using Bytes = unsigned char __attribute__((vector_size(16)));
   const char* data = text.data();
   size_t q = from;
-  // Line feeds at q.. and the bytes after them at q+1..; a hit at q+i means
-  // the line at q+i+1 starts in [from, end).
   for (; q + sizeof(Bytes) + 1 <= end; q += sizeof(Bytes)) {
-    Bytes here, next;
-    std::memcpy(&here, data + q, sizeof here);
-    std::memcpy(&next, data + q + 1, sizeof next);
-    const auto hits = (here == '\n') & (next != '\t') & (next != '#') & (next != '\n') & (next != '\r');
-    std::uint64_t words[2];
-    std::memcpy(words, &hits, sizeof words);
-    if ((words[0] | words[1]) == 0) continue;
-    for (size_t i = 0; i < sizeof(Bytes); ++i) {
-      if (data[q + i] == '\n' && StartsTopLevelLine(data[q + i + 1])) return q + i + 1;
+    if (!AnyTopLevelLineAfter(data + q)) continue;
+    for (size_t i = q; i < q + sizeof(Bytes); ++i) {
+      if (TopLevelLineAfter(data, i)) return i + 1;
     }
   }
   for (; q + 1 < end; ++q) {
-    if (data[q] == '\n' && StartsTopLevelLine(data[q + 1])) return q + 1;
+    if (TopLevelLineAfter(data, q)) return q + 1;
   }
   return end;
+}
+
+// The last top-level line that starts in [low, position], where low is a
+// line start; else npos.
+size_t FindTopLevelLineBefore(std::string_view text, size_t low, size_t position) {
+  const char* data = text.data();
+  // A line feed at i in [low, position) starts a line at i + 1 in (low, position].
+  size_t q = position;
+  while (q - low >= sizeof(Bytes)) {
+    const size_t block = q - sizeof(Bytes);
+    const bool readable = block + sizeof(Bytes) + 1 <= text.size();
+    if (!readable || AnyTopLevelLineAfter(data + block)) {
+      for (size_t i = q; i-- > block;) {
+        if (i + 1 < text.size() && TopLevelLineAfter(data, i)) return i + 1;
+      }
+    }
+    q = block;
+  }
+  while (q > low) {
+    --q;
+    if (q + 1 < text.size() && TopLevelLineAfter(data, q)) return q + 1;
+  }
+  if (low < text.size() && StartsTopLevelLine(text[low])) return low;
+  return std::string_view::npos;
 }
 
 // The first device line ("\tdddd  ") that starts in [from, end), from a line
@@ -152,14 +186,36 @@ std::optional<size_t> Bisect(std::string_view text, size_t begin, size_t end, st
   return std::nullopt;
 }
 
+// The vendor line of `vendor` by bisection: from each probe, back to the
+// nearest top-level line (inside a large block, that is its own vendor line,
+// so a probe that lands in the block sought finds it at once).
+std::optional<size_t> FindVendorLine(std::string_view text, std::uint16_t vendor) {
+  // The line sought, if there, starts in [low, high); low is a line start.
+  size_t low = 0, high = text.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    const size_t line = FindTopLevelLineBefore(text, low, middle);
+    if (line == std::string_view::npos) {
+      low = NextLineStart(text, middle, high);  // only device lines in [low, middle]
+      continue;
+    }
+    const std::optional<std::uint16_t> id = IdAt(text, line);
+    if (id && *id == vendor) return line;
+    if (id && *id < vendor) {
+      low = NextLineStart(text, std::max(line, middle), high);
+    } else {
+      high = line;  // a larger id, or the sections after the vendors
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PciIdDatabase::Names> PciIdDatabase::LookupInText(std::string_view text,
                                                                 std::uint16_t vendor,
                                                                 std::uint16_t device) {
-  const auto topLevel = [&](size_t from, size_t to) { return FindTopLevelLine(text, from, to); };
-  const auto vendorId = [&](size_t line) { return IdAt(text, line); };
-  const std::optional<size_t> vendorLine = Bisect(text, 0, text.size(), vendor, topLevel, vendorId);
+  const std::optional<size_t> vendorLine = FindVendorLine(text, vendor);
   if (!vendorLine) return std::nullopt;
 
   Names names;

@@ -190,6 +190,32 @@ TEST(PciIdDatabase, FindsDevicesInSystemDatabase) {
   // Same device id under other vendors must not be taken.
   EXPECT_EQ(database.Lookup(0x10de, 0x1050)->Device, "GF119M [GeForce GT 520M]");
   EXPECT_EQ(database.Lookup(0x8086, 0x1050)->Device, "82562EZ 10/100 Ethernet Controller");
+
+  // Every vendor and every seventh device, found by bisection, against a
+  // plain reading of the file line by line.
+  const std::string text = *ReadFileText(MachineRoot("/") / "usr/share/misc/pci.ids", 1 << 24);
+  std::string_view rest = text;
+  std::optional<std::uint16_t> vendor;
+  size_t devices = 0;
+  auto idOf = [](std::string_view line) {
+    return static_cast<std::uint16_t>(std::stoi(std::string(line.substr(0, 4)), nullptr, 16));
+  };
+  while (!rest.empty()) {
+    const std::string_view line = NextLine(rest);
+    if (line.size() > 6 && line.substr(4, 2) == "  " && line.find_first_not_of("0123456789abcdef") == 4) {
+      vendor = idOf(line);
+      const auto names = PciIdDatabase::LookupInText(text, *vendor, 0xfffe);
+      ASSERT_TRUE(names) << line;
+      EXPECT_EQ(names->Vendor, TrimBlanks(line.substr(6))) << line;
+    } else if (line.starts_with("C ")) {
+      vendor.reset();  // the device classes follow the vendors
+    } else if (vendor && line.size() > 7 && line[0] == '\t' && line[1] != '\t' && ++devices % 7 == 0) {
+      const auto names = PciIdDatabase::LookupInText(text, *vendor, idOf(line.substr(1)));
+      ASSERT_TRUE(names) << line;
+      EXPECT_EQ(names->Device, TrimBlanks(line.substr(7))) << line;
+    }
+  }
+  EXPECT_GT(devices, 10000u);
 }
 
 // ---- Source order on small trees ----
