@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """Hostile requests against tools/reference_server.py: each gets an answer."""
 
-import importlib.util
 import os
 import socket
 import subprocess
@@ -13,9 +12,8 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__f
 SCRIPT = os.path.join(SOURCE_DIR, "tools", "reference_server.py")
 SECRET = "TestSecret0123456789abcdefghijkl"
 
-spec = importlib.util.spec_from_file_location("reference_server", SCRIPT)
-reference_server = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(reference_server)
+sys.path.insert(0, os.path.dirname(SCRIPT))
+import reference_server  # noqa: E402  (found through the path just set)
 
 
 def query(data):
