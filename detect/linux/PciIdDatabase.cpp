@@ -162,25 +162,21 @@ std::string NameAfterId(std::string_view text, size_t nameStart) {
   return std::string(text.substr(start, std::min(end - start, kMaximumNameLength)));
 }
 
-// Bisection over the lines in [begin, end) for the line whose id is `id`.
-// findLine(from, to) gives the first line that starts in [from, to) and is
-// one of those bisected (else to); idOf gives its id, or nullopt for a line
-// that ends the sorted run (it counts as larger than every id).
-template <typename FindLine, typename IdOf>
-std::optional<size_t> Bisect(std::string_view text, size_t begin, size_t end, std::uint16_t id,
-                             FindLine findLine, IdOf idOf) {
+// The device line of `device` in a vendor's block [begin, end), by
+// bisection: from each probe, on to the next device line.
+std::optional<size_t> FindDeviceLineIn(std::string_view text, size_t begin, size_t end,
+                                       std::uint16_t device) {
   // The line sought, if there, starts in [low, high); low is a line start.
   size_t low = begin, high = end;
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
-    const size_t line = findLine(LineStartFrom(text, middle, high), high);
-    const std::optional<std::uint16_t> found = line < high ? idOf(line) : std::nullopt;
-    if (found && *found == id) return line;
-    if (found && *found < id) {
+    const size_t line = FindDeviceLine(text, LineStartFrom(text, middle, high), high);
+    const std::optional<std::uint16_t> id = line < high ? IdAt(text, line + 1) : std::nullopt;
+    if (id && *id == device) return line;
+    if (id && *id < device) {
       low = NextLineStart(text, line, high);
     } else {
-      // Nothing from middle on, or only larger ids: it lies before middle.
-      high = middle;
+      high = middle;  // nothing from middle on, or only larger ids
     }
   }
   return std::nullopt;
@@ -222,10 +218,7 @@ std::optional<PciIdDatabase::Names> PciIdDatabase::LookupInText(std::string_view
   names.Vendor = NameAfterId(text, *vendorLine + 4);
   const size_t blockStart = NextLineStart(text, *vendorLine, text.size());
   const size_t blockEnd = FindTopLevelLine(text, blockStart, text.size());
-  const auto deviceLine = [&](size_t from, size_t to) { return FindDeviceLine(text, from, to); };
-  const auto deviceId = [&](size_t line) { return IdAt(text, line + 1); };
-  if (const std::optional<size_t> line =
-          Bisect(text, blockStart, blockEnd, device, deviceLine, deviceId)) {
+  if (const std::optional<size_t> line = FindDeviceLineIn(text, blockStart, blockEnd, device)) {
     names.Device = NameAfterId(text, *line + 5);
   }
   return names;
