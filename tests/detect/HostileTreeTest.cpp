@@ -317,6 +317,21 @@ TEST(UdevHardwareDatabase, NodeThatPointsAtItselfIsADamagedFile) {
   EXPECT_TRUE(database.IsDamaged());
 }
 
+// The same database in a machine tree: the run ends, and the adapter is
+// named by its ids.
+TEST(HostileTree, CyclicHardwareDatabaseEndsTheRun) {
+  TempTree tree;
+  tree.Write("usr/lib/udev/hwdb.bin",
+             HwdbImage({{"", {{'*', 0}, {'p', 0}}, {{"ID_MODEL_FROM_DATABASE", "Loop"}}}}));
+  const std::string device = "sys/bus/pci/devices/0000:00:02.0/";
+  tree.Write(device + "class", "0x030000\n");
+  tree.Write(device + "vendor", "0x8086\n");
+  tree.Write(device + "device", "0x9a49\n");
+  HardwareSummary summary;
+  RunDetection(summary, {tree.Root()});
+  EXPECT_EQ(summary.GpuName, "8086:9a49");
+}
+
 TEST(UdevHardwareDatabase, LongPrefixesAtEveryLevelAreADamagedFile) {
   // A thousand levels below a "*", each with the same 64 KiB prefix: the
   // patterns of that subtree would reach 64 MB, each matched in turn.
