@@ -20,6 +20,9 @@ class NoFacts : public quellor::ISystemFacts {
   std::optional<std::uint32_t> ProcessorBaseClock() const override { return std::nullopt; }
   std::uint32_t OnlineProcessorCount() const override { return 1; }
   std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override { return std::nullopt; }
+  std::optional<std::uint64_t> DeviceLocalMemory(std::string_view) const override {
+    return std::nullopt;
+  }
 };
 
 // A tree holding proc/cpuinfo alone, in memory-backed storage where there is;
