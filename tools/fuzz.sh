@@ -67,7 +67,7 @@ make_seeds() {  # make_seeds TARGET DIR
     fuzz_sysfs_binary)  # the first byte chooses the parser
       seed "$dir" '\x00' $fixtures/*/sys/firmware/dmi/entries/*/raw
       seed "$dir" '\x01' $fixtures/*/sys/block/*/device/vpd_pg80
-      seed "$dir" '\x02' $fixtures/*/sys/bus/pci/devices/*/resource ;;
+      seed "$dir" '\x02' $fixtures/*/run/udev/data/b* ;;
   esac
 }
 

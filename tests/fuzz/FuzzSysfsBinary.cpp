@@ -1,8 +1,8 @@
-// Binary and tabular sysfs attributes: SMBIOS memory device entries, SCSI
-// VPD page 80h, PCI resource tables. The first byte chooses the parser.
+// Binary sysfs attributes and udev's serials: SMBIOS memory device entries,
+// SCSI VPD page 80h, and a serial put back into its fixed-width field. The
+// first byte chooses the parser.
 
-#include "detect/linux/DiskProbe.h"
-#include "detect/linux/GpuProbe.h"
+#include "detect/linux/DriveSerialSources.h"
 #include "detect/linux/MemoryProbe.h"
 
 #include <cstdlib>
@@ -16,10 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
       quellor::SmbiosMemoryDeviceSize(rest);
       break;
     case 1:
-      if (quellor::SerialFromVpdPage80(rest).size() > rest.size()) std::abort();
+      if (const auto serial = quellor::SerialFromVpdPage80(rest); serial && serial->size() > rest.size()) {
+        std::abort();
+      }
       break;
     default:
-      quellor::LargestPrefetchableBar(rest);
+      for (auto field : {quellor::SerialField::AsRecorded, quellor::SerialField::Nvme,
+                         quellor::SerialField::AtaThroughScsi}) {
+        if (quellor::RestoreSerialField(rest, field).size() < rest.size()) std::abort();
+      }
       break;
   }
   return 0;
