@@ -190,9 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "deep.json is not JSON: nested more than 100 levels deep"},
         CommandCase{"HugeReport", WithReport("huge.json"), kGoodEnvironment, 2, "",
                     "huge.json is larger than 1 MiB; a hardware report is a few kilobytes"},
-        CommandCase{"EndlessReport",
-                    {"--report", "/dev/zero", "--phone", "15912345678", "--email", "a@b.cn"},
-                    kGoodEnvironment, 2, "", "/dev/zero is larger than 1 MiB"},
+
         CommandCase{"NoSettings", kFull, {}, 2, "", "QUELLOR_SITE_ROOT is not set"},
         CommandCase{"BadSecret", kFull,
                     {{"QUELLOR_SITE_ROOT", kTestRoot}, {"QUELLOR_SIGNING_SECRET", "tooShort"}}, 2,
@@ -295,6 +293,19 @@ std::string ReportUrlPrefix() {
   return std::string(kTestRoot) + "pztest/?PhoneNumber=15912345678&Email=a%40b.cn&data=";
 }
 
+// A report that never ends is refused once it passes the limit.
+TEST(ReportCommand, EndlessReportIsRefused) {
+  if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+  const char* argv[] = {"--report", "/dev/zero", "--phone", "15912345678", "--email", "a@b.cn"};
+  const ReportCommandContext context{
+      [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); },
+      Settings{}, [] { return 7; }};
+  std::ostringstream out, err;
+  EXPECT_EQ(RunReportCommand(argv, out, err, context), 2);
+  EXPECT_EQ(err.str(), "quellor-report: /dev/zero is larger than 1 MiB; a hardware report is a few kilobytes\n");
+  EXPECT_EQ(out.str(), "");
+}
+
 TEST(ReportCommand, ReportNestedWithinTheLimitIsSent) {
   const fs::path file = fs::temp_directory_path() / ("quellor-nested-" + std::to_string(::getpid()));
   std::ofstream(file) << "{\"a\":" << std::string(98, '[') << std::string(98, ']') << "}";
@@ -313,6 +324,7 @@ TEST(ReportCommand, ReportNestedWithinTheLimitIsSent) {
 // the report's failure form: the request still goes out, with PlayerInfo
 // alone, and standard error says why.
 TEST(ReportCommand, UnreadableRootIsSaidAndTheRequestKept) {
+  if (!DetectionReadsMachineTrees()) GTEST_SKIP() << "machine trees are read on Linux only";
   const std::string machine = std::string(QUELLOR_SOURCE_DIR) + "/tests/detect/fixtures/empty";
   ReportCommandContext context{
       [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); },
