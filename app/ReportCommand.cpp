@@ -14,6 +14,7 @@
 
 #include "app/ReportOptions.h"
 #include "detect/Detection.h"
+#include "detect/MachineText.h"
 #include "res/Texts.h"
 #include "submit/CompactJsonWriter.h"
 #include "submit/SubmissionRequest.h"
@@ -25,13 +26,17 @@ namespace {
 
 constexpr int kExitFailure = 2;
 constexpr char kPrefix[] = "quellor-report: ";
+// A hardware report is a few kilobytes and three levels deep.
+constexpr std::size_t kMaximumReportSize = 1 << 20;
+constexpr int kMaximumReportDepth = 100;
 
-// Keeps an error on one line whatever a file name or parser message holds.
+// Keeps an error on one line whatever a file name or parser message holds,
+// with no terminal control character and as valid UTF-8.
 std::string OneLine(std::string_view text) {
   std::string line;
   bool pendingSpace = false;
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == ' ') {
+  for (const char c : MachineText(text)) {
+    if (c == ' ') {
       pendingSpace = !line.empty();
       continue;
     }
@@ -58,12 +63,19 @@ bool ReadWholeFile(const std::string& path, std::string& contents, std::string& 
   }
   char buffer[65536];
   std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) != 0) contents.append(buffer, count);
+  while (contents.size() <= kMaximumReportSize &&
+         (count = std::fread(buffer, 1, sizeof buffer, file)) != 0) {
+    contents.append(buffer, count);
+  }
   const bool failed = std::ferror(file) != 0;
   const int readError = errno;
   std::fclose(file);
   if (failed) {
     error = "cannot read " + path + ": " + std::strerror(readError);
+    return false;
+  }
+  if (contents.size() > kMaximumReportSize) {
+    error = path + " is larger than 1 MiB; a hardware report is a few kilobytes";
     return false;
   }
   return true;
@@ -74,16 +86,27 @@ bool ParseReport(const std::string& text, Json::Value& report, std::string& erro
   builder["allowComments"] = false;
   builder["failIfExtra"] = true;
   builder["rejectDupKeys"] = true;
+  builder["stackLimit"] = kMaximumReportDepth;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  if (reader->parse(text.data(), text.data() + text.size(), &report, &error)) return true;
+  try {
+    if (reader->parse(text.data(), text.data() + text.size(), &report, &error)) return true;
+  } catch (const std::exception&) {
+    // JsonCpp throws, rather than reports, when nesting passes stackLimit.
+    error = "nested more than " + std::to_string(kMaximumReportDepth) + " levels deep";
+    return false;
+  }
   if (error.starts_with("* ")) error.erase(0, 2);  // JsonCpp's list bullet
   return false;
 }
 
 // Detects the machine below --root (or this machine). Fails only when the
-// root is not a directory; everything else shows in the report itself.
-bool Detect(const ReportOptions& options, Json::Value& report, HardwareSummary& summary,
-            std::vector<std::string>* notes, std::string& error) {
+// root is missing or not a directory; everything else shows in the report
+// itself. A root that is a directory but cannot be read gives the failure
+// form of the report (the JSON string ""); that is said on `err`, and the
+// caller goes on with it, as the tool would.
+bool Detect(const ReportOptions& options, const ReportCommandContext& context,
+            Json::Value& report, HardwareSummary& summary, std::vector<std::string>* notes,
+            std::ostream& err, std::string& error) {
   DetectionSources sources;
   if (options.root) {
     if (!DetectionReadsMachineTrees()) {
@@ -91,15 +114,25 @@ bool Detect(const ReportOptions& options, Json::Value& report, HardwareSummary& 
       return false;
     }
     std::error_code code;
-    if (!std::filesystem::is_directory(*options.root, code)) {
+    const std::filesystem::file_status status = std::filesystem::status(*options.root, code);
+    if (code) {
+      error = "cannot read " + *options.root + ": " + code.message();
+      return false;
+    }
+    if (!std::filesystem::is_directory(status)) {
       error = "cannot read " + *options.root + ": not a directory";
       return false;
     }
     sources.Root = *options.root;
   }
-  sources.Notes = notes;
-  report = RunDetection(summary, sources);
+  std::vector<std::string> ownNotes;
+  sources.Notes = notes ? notes : &ownNotes;
+  report = context.detect ? context.detect(summary, sources) : RunDetection(summary, sources);
   summary.MemoryText = FormatMemoryText(summary.MemoryTotal);
+  if (!report.isObject()) {
+    std::string why = sources.Notes->empty() ? "detection failed" : sources.Notes->front();
+    err << kPrefix << OneLine(why + "; nothing was detected") << '\n';
+  }
   return true;
 }
 
@@ -133,12 +166,13 @@ void Describe(const HardwareSummary& summary, const std::vector<std::string>& no
 }
 
 int RunDetectionMode(ReportMode mode, const ReportOptions& options, std::ostream& out,
-                     std::ostream& err) {
+                     std::ostream& err, const ReportCommandContext& context) {
   Json::Value report;
   HardwareSummary summary;
   std::vector<std::string> notes;
   std::string error;
-  if (!Detect(options, report, summary, mode == ReportMode::Describe ? &notes : nullptr, error)) {
+  if (!Detect(options, context, report, summary, mode == ReportMode::Describe ? &notes : nullptr,
+              err, error)) {
     err << kPrefix << OneLine(error) << '\n';
     return kExitFailure;
   }
@@ -211,10 +245,11 @@ int RunSubmission(const ReportOptions& options, std::ostream& out, std::ostream&
     }
   } else {
     HardwareSummary summary;
-    if (!Detect(options, report, summary, nullptr, error)) {
+    if (!Detect(options, context, report, summary, nullptr, err, error)) {
       err << kPrefix << OneLine(error) << '\n';
       return kExitFailure;
     }
+    if (!report.isObject()) err << kPrefix << "the request carries PlayerInfo alone\n";
   }
 
   out << BuildSubmissionUrl(report, *options.phone, *options.email, *settings,
@@ -248,7 +283,7 @@ int RunReportCommand(std::span<const char* const> arguments, std::ostream& out, 
     case ReportMode::Describe:
     case ReportMode::Json:
     case ReportMode::Summary:
-      return RunDetectionMode(*mode, options, out, err);
+      return RunDetectionMode(*mode, options, out, err, context);
   }
   return kExitFailure;
 }

@@ -19,8 +19,9 @@
 // cannot start at all (Linux: the root is not a readable directory; Windows:
 // COM or WMI cannot be set up) the report is the JSON string "" instead of an
 // object and the summary is left untouched.
-// Strings are UTF-8 on Linux and in the ANSI code page on Windows, where
-// detect/windows/ asks WMI, the registry and the device interfaces.
+// Strings are UTF-8 without control characters on Linux (detect/MachineText.h)
+// and in the ANSI code page on Windows, where detect/windows/ asks WMI, the
+// registry and the device interfaces.
 //
 // The run is synchronous. On Linux it reads small files (dozens; a few
 // hundred where memory size comes from the memory blocks); it takes well
@@ -44,7 +45,8 @@ class ISystemFacts;
 // Where one run takes its facts from.
 struct DetectionSources {
   // Every file is read below this directory: "/" for this machine, a copied
-  // or hand-made sysfs/procfs tree otherwise (quellor-report --root DIR).
+  // or hand-made sysfs/procfs tree otherwise (quellor-report --root DIR),
+  // resolved as if it were "/": no link leads out of it.
   std::filesystem::path Root = "/";
   // Facts that come from system calls (uname, CPUID, the online processor
   // count, NVML, DRM memory queries). Null chooses by Root: the live system for "/", otherwise

@@ -1,5 +1,7 @@
 #include "detect/WmiQueryRunner.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace quellor {
@@ -49,12 +51,15 @@ std::int64_t ParseCapacity(std::string_view text) {
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // Up to 2^63: the largest magnitude, INT64_MIN's; INT64_MAX is one less.
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
   std::uint64_t magnitude = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    const std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
+    magnitude = magnitude > kLimit / 10 ? kLimit : std::min(kLimit, magnitude * 10 + digit);
   }
-  if (negative) magnitude = 0 - magnitude;
-  return static_cast<std::int64_t>(magnitude);
+  if (negative) return magnitude == kLimit ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
+  return static_cast<std::int64_t>(std::min(magnitude, kLimit - 1));
 }
 
 namespace {
@@ -66,10 +71,13 @@ void ApplySummaryRules(HardwareSummary& summary, std::string_view className,
   } else if (className == "Win32_VideoController" && property == "Caption") {
     summary.GpuName = text;
   } else if (className == "Win32_PhysicalMemory" && property == "Capacity") {
-    // Unsigned addition: a wrap is the 64-bit carry, never undefined behaviour.
-    summary.MemoryTotal = static_cast<std::int64_t>(
-        static_cast<std::uint64_t>(summary.MemoryTotal) +
-        static_cast<std::uint64_t>(ParseCapacity(text)));
+    // A sum past the 64-bit range stays at its limit rather than wrapping
+    // into a negative memory size.
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(summary.MemoryTotal, ParseCapacity(text), &sum)) {
+      sum = summary.MemoryTotal > 0 ? INT64_MAX : INT64_MIN;
+    }
+    summary.MemoryTotal = sum;
   }
 }
 

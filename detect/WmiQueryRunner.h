@@ -29,7 +29,8 @@ Json::Value ConvertVariant(const Variant& value);
 
 // Reads a signed 64-bit decimal number the way "%I64d" does: leading white
 // space skipped, optional sign, digits up to the first non-digit; 0 when the
-// text does not begin with a number. Overlong numbers wrap modulo 2^64.
+// text does not begin with a number. Numbers beyond the 64-bit range give
+// the nearest limit, as strtoll does, never a wrapped value.
 std::int64_t ParseCapacity(std::string_view text);
 
 // Runs one query for the given properties of one class and stores every

@@ -17,6 +17,25 @@ std::string Choose(const EnvironmentLookup& environment, const char* name,
   return builtIn;
 }
 
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Letters, digits, the given punctuation and well-formed percent escapes
+// ("%" and two hexadecimal digits), nothing else.
+bool IsUriText(std::string_view text, std::string_view punctuation) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '%') {
+      if (i + 2 >= text.size() || !IsHexDigit(text[i + 1]) || !IsHexDigit(text[i + 2])) return false;
+      i += 2;
+    } else if (!IsAsciiLetterOrDigit(c) && punctuation.find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> ProcessEnvironment(const char* name) {
@@ -26,6 +45,10 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
 }
 
 bool IsValidSiteRoot(std::string_view siteRoot) {
+  // RFC 3986: "http" or "https" "://" authority path-abempty, where the
+  // authority is host [":" port] (no user info: the root is no login) and
+  // the path ends in "/". No query or fragment: the request path and its
+  // query are appended to the root.
   std::string_view rest;
   if (siteRoot.starts_with("http://")) {
     rest = siteRoot.substr(7);
@@ -34,17 +57,43 @@ bool IsValidSiteRoot(std::string_view siteRoot) {
   } else {
     return false;
   }
-  const std::size_t hostEnd = rest.find('/');
-  if (hostEnd == 0 || hostEnd == std::string_view::npos) return false;
-  // RFC 3986 characters of authority and path only: the request path and its
-  // query are appended to the root, so no "?" or "#" may come before them.
-  static constexpr std::string_view kAllowedPunctuation = "-._~!$&'()*+,;=:@/%[]";
-  for (const char c : rest) {
-    if (!IsAsciiLetterOrDigit(c) && kAllowedPunctuation.find(c) == std::string_view::npos) {
+  const std::size_t pathStart = rest.find('/');
+  if (pathStart == std::string_view::npos) return false;
+  const std::string_view authority = rest.substr(0, pathStart);
+  const std::string_view path = rest.substr(pathStart);
+
+  std::string_view host = authority;
+  std::string_view port;
+  bool hasPort = false;
+  if (authority.starts_with('[')) {
+    // IP-literal: an IPv6 address in brackets.
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos) return false;
+    const std::string_view address = authority.substr(1, close - 1);
+    if (address.find(':') == std::string_view::npos ||
+        address.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos) {
       return false;
     }
+    const std::string_view after = authority.substr(close + 1);
+    if (!after.empty() && !after.starts_with(':')) return false;
+    hasPort = !after.empty();
+    port = hasPort ? after.substr(1) : std::string_view();
+    host = authority.substr(0, close + 1);
+  } else {
+    const std::size_t colon = authority.find(':');
+    hasPort = colon != std::string_view::npos;
+    host = authority.substr(0, colon);
+    port = hasPort ? authority.substr(colon + 1) : std::string_view();
+    if (host.empty() || !IsUriText(host, "-._~!$&'()*+,;=")) return false;
   }
-  return rest.ends_with('/');
+  if (hasPort) {
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos) {
+      return false;
+    }
+    const int number = std::stoi(std::string(port));
+    if (number < 1 || number > 65535) return false;
+  }
+  return path.ends_with('/') && IsUriText(path, "-._~!$&'()*+,;=:@/");
 }
 
 bool IsValidSigningSecret(std::string_view signingSecret) {

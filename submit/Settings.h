@@ -25,9 +25,11 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 // The real process environment.
 std::optional<std::string> ProcessEnvironment(const char* name);
 
-// Rules for the two values. The site root must be lowercase "http://" or
-// "https://", a non-empty host, only characters that a URL's authority and
-// path may hold (no space, quote, backslash, "?" or "#") and end in "/".
+// Rules for the two values. The site root must be an absolute URL: lowercase
+// "http://" or "https://", a non-empty host (a name, or an IPv6 address in
+// brackets), an optional port from 1 to 65535, no user info, a path of the
+// characters a URL's path may hold with well-formed percent escapes (no
+// space, quote, backslash, "?" or "#"), ending in "/".
 bool IsValidSiteRoot(std::string_view siteRoot);
 bool IsValidSigningSecret(std::string_view signingSecret);
 

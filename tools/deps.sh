@@ -19,6 +19,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   xvfb xauth xcompmgr xdotool imagemagick librsvg2-bin
   valgrind
+  clang libclang-rt-14-dev llvm-14
+  hwinfo
 )
 # libjsoncpp-dev names the JsonCpp version whose sources the Windows build uses.
 windows_packages=(

@@ -87,7 +87,8 @@ def verify(query, secret):
         raise Rejection(400, "Email breaks the e-mail rule")
     try:
         envelope = json.loads(values["data"].decode("latin-1"))
-    except ValueError:
+    except (ValueError, RecursionError):
+        # Deep nesting exhausts the parser's recursion, not its grammar.
         raise Rejection(400, "data is not JSON")
     if not isinstance(envelope, dict) or sorted(envelope) != ["checksum", "data"]:
         raise Rejection(400, "data must be an object with checksum and data alone")
@@ -108,7 +109,7 @@ def verify(query, secret):
         raise Rejection(400, "report text does not end in a line feed")
     try:
         report = json.loads(report_text)
-    except ValueError:
+    except (ValueError, RecursionError):
         raise Rejection(400, "report text is not JSON")
     if not isinstance(report, dict):
         raise Rejection(400, "report is not an object")
@@ -149,15 +150,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
-    def log_message(self, format, *args):
+    def logged_path(self):
         # Paths only: the query carries the player's phone number and address.
+        # A request line that could not be parsed (too long, malformed) leaves
+        # command and path unset; the error reply is sent all the same.
+        path = getattr(self, "path", None)
+        return "%s %s" % (getattr(self, "command", None) or "-",
+                          path.partition("?")[0][:200] if isinstance(path, str) else "-")
+
+    def log_message(self, format, *args):
         if self.server.verbose:
-            sys.stderr.write("reference server: %s %s\n" % (self.command, self.path.partition("?")[0]))
+            sys.stderr.write("reference server: %s\n" % self.logged_path())
 
     def log_request(self, code="-", size="-"):
         if self.server.verbose:
-            sys.stderr.write("reference server: %s %s -> %s\n"
-                             % (self.command, self.path.partition("?")[0], code))
+            sys.stderr.write("reference server: %s -> %s\n" % (self.logged_path(), code))
 
 
 def main():

@@ -11,3 +11,7 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 # The Windows programs: cross-built, and the 64-bit tests run under Wine.
 tools/test_windows.sh
+
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and a short run of every fuzz target.
+tools/test_sanitizers.sh

@@ -2,6 +2,7 @@
 
 #include "detect/Detection.h"
 #include "detect/linux/PciIdDatabase.h"
+#include "detect/linux/MachineRoot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,23 +33,29 @@ void BM_RunDetectionFixtureAmdHybridLaptop(benchmark::State& state) {
 }
 BENCHMARK(BM_RunDetectionFixtureAmdHybridLaptop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// One adapter's names from the system's pci.ids, opening the database each
-// time as a run does. Intel is listed near the end of the file.
-void BM_PciIdLookupIntel(benchmark::State& state) {
+// One adapter's names from the system's pci.ids, opening and mapping the
+// database each time as a run does. Goal: under 50 us per adapter. Intel's
+// block is the largest (over a quarter of the file), NVIDIA's and AMD's
+// come next; the devices are those of common graphics cards.
+void PciIdLookup(benchmark::State& state, std::uint16_t vendor, std::uint16_t device) {
   for (auto _ : state) {
-    PciIdDatabase database("/usr/share/misc/pci.ids");
-    benchmark::DoNotOptimize(database.Lookup(0x8086, 0x9a49));
+    PciIdDatabase database(MachineRoot("/") / "usr/share/misc/pci.ids");
+    benchmark::DoNotOptimize(database.Lookup(vendor, device));
   }
 }
-BENCHMARK(BM_PciIdLookupIntel)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(PciIdLookup, Intel_9a49, 0x8086, 0x9a49)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(PciIdLookup, Intel_0046, 0x8086, 0x0046)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(PciIdLookup, Nvidia_2504, 0x10de, 0x2504)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(PciIdLookup, Amd_73bf, 0x1002, 0x73bf)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(PciIdLookup, Virtio_1050, 0x1af4, 0x1050)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_PciIdLookupNvidia(benchmark::State& state) {
-  for (auto _ : state) {
-    PciIdDatabase database("/usr/share/misc/pci.ids");
-    benchmark::DoNotOptimize(database.Lookup(0x10de, 0x2504));
-  }
+// The lookup alone, the database mapped once.
+void PciIdLookupMapped(benchmark::State& state, std::uint16_t vendor, std::uint16_t device) {
+  PciIdDatabase database(MachineRoot("/") / "usr/share/misc/pci.ids");
+  for (auto _ : state) benchmark::DoNotOptimize(database.Lookup(vendor, device));
 }
-BENCHMARK(BM_PciIdLookupNvidia)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(PciIdLookupMapped, Intel_9a49, 0x8086, 0x9a49)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(PciIdLookupMapped, Nvidia_2504, 0x10de, 0x2504)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quellor

@@ -2,8 +2,6 @@
 
 #include "detect/linux/SysfsFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quellor {
 
@@ -11,19 +9,7 @@ namespace {
 
 // proc/cpuinfo describes every processor; the first block is all we need,
 // and on large machines the whole file is slow for the kernel to produce.
-std::optional<std::string> ReadFirstCpuInfoBlock(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  while (text.size() < 65536 && text.find("\n\n") == std::string::npos) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count <= 0) break;
-    text.append(buffer, static_cast<size_t>(count));
-  }
-  ::close(fd);
-  return text;
-}
+bool HoldsFirstBlock(std::string_view text) { return text.find("\n\n") != std::string_view::npos; }
 
 // The value of the first "key<tabs>: value" line of a cpuinfo block.
 std::optional<std::string_view> CpuInfoValue(std::string_view block, std::string_view key) {
@@ -89,17 +75,18 @@ std::optional<std::uint32_t> ClockFromBrand(std::string_view brand) {
   return NonZero(ParseScaledDecimal(rest, 3));
 }
 
-ProcessorFacts ProbeProcessor(const std::filesystem::path& root, const ISystemFacts& facts) {
+ProcessorFacts ProbeProcessor(const MachineRoot& root, const ISystemFacts& facts) {
   ProcessorFacts result;
   result.Count = facts.OnlineProcessorCount();
 
-  const std::optional<std::string> cpuInfo = ReadFirstCpuInfoBlock(root / "proc/cpuinfo");
+  const std::optional<std::string> cpuInfo =
+      ReadFilePrefix(root / "proc/cpuinfo", 65536, HoldsFirstBlock);
   result.Name = facts.ProcessorBrand();
   if (!result.Name && cpuInfo) {
     if (auto model = CpuInfoValue(*cpuInfo, "model name")) result.Name = std::string(*model);
   }
 
-  const std::filesystem::path cpu0 = root / "sys/devices/system/cpu/cpu0";
+  const MachinePath cpu0 = root / "sys/devices/system/cpu/cpu0";
   result.ClockMHz = FromKilohertz(ReadUnsignedAttribute(cpu0 / "cpufreq/base_frequency"));
   if (!result.ClockMHz) result.ClockMHz = NonZero(ReadUnsignedAttribute(cpu0 / "acpi_cppc/nominal_freq"));
   if (!result.ClockMHz) result.ClockMHz = facts.ProcessorBaseClock();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "detect/linux/MachineRoot.h"
 #include "detect/linux/SystemFacts.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +20,7 @@ struct ProcessorFacts {
 // Clock, first that gives a value: cpu0's cpufreq base_frequency, ACPI CPPC
 // nominal_freq, CPUID leaf 0x16, the "@ x.xxGHz" of the name, cpufreq
 // cpuinfo_max_freq, proc/cpuinfo "cpu MHz".
-ProcessorFacts ProbeProcessor(const std::filesystem::path& root, const ISystemFacts& facts);
+ProcessorFacts ProbeProcessor(const MachineRoot& root, const ISystemFacts& facts);
 
 // The MHz of a brand string's "@ 3.60GHz" suffix.
 std::optional<std::uint32_t> ClockFromBrand(std::string_view brand);

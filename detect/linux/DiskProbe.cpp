@@ -40,8 +40,8 @@ std::string_view WithoutUpSteps(std::string_view link) {
   return link;
 }
 
-std::string HardwarePathOf(const std::filesystem::path& root, const std::string& name) {
-  const std::filesystem::path block = root / "sys/block" / name;
+std::string HardwarePathOf(const MachineRoot& root, const std::string& name) {
+  const MachinePath block = root / "sys/block" / name;
   const std::optional<std::string> link = ReadLinkText(block);
   if (!link) return name;
   const std::string_view path = WithoutUpSteps(*link);
@@ -97,8 +97,8 @@ bool OnUsbBus(std::string_view hardwarePath) {
   return false;
 }
 
-bool IsRemovableMedia(const std::filesystem::path& root, const PhysicalDrive& drive) {
-  const std::filesystem::path block = root / "sys/block" / drive.Name;
+bool IsRemovableMedia(const MachineRoot& root, const PhysicalDrive& drive) {
+  const MachinePath block = root / "sys/block" / drive.Name;
   if (ReadAttribute(block / "removable") == "1") return true;
   if (OnUsbBus(drive.HardwarePath)) return true;
   // drivers/mmc/core/bus.c: the card's type is "MMC" (eMMC included), "SD",
@@ -111,7 +111,7 @@ bool IsRemovableMedia(const std::filesystem::path& root, const PhysicalDrive& dr
 }
 
 // The device-mapper device whose name (dm/name) is `name`.
-std::optional<std::string> DeviceMapperNamed(const std::filesystem::path& root,
+std::optional<std::string> DeviceMapperNamed(const MachineRoot& root,
                                              std::string_view name) {
   for (const std::string& entry : ListDirectory(root / "sys/block")) {
     if (entry.starts_with("dm-") && ReadAttribute(root / "sys/block" / entry / "dm/name") == name) {
@@ -121,10 +121,10 @@ std::optional<std::string> DeviceMapperNamed(const std::filesystem::path& root,
   return std::nullopt;
 }
 
-void AddWholeDisks(const std::filesystem::path& root, const std::string& name, int depth,
+void AddWholeDisks(const MachineRoot& root, const std::string& name, int depth,
                    std::vector<std::string>& disks) {
   if (depth > kMaximumStackDepth || name.empty()) return;
-  const std::filesystem::path device = root / "sys/class/block" / name;
+  const MachinePath device = root / "sys/class/block" / name;
   if (EntryExists(device / "partition")) {
     // A partition's directory sits inside its disk's:
     // ".../nvme0n1/nvme0n1p2".
@@ -146,8 +146,8 @@ void AddWholeDisks(const std::filesystem::path& root, const std::string& name, i
 
 }  // namespace
 
-std::vector<PhysicalDrive> ListPhysicalDrives(const std::filesystem::path& root) {
-  const std::filesystem::path blocks = root / "sys/block";
+std::vector<PhysicalDrive> ListPhysicalDrives(const MachineRoot& root) {
+  const MachinePath blocks = root / "sys/block";
   std::vector<PhysicalDrive> drives;
   for (std::string& name : ListDirectory(blocks)) {
     if (IsExcludedName(name) || !EntryExists(blocks / name / "device")) continue;
@@ -166,7 +166,7 @@ std::vector<PhysicalDrive> ListPhysicalDrives(const std::filesystem::path& root)
   return drives;
 }
 
-std::vector<std::string> FindSystemDisks(const std::filesystem::path& root) {
+std::vector<std::string> FindSystemDisks(const MachineRoot& root) {
   const std::optional<std::string> mountInfo = ReadFileText(root / "proc/self/mountinfo", 1 << 20);
   if (!mountInfo) return {};
 
@@ -207,7 +207,7 @@ std::vector<std::string> FindSystemDisks(const std::filesystem::path& root) {
   return disks;
 }
 
-std::optional<std::string> ChooseFirstDrive(const std::filesystem::path& root) {
+std::optional<std::string> ChooseFirstDrive(const MachineRoot& root) {
   const std::vector<PhysicalDrive> drives = ListPhysicalDrives(root);
   if (drives.empty()) return std::nullopt;
   const std::vector<std::string> systemDisks = FindSystemDisks(root);
@@ -226,7 +226,7 @@ std::optional<std::string> ChooseFirstDrive(const std::filesystem::path& root) {
   return std::nullopt;
 }
 
-std::optional<std::string> ProbeFirstDriveSerial(const std::filesystem::path& root) {
+std::optional<std::string> ProbeFirstDriveSerial(const MachineRoot& root) {
   const std::optional<std::string> drive = ChooseFirstDrive(root);
   if (!drive) return std::nullopt;
   return ReadDriveSerial(root, *drive);

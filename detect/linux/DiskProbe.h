@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "detect/linux/MachineRoot.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,14 +30,14 @@ struct PhysicalDrive {
 // area (mmcblk0boot0). In order of their hardware paths (PCI addresses in
 // bus order, port and host numbers as numbers), which, unlike kernel names
 // (nvme0/nvme1, sda/sdb), do not change between boots; 16 at most.
-std::vector<PhysicalDrive> ListPhysicalDrives(const std::filesystem::path& root);
+std::vector<PhysicalDrive> ListPhysicalDrives(const MachineRoot& root);
 
 // The whole disks that hold the root filesystem: the last mount of "/" in
 // proc/self/mountinfo, its device number looked up in sys/dev/block (or, for
 // btrfs's anonymous device numbers, its mount source /dev/NAME), a partition
 // taken to its disk, a device-mapper or md device to the disks below it
 // (slaves). Empty when it cannot be told (a container's overlay root, ZFS).
-std::vector<std::string> FindSystemDisks(const std::filesystem::path& root);
+std::vector<std::string> FindSystemDisks(const MachineRoot& root);
 
 // "The first physical drive", chosen so that removable media cannot change
 // the answer and it stays the same from boot to boot:
@@ -45,10 +45,10 @@ std::vector<std::string> FindSystemDisks(const std::filesystem::path& root);
 // 2. else the first drive that is not removable media;
 // 3. else the system disk itself (a board that runs from its SD card);
 // nullopt when none of these exists.
-std::optional<std::string> ChooseFirstDrive(const std::filesystem::path& root);
+std::optional<std::string> ChooseFirstDrive(const MachineRoot& root);
 
 // The raw serial of the chosen drive (ReadDriveSerial); "" when it gives
 // none; nullopt when there is no drive to choose.
-std::optional<std::string> ProbeFirstDriveSerial(const std::filesystem::path& root);
+std::optional<std::string> ProbeFirstDriveSerial(const MachineRoot& root);
 
 }  // namespace quellor

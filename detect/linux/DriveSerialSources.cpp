@@ -12,7 +12,7 @@ namespace {
 // Both NVMe's SN field and ATA's IDENTIFY serial field are 20 bytes.
 constexpr size_t kSerialFieldWidth = 20;
 
-SerialField FieldOf(const std::filesystem::path& block, const std::string& name,
+SerialField FieldOf(const MachinePath& block, const std::string& name,
                     const std::map<std::string, std::string>& properties) {
   if (name.starts_with("nvme")) return SerialField::Nvme;
   // libata reports "ATA" as the SCSI vendor of every ATA disk; udev's ata_id
@@ -23,6 +23,15 @@ SerialField FieldOf(const std::filesystem::path& block, const std::string& name,
     return SerialField::AtaThroughScsi;
   }
   return SerialField::AsRecorded;
+}
+
+// The "dev" attribute is the device number "major:minor"; udev names the
+// device's database file after it. Anything else names no file.
+bool IsDeviceNumber(std::string_view dev) {
+  const size_t colon = dev.find(':');
+  return colon != std::string_view::npos &&
+         dev.find_first_not_of("0123456789:") == std::string_view::npos &&
+         ParseUnsigned(dev.substr(0, colon)) && ParseUnsigned(dev.substr(colon + 1));
 }
 
 }  // namespace
@@ -43,8 +52,8 @@ std::string RestoreSerialField(std::string_view recorded, SerialField field) {
   return field == SerialField::Nvme ? serial + padding : padding + serial;
 }
 
-std::string ReadDriveSerial(const std::filesystem::path& root, const std::string& name) {
-  const std::filesystem::path block = root / "sys/block" / name;
+std::string ReadDriveSerial(const MachineRoot& root, const std::string& name) {
+  const MachinePath block = root / "sys/block" / name;
   for (const char* attribute : {"device/serial", "serial"}) {
     if (std::optional<std::string> serial = ReadAttribute(block / attribute)) return *serial;
   }
@@ -52,7 +61,7 @@ std::string ReadDriveSerial(const std::filesystem::path& root, const std::string
     if (std::optional<std::string> serial = SerialFromVpdPage80(*page)) return *serial;
   }
   const std::optional<std::string> dev = ReadAttribute(block / "dev");
-  if (!dev) return {};
+  if (!dev || !IsDeviceNumber(*dev)) return {};
   const auto properties = ReadUdevProperties(root, "b" + *dev);
   const auto serial = properties.find("ID_SERIAL_SHORT");
   if (serial == properties.end()) return {};

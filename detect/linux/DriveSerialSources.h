@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "detect/linux/MachineRoot.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +18,7 @@ namespace quellor {
 // 4. only when none of these is readable, udev's ID_SERIAL_SHORT put back
 //    into the device's field (RestoreSerialField).
 // "" when no source gives a serial.
-std::string ReadDriveSerial(const std::filesystem::path& root, const std::string& name);
+std::string ReadDriveSerial(const MachineRoot& root, const std::string& name);
 
 // The serial number in a SCSI VPD page 80h (SPC-4 7.8.16): bytes 4 onwards,
 // as long as the page length at bytes 2-3 says; nullopt for anything that

@@ -19,7 +19,7 @@ bool IsCard(std::string_view name) {
   return std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string LinkName(const std::filesystem::path& link) {
+std::string LinkName(const MachinePath& link) {
   const std::optional<std::string> text = ReadLinkText(link);
   return text ? std::string(LastPathComponent(*text)) : std::string();
 }
@@ -28,7 +28,7 @@ std::string LinkName(const std::filesystem::path& link) {
 // listing names already: the GPU itself, or a device the GPU's driver made
 // (virtio-gpu's card belongs to the virtio device below the PCI function).
 // A USB display adapter below a USB controller is no such card.
-bool BelowPciDisplayController(const std::filesystem::path& root, const std::filesystem::path& card) {
+bool BelowPciDisplayController(const MachineRoot& root, const MachinePath& card) {
   const std::optional<std::string> link = ReadLinkText(card);
   if (!link) return false;
   std::string_view path = *link, nearest;
@@ -54,7 +54,7 @@ bool IsFirmwareFramebuffer(std::string_view driver, std::string_view device) {
   return false;
 }
 
-std::string CaptionOf(const std::filesystem::path& device, std::string_view subsystem,
+std::string CaptionOf(const MachinePath& device, std::string_view subsystem,
                       const std::string& driver, const std::string& deviceName) {
   if (subsystem == "vmbus" && ReadTrimmedAttribute(device / "class_id") == kHyperVSyntheticVideo) {
     return "Microsoft Hyper-V Video";
@@ -76,15 +76,15 @@ std::string CaptionOf(const std::filesystem::path& device, std::string_view subs
 
 }  // namespace
 
-std::vector<DrmOnlyAdapter> ProbeDrmOnlyAdapters(const std::filesystem::path& root) {
-  const std::filesystem::path cards = root / "sys/class/drm";
+std::vector<DrmOnlyAdapter> ProbeDrmOnlyAdapters(const MachineRoot& root) {
+  const MachinePath cards = root / "sys/class/drm";
   std::vector<std::string> names = ListDirectory(cards);
   std::erase_if(names, [](const std::string& name) { return !IsCard(name); });
   std::sort(names.begin(), names.end(), NaturalLess);
 
   std::vector<DrmOnlyAdapter> adapters;
   for (const std::string& name : names) {
-    const std::filesystem::path device = cards / name / "device";
+    const MachinePath device = cards / name / "device";
     const std::string deviceName = LinkName(device);
     if (deviceName.empty()) continue;
     // A PCI function that is no display controller (a compute card) is no

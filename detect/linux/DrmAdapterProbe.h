@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "detect/linux/MachineRoot.h"
 #include <string>
 #include <vector>
 
@@ -25,6 +25,6 @@ struct DrmOnlyAdapter {
 // Hyper-V Video"; a device that the device tree describes by its first
 // "compatible" entry ("brcm,2711-v3d"); a USB adapter by its manufacturer
 // and product strings; else by its driver's name, else the device's.
-std::vector<DrmOnlyAdapter> ProbeDrmOnlyAdapters(const std::filesystem::path& root);
+std::vector<DrmOnlyAdapter> ProbeDrmOnlyAdapters(const MachineRoot& root);
 
 }  // namespace quellor

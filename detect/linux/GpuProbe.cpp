@@ -21,7 +21,7 @@ constexpr std::uint16_t kIntelVendor = 0x8086;
 constexpr std::uint16_t kAmdGraphicsVendor = 0x1002;
 constexpr std::uint16_t kAmdProcessorVendor = 0x1022;
 
-std::optional<std::string> NvidiaModelName(const std::filesystem::path& root,
+std::optional<std::string> NvidiaModelName(const MachineRoot& root,
                                            const std::string& address) {
   const std::optional<std::string> text =
       ReadFileText(root / "proc/driver/nvidia/gpus" / address / "information", 65536);
@@ -50,7 +50,7 @@ std::optional<std::string> NameFromHwdb(const std::map<std::string, std::string>
 // The name databases, each opened once per run and only when needed.
 class PciNames {
  public:
-  explicit PciNames(const std::filesystem::path& root)
+  explicit PciNames(const MachineRoot& root)
       : m_root(root),
         m_debian(root / "usr/share/misc/pci.ids"),
         m_hwdata(root / "usr/share/hwdata/pci.ids"),
@@ -65,7 +65,7 @@ class PciNames {
   }
 
   // udev's compiled database, then what udev recorded for the device from it.
-  std::optional<std::string> FromHwdb(const std::filesystem::path& deviceDirectory,
+  std::optional<std::string> FromHwdb(const MachinePath& deviceDirectory,
                                       const std::string& address, std::uint16_t vendor,
                                       std::uint16_t device) {
     std::optional<std::string> modalias = ReadAttribute(deviceDirectory / "modalias");
@@ -79,13 +79,13 @@ class PciNames {
   }
 
  private:
-  std::filesystem::path m_root;
+  MachineRoot m_root;
   PciIdDatabase m_debian;
   PciIdDatabase m_hwdata;
   UdevHardwareDatabase m_hwdb;
 };
 
-std::string CaptionOf(const std::filesystem::path& root, const std::filesystem::path& directory,
+std::string CaptionOf(const MachineRoot& root, const MachinePath& directory,
                       const std::string& address, std::uint16_t vendor, std::uint16_t device,
                       PciNames& pciNames) {
   if (std::optional<std::string> model = NvidiaModelName(root, address)) return *model;
@@ -109,7 +109,7 @@ struct GroupedAdapter {
 // "dddd:bb:dd.f" up to the bus: "dddd:bb:".
 std::string_view BusOf(std::string_view address) { return address.substr(0, 8); }
 
-AdapterGroup GroupOf(const std::filesystem::path& devices, const std::string& address,
+AdapterGroup GroupOf(const MachinePath& devices, const std::string& address,
                      std::uint16_t vendor, const std::vector<std::string>& addresses) {
   const bool rootBus = address.size() >= 8 && address.substr(5, 3) == "00:";
   switch (vendor) {
@@ -131,7 +131,7 @@ AdapterGroup GroupOf(const std::filesystem::path& devices, const std::string& ad
   }
 }
 
-std::optional<std::uint64_t> IntelLocalMemory(const std::filesystem::path& directory,
+std::optional<std::uint64_t> IntelLocalMemory(const MachinePath& directory,
                                               const ISystemFacts& facts) {
   std::vector<std::string> nodes = ListDirectory(directory / "drm");
   std::erase_if(nodes, [](const std::string& node) { return !node.starts_with("renderD"); });
@@ -140,8 +140,8 @@ std::optional<std::uint64_t> IntelLocalMemory(const std::filesystem::path& direc
   return facts.DeviceLocalMemory(nodes.front());
 }
 
-std::optional<std::uint64_t> MemoryOf(const std::filesystem::path& root,
-                                      const std::filesystem::path& directory,
+std::optional<std::uint64_t> MemoryOf(const MachineRoot& root,
+                                      const MachinePath& directory,
                                       const std::string& address, std::uint16_t vendor,
                                       AdapterGroup group, const ISystemFacts& facts) {
   // amdgpu: the VRAM, or on an APU the carve-out that firmware set aside.
@@ -157,9 +157,9 @@ std::optional<std::uint64_t> MemoryOf(const std::filesystem::path& root,
   return std::nullopt;
 }
 
-std::vector<GroupedAdapter> ProbePciAdapters(const std::filesystem::path& root,
+std::vector<GroupedAdapter> ProbePciAdapters(const MachineRoot& root,
                                              const ISystemFacts& facts) {
-  const std::filesystem::path devices = root / "sys/bus/pci/devices";
+  const MachinePath devices = root / "sys/bus/pci/devices";
   std::vector<std::string> addresses = ListDirectory(devices);
   // Addresses are fixed-width "dddd:bb:dd.f" in lower-case hex, so text order
   // is bus order.
@@ -168,7 +168,7 @@ std::vector<GroupedAdapter> ProbePciAdapters(const std::filesystem::path& root,
   std::vector<GroupedAdapter> adapters;
   PciNames pciNames(root);
   for (const std::string& address : addresses) {
-    const std::filesystem::path directory = devices / address;
+    const MachinePath directory = devices / address;
     const auto deviceClass = ReadUnsignedAttribute(directory / "class", 16);
     if (!deviceClass || (*deviceClass >> 16) != kDisplayControllerClass) continue;
     const auto vendor =
@@ -186,7 +186,7 @@ std::vector<GroupedAdapter> ProbePciAdapters(const std::filesystem::path& root,
 
 }  // namespace
 
-std::vector<VideoAdapterFacts> ProbeVideoAdapters(const std::filesystem::path& root,
+std::vector<VideoAdapterFacts> ProbeVideoAdapters(const MachineRoot& root,
                                                   const ISystemFacts& facts) {
   std::vector<GroupedAdapter> grouped;
   for (DrmOnlyAdapter& adapter : ProbeDrmOnlyAdapters(root)) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "detect/linux/MachineRoot.h"
 #include "detect/linux/SystemFacts.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +42,7 @@ struct VideoAdapterFacts {
 // NVIDIA's own driver (its proc/driver/nvidia entry), NVML; for a discrete
 // Intel GPU, the local memory its driver reports on its render node
 // (device/drm/renderD<n>); otherwise unknown.
-std::vector<VideoAdapterFacts> ProbeVideoAdapters(const std::filesystem::path& root,
+std::vector<VideoAdapterFacts> ProbeVideoAdapters(const MachineRoot& root,
                                                   const ISystemFacts& facts);
 
 }  // namespace quellor

@@ -2,9 +2,10 @@
 
 #include "detect/linux/DiskProbe.h"
 #include "detect/linux/LinuxQueryService.h"
+#include "detect/MachineText.h"
 #include "detect/linux/NetProbe.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace quellor {
@@ -14,12 +15,13 @@ void LinuxDetectionPlatform::Note(std::string text) const {
 }
 
 std::unique_ptr<IQueryService> LinuxDetectionPlatform::ConnectQueryService() {
-  struct stat status;
-  if (::stat(m_root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-      ::access(m_root.c_str(), R_OK | X_OK) != 0) {
-    Note("detection: " + m_root.string() + " is not a readable directory");
+  // The root must be a directory whose entries can be listed.
+  const int fd = m_root.Open("", O_RDONLY | O_DIRECTORY);
+  if (fd < 0) {
+    Note("detection: " + m_root.Path().string() + " is not a readable directory");
     return nullptr;
   }
+  ::close(fd);
   return std::make_unique<LinuxQueryService>(m_root, m_facts, m_notes);
 }
 
@@ -28,8 +30,9 @@ std::optional<std::string> LinuxDetectionPlatform::ReadFirstDriveSerial() {
   if (!serial) {
     Note("drives: no physical drive in " + (m_root / "sys/block").string() +
          " (removable media other than the system disk do not count)");
+    return std::nullopt;
   }
-  return serial;
+  return MachineSerialText(*serial);
 }
 
 std::string LinuxDetectionPlatform::ReadAdapterAddress() {
@@ -51,7 +54,11 @@ const ProcessorFacts& LinuxDetectionPlatform::Processor() {
   return *m_processor;
 }
 
-std::optional<std::string> LinuxDetectionPlatform::ReadProcessorName() { return Processor().Name; }
+std::optional<std::string> LinuxDetectionPlatform::ReadProcessorName() {
+  const std::optional<std::string>& name = Processor().Name;
+  if (!name) return std::nullopt;
+  return MachineText(*name);
+}
 
 std::optional<std::uint32_t> LinuxDetectionPlatform::ReadProcessorClock() {
   return Processor().ClockMHz;

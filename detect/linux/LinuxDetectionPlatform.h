@@ -2,9 +2,9 @@
 
 #include "detect/DetectionPlatform.h"
 #include "detect/linux/CpuProbe.h"
+#include "detect/linux/MachineRoot.h"
 #include "detect/linux/SystemFacts.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ namespace quellor {
 class LinuxDetectionPlatform : public IDetectionPlatform {
  public:
   // notes, when set, receives a line for each area that found nothing.
-  LinuxDetectionPlatform(std::filesystem::path root, const ISystemFacts& facts,
+  LinuxDetectionPlatform(MachineRoot root, const ISystemFacts& facts,
                          std::vector<std::string>* notes = nullptr)
       : m_root(std::move(root)), m_facts(facts), m_notes(notes) {}
 
@@ -34,7 +34,7 @@ class LinuxDetectionPlatform : public IDetectionPlatform {
   const ProcessorFacts& Processor();
   void Note(std::string text) const;
 
-  std::filesystem::path m_root;
+  MachineRoot m_root;
   const ISystemFacts& m_facts;
   std::vector<std::string>* m_notes;
   std::optional<ProcessorFacts> m_processor;

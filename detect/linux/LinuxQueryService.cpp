@@ -1,6 +1,7 @@
 #include "detect/linux/LinuxQueryService.h"
 
 #include "detect/linux/GpuProbe.h"
+#include "detect/MachineText.h"
 #include "detect/linux/MemoryProbe.h"
 #include "detect/linux/SysfsFiles.h"
 
@@ -13,6 +14,8 @@ namespace quellor {
 namespace {
 
 constexpr std::int32_t kVideoMemoryTypeUnknown = 2;
+// No memory module comes near 256 TiB; a size beyond it is a damaged record.
+constexpr std::uint64_t kMaximumModuleBytes = std::uint64_t{1} << 48;
 
 class PropertyBag : public IQueryObject {
  public:
@@ -82,7 +85,9 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
       if (!m_operatingSystem->Architecture) Note("operating system: no machine name from uname");
     }
     PropertyBag system;
-    if (m_operatingSystem->Caption) system.Set("Caption", Variant::Text(*m_operatingSystem->Caption));
+    if (m_operatingSystem->Caption) {
+      system.Set("Caption", Variant::Text(MachineText(*m_operatingSystem->Caption)));
+    }
     if (m_operatingSystem->Architecture) {
       system.Set("OSArchitecture", Variant::Text(*m_operatingSystem->Architecture));
     }
@@ -90,7 +95,7 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
   } else if (className == "Win32_VideoController") {
     for (const VideoAdapterFacts& facts : ProbeVideoAdapters(m_root, m_facts)) {
       PropertyBag adapter;
-      adapter.Set("Caption", Variant::Text(facts.Caption));
+      adapter.Set("Caption", Variant::Text(MachineText(facts.Caption)));
       // An unknown size is what WMI reports as null, which the report stores as 0.
       adapter.Set("AdapterRAM", facts.MemoryBytes
                                     ? Variant::Integer(VT_I4, AdapterRamOf(*facts.MemoryBytes))
@@ -104,6 +109,7 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
     }
   } else if (className == "Win32_PhysicalMemory") {
     for (const MemoryModuleFacts& facts : ProbeMemoryModules(m_root)) {
+      if (facts.CapacityBytes > kMaximumModuleBytes) continue;
       PropertyBag module;
       module.Set("Tag", Variant::Text(facts.Tag));
       // Capacity is a uint64, which WMI hands out as decimal text.

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "detect/QueryService.h"
+#include "detect/linux/MachineRoot.h"
 #include "detect/linux/OsProbe.h"
 #include "detect/linux/SystemFacts.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ class LinuxQueryService : public IQueryService {
  public:
   // facts must outlive the service.
   // notes, when set, receives a line for each class that found nothing.
-  LinuxQueryService(std::filesystem::path root, const ISystemFacts& facts,
+  LinuxQueryService(MachineRoot root, const ISystemFacts& facts,
                     std::vector<std::string>* notes = nullptr)
       : m_root(std::move(root)), m_facts(facts), m_notes(notes) {}
 
@@ -33,7 +33,7 @@ class LinuxQueryService : public IQueryService {
                     std::unique_ptr<IQueryEnumerator>& enumerator) override;
 
  private:
-  std::filesystem::path m_root;
+  MachineRoot m_root;
   const ISystemFacts& m_facts;
   std::vector<std::string>* m_notes;
   // The caption and the architecture come in two queries; probe once.

@@ -13,7 +13,7 @@ namespace {
 
 std::string TagOf(std::uint64_t slot) { return "Physical Memory " + std::to_string(slot); }
 
-std::vector<MemoryModuleFacts> FromUdev(const std::filesystem::path& root) {
+std::vector<MemoryModuleFacts> FromUdev(const MachineRoot& root) {
   // systemd's dmi_memory_id writes MEMORY_DEVICE_<n>_SIZE for populated slots
   // and MEMORY_DEVICE_<n>_PRESENT=0 for empty ones.
   const auto properties = ReadUdevProperties(root, "+dmi:id");
@@ -35,8 +35,8 @@ std::vector<MemoryModuleFacts> FromUdev(const std::filesystem::path& root) {
   return modules;
 }
 
-std::vector<MemoryModuleFacts> FromSmbios(const std::filesystem::path& root) {
-  const std::filesystem::path entries = root / "sys/firmware/dmi/entries";
+std::vector<MemoryModuleFacts> FromSmbios(const MachineRoot& root) {
+  const MachinePath entries = root / "sys/firmware/dmi/entries";
   std::map<std::uint64_t, std::uint64_t> sizes;
   for (const std::string& name : ListDirectory(entries)) {
     if (!name.starts_with("17-")) continue;
@@ -53,10 +53,11 @@ std::vector<MemoryModuleFacts> FromSmbios(const std::filesystem::path& root) {
 
 // Whether memory block <name> is online: its "online" attribute reads "1".
 // Opened relative to the directory's descriptor because a machine has
-// hundreds of blocks and sysfs path lookups dominate the probe's time.
+// hundreds of blocks and sysfs path lookups dominate the probe's time; no
+// link is followed, so nothing outside the directory is read.
 bool IsBlockOnline(int directoryFd, const std::string& name) {
   const std::string online = name + "/online";
-  const int fd = ::openat(directoryFd, online.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = OpenBelowWithoutLinks(directoryFd, online, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   char text[4];
   const ssize_t count = ::read(fd, text, sizeof text);
@@ -64,12 +65,12 @@ bool IsBlockOnline(int directoryFd, const std::string& name) {
   return count >= 1 && text[0] == '1' && (count == 1 || text[1] == '\n');
 }
 
-std::vector<MemoryModuleFacts> FromMemoryBlocks(const std::filesystem::path& root) {
+std::vector<MemoryModuleFacts> FromMemoryBlocks(const MachineRoot& root) {
   // Documentation/admin-guide/mm/memory-hotplug.rst: block_size_bytes is hex.
-  const std::filesystem::path directory = root / "sys/devices/system/memory";
+  const MachinePath directory = root / "sys/devices/system/memory";
   const auto blockSize = ReadUnsignedAttribute(directory / "block_size_bytes", 16);
   if (!blockSize || *blockSize == 0) return {};
-  const int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int directoryFd = directory.Open(O_RDONLY | O_DIRECTORY);
   if (directoryFd < 0) return {};
   std::uint64_t online = 0;
   for (const std::string& name : ListDirectory(directory)) {
@@ -77,11 +78,12 @@ std::vector<MemoryModuleFacts> FromMemoryBlocks(const std::filesystem::path& roo
     if (IsBlockOnline(directoryFd, name)) ++online;
   }
   ::close(directoryFd);
-  if (online == 0) return {};
-  return {{TagOf(0), online * *blockSize}};
+  std::uint64_t total = 0;
+  if (online == 0 || __builtin_mul_overflow(online, *blockSize, &total)) return {};
+  return {{TagOf(0), total}};
 }
 
-std::vector<MemoryModuleFacts> FromMemInfo(const std::filesystem::path& root) {
+std::vector<MemoryModuleFacts> FromMemInfo(const MachineRoot& root) {
   // proc(5): "MemTotal:       16314628 kB", where kB means KiB.
   const std::optional<std::string> text = ReadFileText(root / "proc/meminfo", 65536);
   if (!text) return {};
@@ -120,7 +122,7 @@ std::uint64_t SmbiosMemoryDeviceSize(std::string_view raw) {
   return static_cast<std::uint64_t>(size) << 20;
 }
 
-std::vector<MemoryModuleFacts> ProbeMemoryModules(const std::filesystem::path& root) {
+std::vector<MemoryModuleFacts> ProbeMemoryModules(const MachineRoot& root) {
   std::vector<MemoryModuleFacts> modules = FromUdev(root);
   if (modules.empty()) modules = FromSmbios(root);
   if (modules.empty()) modules = FromMemoryBlocks(root);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "detect/linux/MachineRoot.h"
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +25,7 @@ struct MemoryModuleFacts {
 //    "Physical Memory 0" of proc/meminfo's MemTotal. That total lacks what
 //    firmware and kernel reserved, so it reads a few percent below the
 //    installed size; it is still far better than nothing.
-std::vector<MemoryModuleFacts> ProbeMemoryModules(const std::filesystem::path& root);
+std::vector<MemoryModuleFacts> ProbeMemoryModules(const MachineRoot& root);
 
 // The size in bytes of an SMBIOS type 17 structure (its formatted area as
 // sysfs "raw" gives it); 0 for an empty slot or an unknown size.

@@ -33,14 +33,14 @@ std::optional<MacAddress> ParseMacAddress(std::string_view text) {
 
 }  // namespace
 
-std::string ReadAdapterAddress(const std::filesystem::path& root) {
-  const std::filesystem::path interfaces = root / "sys/class/net";
+std::string ReadAdapterAddress(const MachineRoot& root) {
+  const MachinePath interfaces = root / "sys/class/net";
   constexpr auto kNone = std::numeric_limits<std::uint64_t>::max();
   std::uint64_t bestPhysical = kNone, bestOther = kNone;
   MacAddress physical{}, other{};
 
   for (const std::string& name : ListDirectory(interfaces)) {
-    const std::filesystem::path directory = interfaces / name;
+    const MachinePath directory = interfaces / name;
     const auto index = ReadUnsignedAttribute(directory / "ifindex");
     const auto type = ReadUnsignedAttribute(directory / "type");
     const auto addressText = ReadAttribute(directory / "address");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "detect/linux/MachineRoot.h"
 #include <string>
 
 namespace quellor {
@@ -11,6 +11,6 @@ namespace quellor {
 // a device link (a real adapter, not a bridge, veth or tunnel) and a non-zero
 // address; else the lowest-ifindex interface that is not loopback and has a
 // 6-byte address.
-std::string ReadAdapterAddress(const std::filesystem::path& root);
+std::string ReadAdapterAddress(const MachineRoot& root);
 
 }  // namespace quellor

@@ -37,7 +37,7 @@ std::string ArchitectureOfMachine(std::string_view machine) {
   return is64 ? "64-bit" : "32-bit";
 }
 
-OperatingSystemFacts ProbeOperatingSystem(const std::filesystem::path& root,
+OperatingSystemFacts ProbeOperatingSystem(const MachineRoot& root,
                                           const ISystemFacts& facts) {
   OperatingSystemFacts result;
   for (const char* file : {"etc/os-release", "usr/lib/os-release"}) {

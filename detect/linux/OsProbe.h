@@ -1,8 +1,8 @@
 #pragma once
 
+#include "detect/linux/MachineRoot.h"
 #include "detect/linux/SystemFacts.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +16,7 @@ struct OperatingSystemFacts {
 
 // Caption: PRETTY_NAME of etc/os-release, else of usr/lib/os-release, else
 // "Linux " and the kernel release. Architecture from uname's machine name.
-OperatingSystemFacts ProbeOperatingSystem(const std::filesystem::path& root,
+OperatingSystemFacts ProbeOperatingSystem(const MachineRoot& root,
                                           const ISystemFacts& facts);
 
 // The value of one KEY=value line of an os-release file (os-release(5)):

@@ -1,6 +1,5 @@
 #include "detect/linux/PciIdDatabase.h"
 
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -16,10 +15,11 @@ PciIdDatabase::~PciIdDatabase() {
 bool PciIdDatabase::Map() {
   if (m_tried) return m_data != nullptr;
   m_tried = true;
-  const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = m_path.Open(O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat status;
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+      static_cast<std::uint64_t>(status.st_size) <= kMaximumSize) {
     void* data = ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     if (data != MAP_FAILED) {
       m_data = static_cast<const char*>(data);
@@ -30,56 +30,196 @@ bool PciIdDatabase::Map() {
   return m_data != nullptr;
 }
 
+std::optional<PciIdDatabase::Names> PciIdDatabase::Lookup(std::uint16_t vendor,
+                                                          std::uint16_t device) {
+  if (!Map()) return std::nullopt;
+  return LookupInText(std::string_view(m_data, m_size), vendor, device);
+}
+
 namespace {
 
-// The name after "xxxx  " on an id line (the line without its line feed).
-std::string NameAfterId(std::string_view line, size_t idEnd) {
-  size_t start = idEnd;
-  while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-  size_t end = line.size();
-  while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\r')) --end;
-  return std::string(line.substr(start, end - start));
+// A name longer than this is no name; it is cut here.
+constexpr size_t kMaximumNameLength = 4096;
+
+// A line that starts a block or a section: not a device or subsystem line
+// (tab), a comment or an empty line.
+bool StartsTopLevelLine(char c) { return c != '\t' && c != '#' && c != '\n' && c != '\r'; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The id of "xxxx  " at `position` (ids are lower-case hex, then two spaces).
+std::optional<std::uint16_t> IdAt(std::string_view text, size_t position) {
+  if (text.size() < position + 6 || text[position + 4] != ' ' || text[position + 5] != ' ') {
+    return std::nullopt;
+  }
+  unsigned id = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const int digit = HexDigit(text[position + i]);
+    if (digit < 0) return std::nullopt;
+    id = id << 4 | static_cast<unsigned>(digit);
+  }
+  return static_cast<std::uint16_t>(id);
+}
+
+// The start of the line after the one holding `position`, at most `end`.
+size_t NextLineStart(std::string_view text, size_t position, size_t end) {
+  if (position >= end) return end;
+  const void* newline = std::memchr(text.data() + position, '\n', end - position);
+  if (!newline) return end;
+  return static_cast<size_t>(static_cast<const char*>(newline) - text.data()) + 1;
+}
+
+// The first line start at or after `position` (and before `end`), else end.
+size_t LineStartFrom(std::string_view text, size_t position, size_t end) {
+  if (position == 0 || position >= end || text[position - 1] == '\n') return std::min(position, end);
+  return NextLineStart(text, position, end);
+}
+
+// Sixteen bytes at a time: vendor blocks run to hundreds of kilobytes
+// (Intel's), so the line feeds that start a top-level line are looked for in
+// vectors. hits(q) says, for each i, whether data[q + i] is a line feed and
+// data[q + i + 1] starts a top-level line.
+using Bytes = unsigned char __attribute__((vector_size(16)));
+
+bool AnyTopLevelLineAfter(const char* data) {
+  Bytes here, next;
+  std::memcpy(&here, data, sizeof here);
+  std::memcpy(&next, data + 1, sizeof next);
+  const auto hits = (here == '\n') & (next != '\t') & (next != '#') & (next != '\n') & (next != '\r');
+  std::uint64_t words[2];
+  std::memcpy(words, &hits, sizeof words);
+  return (words[0] | words[1]) != 0;
+}
+
+bool TopLevelLineAfter(const char* data, size_t q) {
+  return data[q] == '\n' && StartsTopLevelLine(data[q + 1]);
+}
+
+// The first top-level line that starts in [from, end), from a line start;
+// else end.
+size_t FindTopLevelLine(std::string_view text, size_t from, size_t end) {
+  if (from >= end) return end;
+  if (StartsTopLevelLine(text[from])) return from;
+  const char* data = text.data();
+  size_t q = from;
+  for (; q + sizeof(Bytes) + 1 <= end; q += sizeof(Bytes)) {
+    if (!AnyTopLevelLineAfter(data + q)) continue;
+    for (size_t i = q; i < q + sizeof(Bytes); ++i) {
+      if (TopLevelLineAfter(data, i)) return i + 1;
+    }
+  }
+  for (; q + 1 < end; ++q) {
+    if (TopLevelLineAfter(data, q)) return q + 1;
+  }
+  return end;
+}
+
+// The last top-level line that starts in [low, position], where low is a
+// line start; else npos.
+size_t FindTopLevelLineBefore(std::string_view text, size_t low, size_t position) {
+  const char* data = text.data();
+  // A line feed at i in [low, position) starts a line at i + 1 in (low, position].
+  size_t q = position;
+  while (q - low >= sizeof(Bytes)) {
+    const size_t block = q - sizeof(Bytes);
+    const bool readable = block + sizeof(Bytes) + 1 <= text.size();
+    if (!readable || AnyTopLevelLineAfter(data + block)) {
+      for (size_t i = q; i-- > block;) {
+        if (i + 1 < text.size() && TopLevelLineAfter(data, i)) return i + 1;
+      }
+    }
+    q = block;
+  }
+  while (q > low) {
+    --q;
+    if (q + 1 < text.size() && TopLevelLineAfter(data, q)) return q + 1;
+  }
+  if (low < text.size() && StartsTopLevelLine(text[low])) return low;
+  return std::string_view::npos;
+}
+
+// The first device line ("\tdddd  ") that starts in [from, end), from a line
+// start; else end. Only subsystem lines and comments lie between two device
+// lines, a few at most.
+size_t FindDeviceLine(std::string_view text, size_t from, size_t end) {
+  for (size_t line = from; line < end; line = NextLineStart(text, line, end)) {
+    if (text[line] == '\t' && IdAt(text, line + 1)) return line;
+  }
+  return end;
+}
+
+// The name after an id (the line's rest, blanks around it removed).
+std::string NameAfterId(std::string_view text, size_t nameStart) {
+  size_t end = NextLineStart(text, nameStart, text.size());
+  if (end > nameStart && text[end - 1] == '\n') --end;
+  size_t start = nameStart;
+  while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
+  while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\r')) --end;
+  return std::string(text.substr(start, std::min(end - start, kMaximumNameLength)));
+}
+
+// The device line of `device` in a vendor's block [begin, end), by
+// bisection: from each probe, on to the next device line.
+std::optional<size_t> FindDeviceLineIn(std::string_view text, size_t begin, size_t end,
+                                       std::uint16_t device) {
+  // The line sought, if there, starts in [low, high); low is a line start.
+  size_t low = begin, high = end;
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    const size_t line = FindDeviceLine(text, LineStartFrom(text, middle, high), high);
+    const std::optional<std::uint16_t> id = line < high ? IdAt(text, line + 1) : std::nullopt;
+    if (id && *id == device) return line;
+    if (id && *id < device) {
+      low = NextLineStart(text, line, high);
+    } else {
+      high = middle;  // nothing from middle on, or only larger ids
+    }
+  }
+  return std::nullopt;
+}
+
+// The vendor line of `vendor` by bisection: from each probe, back to the
+// nearest top-level line (inside a large block, that is its own vendor line,
+// so a probe that lands in the block sought finds it at once).
+std::optional<size_t> FindVendorLine(std::string_view text, std::uint16_t vendor) {
+  // The line sought, if there, starts in [low, high); low is a line start.
+  size_t low = 0, high = text.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    const size_t line = FindTopLevelLineBefore(text, low, middle);
+    if (line == std::string_view::npos) {
+      low = NextLineStart(text, middle, high);  // only device lines in [low, middle]
+      continue;
+    }
+    const std::optional<std::uint16_t> id = IdAt(text, line);
+    if (id && *id == vendor) return line;
+    if (id && *id < vendor) {
+      low = NextLineStart(text, std::max(line, middle), high);
+    } else {
+      high = line;  // a larger id, or the sections after the vendors
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<PciIdDatabase::Names> PciIdDatabase::Lookup(std::uint16_t vendor,
-                                                          std::uint16_t device) {
-  if (!Map()) return std::nullopt;
-  const std::string_view text(m_data, m_size);
+std::optional<PciIdDatabase::Names> PciIdDatabase::LookupInText(std::string_view text,
+                                                                std::uint16_t vendor,
+                                                                std::uint16_t device) {
+  const std::optional<size_t> vendorLine = FindVendorLine(text, vendor);
+  if (!vendorLine) return std::nullopt;
 
-  // Vendor lines start a line with four lower-case hex digits and two spaces;
-  // device lines start with a tab, so "\nvvvv  " finds only the vendor.
-  char pattern[16];
-  std::snprintf(pattern, sizeof pattern, "\n%04x  ", vendor);
-  size_t lineStart;
-  if (text.starts_with(pattern + 1)) {
-    lineStart = 0;
-  } else {
-    const void* found = ::memmem(m_data, m_size, pattern, 7);
-    if (!found) return std::nullopt;
-    lineStart = static_cast<size_t>(static_cast<const char*>(found) - m_data) + 1;
-  }
-
-  auto lineAt = [&](size_t start) {
-    const size_t end = text.find('\n', start);
-    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-  };
   Names names;
-  names.Vendor = NameAfterId(lineAt(lineStart), 4);
-
-  char deviceId[8];
-  std::snprintf(deviceId, sizeof deviceId, "%04x", device);
-  size_t position = lineStart + lineAt(lineStart).size() + 1;
-  while (position < text.size()) {
-    const std::string_view line = lineAt(position);
-    position += line.size() + 1;
-    if (line.starts_with('#') || line.starts_with("\t\t")) continue;
-    if (!line.starts_with('\t')) break;  // the next vendor or section
-    if (line.size() >= 5 && line.substr(1, 4) == deviceId) {
-      names.Device = NameAfterId(line, 5);
-      break;
-    }
+  names.Vendor = NameAfterId(text, *vendorLine + 4);
+  const size_t blockStart = NextLineStart(text, *vendorLine, text.size());
+  const size_t blockEnd = FindTopLevelLine(text, blockStart, text.size());
+  if (const std::optional<size_t> line = FindDeviceLineIn(text, blockStart, blockEnd, device)) {
+    names.Device = NameAfterId(text, *line + 5);
   }
   return names;
 }

@@ -9,16 +9,22 @@
 
 namespace quellor {
 
-std::optional<std::string> ReadFileText(const std::filesystem::path& path, size_t limit) {
+std::optional<std::string> ReadFilePrefix(const MachinePath& path, size_t limit,
+                                          bool (*enough)(std::string_view text)) {
   // Non-blocking, so that a FIFO in a tree given as root cannot stall the
   // run; regular, sysfs and procfs files read the same either way.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = path.Open(O_RDONLY | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::string text;
   // sysfs attributes fit in one page; one read usually suffices.
   char buffer[4096];
   bool failed = false;
-  while (text.size() < limit) {
+  while (text.size() < limit && !(enough && enough(text))) {
     const ssize_t count = ::read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
     if (count < 0) {
       failed = true;
@@ -32,13 +38,17 @@ std::optional<std::string> ReadFileText(const std::filesystem::path& path, size_
   return text;
 }
 
-std::optional<std::string> ReadAttribute(const std::filesystem::path& path) {
+std::optional<std::string> ReadFileText(const MachinePath& path, size_t limit) {
+  return ReadFilePrefix(path, limit, nullptr);
+}
+
+std::optional<std::string> ReadAttribute(const MachinePath& path) {
   std::optional<std::string> text = ReadFileText(path, 65536);
   if (text && !text->empty() && text->back() == '\n') text->pop_back();
   return text;
 }
 
-std::optional<std::string> ReadTrimmedAttribute(const std::filesystem::path& path) {
+std::optional<std::string> ReadTrimmedAttribute(const MachinePath& path) {
   std::optional<std::string> text = ReadAttribute(path);
   if (!text) return std::nullopt;
   std::string trimmed(TrimBlanks(*text));
@@ -59,36 +69,34 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view text, int base) {
   return value;
 }
 
-std::optional<std::uint64_t> ReadUnsignedAttribute(const std::filesystem::path& path, int base) {
+std::optional<std::uint64_t> ReadUnsignedAttribute(const MachinePath& path, int base) {
   std::optional<std::string> text = ReadAttribute(path);
   if (!text) return std::nullopt;
   return ParseUnsigned(*text, base);
 }
 
-std::vector<std::string> ListDirectory(const std::filesystem::path& path) {
+std::vector<std::string> ListDirectory(const MachinePath& path) {
   std::vector<std::string> names;
-  DIR* directory = ::opendir(path.c_str());
-  if (!directory) return names;
+  const int fd = path.Open(O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return names;
+  DIR* directory = ::fdopendir(fd);
+  if (!directory) {
+    ::close(fd);
+    return names;
+  }
   while (const dirent* entry = ::readdir(directory)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name == "." || name == "..") continue;
+    if (names.size() == kMaximumDirectoryEntries) break;
+    names.emplace_back(name);
   }
   ::closedir(directory);
   return names;
 }
 
-bool EntryExists(const std::filesystem::path& path) {
-  struct stat status;
-  return ::lstat(path.c_str(), &status) == 0;
-}
+bool EntryExists(const MachinePath& path) { return path.Exists(); }
 
-std::optional<std::string> ReadLinkText(const std::filesystem::path& path) {
-  // sysfs links are short; a link text that fills the buffer is not one of them.
-  char text[4096];
-  const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
-  if (length < 0 || static_cast<size_t>(length) == sizeof text) return std::nullopt;
-  return std::string(text, static_cast<size_t>(length));
-}
+std::optional<std::string> ReadLinkText(const MachinePath& path) { return path.LinkText(); }
 
 std::string_view LastPathComponent(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -106,21 +114,27 @@ bool IsPciAddress(std::string_view name) {
   return true;
 }
 
-std::map<std::string, std::string> ReadUdevProperties(const std::filesystem::path& root,
-                                                      std::string_view id) {
+std::map<std::string, std::string> ParseUdevProperties(std::string_view text) {
   std::map<std::string, std::string> properties;
-  const std::optional<std::string> text =
-      ReadFileText(root / "run/udev/data" / std::string(id), 1 << 16);
-  if (!text) return properties;
-  std::string_view rest = *text;
-  while (!rest.empty()) {
-    const std::string_view line = NextLine(rest);
+  while (!text.empty()) {
+    const std::string_view line = NextLine(text);
     if (!line.starts_with("E:")) continue;
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
     properties.emplace(std::string(line.substr(2, equals - 2)), std::string(line.substr(equals + 1)));
   }
   return properties;
+}
+
+std::map<std::string, std::string> ReadUdevProperties(const MachineRoot& root,
+                                                      std::string_view id) {
+  // udev names its files after the device number or subsystem and name; a
+  // "/" would make the id a path of its own.
+  if (id.empty() || id.find('/') != std::string_view::npos || id == "." || id == "..") return {};
+  const std::optional<std::string> text =
+      ReadFileText(root / "run/udev/data" / id, 1 << 16);
+  if (!text) return {};
+  return ParseUdevProperties(*text);
 }
 
 bool NaturalLess(std::string_view left, std::string_view right) {

@@ -2,6 +2,9 @@
 
 #include "detect/linux/SysfsFiles.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace quellor {
 
 std::optional<std::string> TreeSystemFacts::MachineName() const {
@@ -25,7 +28,7 @@ std::uint32_t TreeSystemFacts::OnlineProcessorCount() const {
 std::optional<std::uint32_t> CountCpuList(std::string_view list) {
   list = TrimBlanks(list);
   if (list.empty()) return std::nullopt;
-  std::uint64_t count = 0;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
   while (!list.empty()) {
     const size_t comma = list.find(',');
     const std::string_view range = list.substr(0, comma);
@@ -34,9 +37,16 @@ std::optional<std::uint32_t> CountCpuList(std::string_view list) {
     const std::optional<std::uint64_t> first = ParseUnsigned(range.substr(0, dash));
     const std::optional<std::uint64_t> last =
         dash == std::string_view::npos ? first : ParseUnsigned(range.substr(dash + 1));
-    if (!first || !last || *last < *first) return std::nullopt;
-    count += *last - *first + 1;
-    if (count > 0xFFFFFFFFu) return std::nullopt;
+    if (!first || !last || *last < *first || *last >= kMaximumCpuNumber) return std::nullopt;
+    ranges.emplace_back(*first, *last);
+  }
+  // Overlapping and repeated ranges count each processor once.
+  std::sort(ranges.begin(), ranges.end());
+  std::uint64_t count = 0, next = 0;  // next: the first number not yet counted
+  for (const auto& [first, last] : ranges) {
+    const std::uint64_t from = std::max(first, next);
+    if (last >= from) count += last - from + 1;
+    next = std::max(next, last + 1);
   }
   return static_cast<std::uint32_t>(count);
 }

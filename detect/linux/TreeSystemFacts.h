@@ -1,8 +1,7 @@
 #pragma once
 
+#include "detect/linux/MachineRoot.h"
 #include "detect/linux/SystemFacts.h"
-
-#include <filesystem>
 
 namespace quellor {
 
@@ -12,7 +11,7 @@ namespace quellor {
 // give nothing, and the probes fall back on proc/cpuinfo and sysfs.
 class TreeSystemFacts : public ISystemFacts {
  public:
-  explicit TreeSystemFacts(std::filesystem::path root) : m_root(std::move(root)) {}
+  explicit TreeSystemFacts(MachineRoot root) : m_root(std::move(root)) {}
 
   std::optional<std::string> MachineName() const override;
   std::optional<std::string> KernelRelease() const override;
@@ -27,11 +26,14 @@ class TreeSystemFacts : public ISystemFacts {
   }
 
  private:
-  std::filesystem::path m_root;
+  MachineRoot m_root;
 };
 
-// Counts the processors of a kernel CPU list such as "0-3,6,8-11" (the format
-// of sys/devices/system/cpu/online); nullopt when the text is not one.
+// Counts the distinct processors of a kernel CPU list such as "0-3,6,8-11"
+// (the format of sys/devices/system/cpu/online; a processor named twice
+// counts once); nullopt when the text is not one or names a processor
+// number of kMaximumCpuNumber or more, which no kernel has.
 std::optional<std::uint32_t> CountCpuList(std::string_view list);
+inline constexpr std::uint64_t kMaximumCpuNumber = 1 << 16;
 
 }  // namespace quellor

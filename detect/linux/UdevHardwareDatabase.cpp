@@ -1,8 +1,8 @@
 #include "detect/linux/UdevHardwareDatabase.h"
 
+#include <cctype>
 #include <cstring>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +20,9 @@ constexpr char kSignature[8] = {'K', 'S', 'L', 'P', 'H', 'H', 'R', 'H'};
 // A child entry: c(1) padding(7) child_off(8). A value entry: key_off(8)
 // value_off(8), in newer files followed by fields we do not use.
 constexpr std::uint64_t kMinimumNodeSize = 24, kMinimumChildSize = 16, kMinimumValueSize = 16;
-// Patterns are modalias globs, a few hundred characters at most.
-constexpr int kMaximumDepth = 1024;
+// Pattern matching per lookup, in units of pattern length times text length:
+// a real lookup needs well under a million.
+constexpr std::uint64_t kMatchingBudget = 1 << 26;
 
 constexpr const char* kSearchPaths[] = {
     "etc/systemd/hwdb/hwdb.bin", "etc/udev/hwdb.bin",     "usr/lib/systemd/hwdb/hwdb.bin",
@@ -36,7 +37,124 @@ std::uint64_t Little64(const unsigned char* bytes) {
 
 bool IsGlob(char c) { return c == '*' || c == '?' || c == '['; }
 
+bool IsClassName(std::string_view name) {
+  for (std::string_view known : {"alnum", "alpha", "blank", "cntrl", "digit", "graph", "lower",
+                                 "print", "punct", "space", "upper", "xdigit"}) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+// A character class name of a bracket expression ("[:digit:]").
+bool InClass(std::string_view name, unsigned char c) {
+  if (name == "alnum") return std::isalnum(c);
+  if (name == "alpha") return std::isalpha(c);
+  if (name == "blank") return c == ' ' || c == '\t';
+  if (name == "cntrl") return std::iscntrl(c);
+  if (name == "digit") return std::isdigit(c);
+  if (name == "graph") return std::isgraph(c);
+  if (name == "lower") return std::islower(c);
+  if (name == "print") return std::isprint(c);
+  if (name == "punct") return std::ispunct(c);
+  if (name == "space") return std::isspace(c);
+  if (name == "upper") return std::isupper(c);
+  if (name == "xdigit") return std::isxdigit(c);
+  return false;
+}
+
+// Where the class name of "[:name:]" at `open` ends (at its ":]"), or npos.
+// A class name is lower-case letters up to ":]"; anything else makes the "["
+// an ordinary member (as glibc reads it).
+size_t ClassNameEnd(std::string_view pattern, size_t open) {
+  if (!pattern.substr(open).starts_with("[:")) return std::string_view::npos;
+  size_t end = open + 2;
+  while (end < pattern.size() && pattern[end] >= 'a' && pattern[end] < 'z') ++end;
+  return pattern.substr(end).starts_with(":]") ? end : std::string_view::npos;
+}
+
+// Matches one pattern element at `p` (not "*") against c. Sets `next` to the
+// element's end. A "[" without its "]" stands for itself; a trailing
+// backslash and an unknown class name ("[[:nope:]]") match nothing.
+bool MatchElement(std::string_view pattern, size_t p, char c, size_t& next) {
+  const char first = pattern[p];
+  if (first == '?') {
+    next = p + 1;
+    return true;
+  }
+  if (first == '\\') {
+    next = p + 2;
+    return p + 1 < pattern.size() && pattern[p + 1] == c;
+  }
+  if (first != '[') {
+    next = p + 1;
+    return first == c;
+  }
+  size_t i = p + 1;
+  const bool negated = i < pattern.size() && (pattern[i] == '!' || pattern[i] == '^');
+  if (negated) ++i;
+  bool matched = false;
+  bool firstMember = true;
+  while (i < pattern.size() && (pattern[i] != ']' || firstMember)) {
+    firstMember = false;
+    if (const size_t end = ClassNameEnd(pattern, i); end != std::string_view::npos) {
+      const std::string_view name = pattern.substr(i + 2, end - i - 2);
+      if (!IsClassName(name)) return false;
+      matched |= InClass(name, static_cast<unsigned char>(c));
+      i = end + 2;
+      continue;
+    }
+    char low = pattern[i];
+    if (low == '\\') {
+      if (i + 1 >= pattern.size()) return false;
+      low = pattern[++i];
+    }
+    ++i;
+    char high = low;
+    if (i + 1 < pattern.size() && pattern[i] == '-' && pattern[i + 1] != ']') {
+      high = pattern[i + 1];
+      // A class cannot end a range; glibc then matches nothing.
+      if (high == '[' && ClassNameEnd(pattern, i + 1) != std::string_view::npos) return false;
+      if (high == '\\' && i + 2 < pattern.size()) high = pattern[++i + 1];
+      i += 2;
+    }
+    const auto u = static_cast<unsigned char>(c);
+    if (static_cast<unsigned char>(low) <= u && u <= static_cast<unsigned char>(high)) matched = true;
+  }
+  if (i >= pattern.size()) {  // no closing bracket: a plain "["
+    next = p + 1;
+    return c == '[';
+  }
+  next = i + 1;
+  return matched != negated;
+}
+
 }  // namespace
+
+bool MatchesGlob(std::string_view pattern, std::string_view text) {
+  // Every element but "*" takes exactly one character, so only the last "*"
+  // ever needs to take more: on a mismatch it takes one more character and
+  // matching resumes after it. Earlier stars never need to change.
+  size_t p = 0, t = 0;
+  size_t starP = std::string_view::npos, starT = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = ++p;
+      starT = t;
+      continue;
+    }
+    size_t next = 0;
+    if (p < pattern.size() && MatchElement(pattern, p, text[t], next)) {
+      p = next;
+      ++t;
+      continue;
+    }
+    if (starP == std::string_view::npos) return false;
+    p = starP;
+    t = ++starT;
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
 
 struct UdevHardwareDatabase::Node {
   std::uint64_t offset = 0;
@@ -45,43 +163,75 @@ struct UdevHardwareDatabase::Node {
   std::uint64_t valueCount = 0;
 };
 
-UdevHardwareDatabase::~UdevHardwareDatabase() {
-  if (m_data) ::munmap(const_cast<unsigned char*>(m_data), m_size);
+// One lookup's state and what it may still spend.
+struct UdevHardwareDatabase::Walk {
+  std::string pattern;
+  std::map<std::string, std::string> properties;
+  std::uint64_t nodesLeft = 0;
+  std::uint64_t matchingLeft = kMatchingBudget;
+};
+
+UdevHardwareDatabase::UdevHardwareDatabase(ImageTag, std::string_view image) : m_root("/") {
+  m_tried = true;
+  UseImage(reinterpret_cast<const unsigned char*>(image.data()), image.size());
+}
+
+UdevHardwareDatabase UdevHardwareDatabase::FromImage(std::string_view image) {
+  return UdevHardwareDatabase(ImageTag{}, image);
+}
+
+UdevHardwareDatabase::~UdevHardwareDatabase() { Unmap(); }
+
+void UdevHardwareDatabase::Unmap() {
+  if (m_mapped) ::munmap(const_cast<unsigned char*>(m_data), m_size);
+  m_mapped = false;
+  m_data = nullptr;
+  m_size = 0;
+}
+
+bool UdevHardwareDatabase::UseImage(const unsigned char* data, size_t size) {
+  if (size < kHeaderSize || size > kMaximumSize) return false;
+  m_nodeSize = Little64(data + 32);
+  m_childSize = Little64(data + 40);
+  m_valueSize = Little64(data + 48);
+  m_rootOffset = Little64(data + 56);
+  const bool valid = std::memcmp(data, kSignature, sizeof kSignature) == 0 &&
+                     m_nodeSize >= kMinimumNodeSize && m_childSize >= kMinimumChildSize &&
+                     m_valueSize >= kMinimumValueSize && m_nodeSize < 4096 &&
+                     m_childSize < 4096 && m_valueSize < 4096;
+  if (!valid) return false;
+  m_data = data;
+  m_size = size;
+  return true;
 }
 
 bool UdevHardwareDatabase::Map() {
   if (m_tried) return m_data != nullptr;
   m_tried = true;
   for (const char* relative : kSearchPaths) {
-    const int fd = ::open((m_root / relative).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = m_root.Open(relative, O_RDONLY | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat status;
     void* data = MAP_FAILED;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<size_t>(status.st_size) >= kHeaderSize) {
+        static_cast<std::uint64_t>(status.st_size) >= kHeaderSize &&
+        static_cast<std::uint64_t>(status.st_size) <= kMaximumSize) {
       data = ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     }
     ::close(fd);
     if (data == MAP_FAILED) continue;
-    m_data = static_cast<const unsigned char*>(data);
-    m_size = static_cast<size_t>(status.st_size);
-    m_nodeSize = Little64(m_data + 32);
-    m_childSize = Little64(m_data + 40);
-    m_valueSize = Little64(m_data + 48);
-    m_rootOffset = Little64(m_data + 56);
-    const bool valid = std::memcmp(m_data, kSignature, sizeof kSignature) == 0 &&
-                       m_nodeSize >= kMinimumNodeSize && m_childSize >= kMinimumChildSize &&
-                       m_valueSize >= kMinimumValueSize && m_nodeSize < 4096 &&
-                       m_childSize < 4096 && m_valueSize < 4096;
-    if (valid) return true;
-    ::munmap(const_cast<unsigned char*>(m_data), m_size);  // not a hwdb: try the next path
-    m_data = nullptr;
-    m_size = 0;
+    if (UseImage(static_cast<const unsigned char*>(data), static_cast<size_t>(status.st_size))) {
+      m_mapped = true;
+      return true;
+    }
+    ::munmap(data, static_cast<size_t>(status.st_size));  // not a hwdb: try the next path
   }
   return false;
 }
 
-bool UdevHardwareDatabase::ReadNode(std::uint64_t offset, Node& node) const {
+bool UdevHardwareDatabase::ReadNode(std::uint64_t offset, Node& node, Walk& walk) const {
+  if (walk.nodesLeft == 0) return false;
+  --walk.nodesLeft;
   if (offset < kHeaderSize || offset > m_size || m_size - offset < m_nodeSize) return false;
   const unsigned char* bytes = m_data + offset;
   node.offset = offset;
@@ -95,10 +245,14 @@ bool UdevHardwareDatabase::ReadNode(std::uint64_t offset, Node& node) const {
   return true;
 }
 
-const char* UdevHardwareDatabase::StringAt(std::uint64_t offset) const {
-  if (offset == 0 || offset >= m_size) return "";
-  const void* end = std::memchr(m_data + offset, '\0', m_size - offset);
-  return end ? reinterpret_cast<const char*>(m_data + offset) : "";
+std::optional<std::string_view> UdevHardwareDatabase::StringAt(std::uint64_t offset) const {
+  if (offset == 0) return std::string_view();
+  if (offset >= m_size) return std::nullopt;
+  const size_t room = std::min<size_t>(m_size - offset, kMaximumTextLength + 1);
+  const void* end = std::memchr(m_data + offset, '\0', room);
+  if (!end) return std::nullopt;
+  const char* begin = reinterpret_cast<const char*>(m_data + offset);
+  return std::string_view(begin, static_cast<size_t>(static_cast<const char*>(end) - begin));
 }
 
 std::uint64_t UdevHardwareDatabase::FindChild(const Node& node, char c) const {
@@ -118,87 +272,113 @@ std::uint64_t UdevHardwareDatabase::FindChild(const Node& node, char c) const {
   return 0;
 }
 
-void UdevHardwareDatabase::AddValues(const Node& node,
-                                     std::map<std::string, std::string>& properties) const {
+bool UdevHardwareDatabase::AddValues(const Node& node, Walk& walk) const {
   const unsigned char* values = m_data + node.offset + m_nodeSize + node.childCount * m_childSize;
   for (std::uint64_t i = 0; i < node.valueCount; ++i) {
     const unsigned char* entry = values + i * m_valueSize;
-    std::string_view key = StringAt(Little64(entry));
+    std::optional<std::string_view> key = StringAt(Little64(entry));
+    const std::optional<std::string_view> value = StringAt(Little64(entry + 8));
+    if (!key || !value) return false;
     // Property keys are stored with a leading space; older files lack it.
-    if (key.starts_with(' ')) key.remove_prefix(1);
-    if (key.empty()) continue;
-    properties[std::string(key)] = StringAt(Little64(entry + 8));
+    if (key->starts_with(' ')) key->remove_prefix(1);
+    if (key->empty()) continue;
+    walk.properties[std::string(*key)] = std::string(*value);
+    if (walk.properties.size() > kMaximumProperties) return false;
   }
+  return true;
 }
 
-void UdevHardwareDatabase::MatchGlobs(std::uint64_t nodeOffset, size_t prefixStart,
-                                      std::string& pattern, const char* search,
-                                      std::map<std::string, std::string>& properties,
-                                      int depth) const {
+bool UdevHardwareDatabase::MatchGlobs(std::uint64_t nodeOffset, size_t prefixStart,
+                                      std::string_view search, Walk& walk) const {
   // From a glob character on, each pattern of the subtree is matched whole
   // against the rest of the modalias.
   Node node;
-  if (depth > kMaximumDepth || !ReadNode(nodeOffset, node)) return;
-  const size_t patternLength = pattern.size();
-  const char* prefix = StringAt(node.prefixOffset);
-  if (prefixStart <= std::strlen(prefix)) pattern += prefix + prefixStart;
+  if (!ReadNode(nodeOffset, node, walk)) return false;
+  const size_t patternLength = walk.pattern.size();
+  const std::optional<std::string_view> prefix = StringAt(node.prefixOffset);
+  if (!prefix) return false;
+  if (prefixStart <= prefix->size()) walk.pattern += prefix->substr(prefixStart);
+  if (walk.pattern.size() > kMaximumTextLength) return false;
   const unsigned char* children = m_data + node.offset + m_nodeSize;
   for (std::uint64_t i = 0; i < node.childCount; ++i) {
     const unsigned char* entry = children + i * m_childSize;
-    pattern.push_back(static_cast<char>(entry[0]));
-    MatchGlobs(Little64(entry + 8), 0, pattern, search, properties, depth + 1);
-    pattern.pop_back();
+    walk.pattern.push_back(static_cast<char>(entry[0]));
+    if (!MatchGlobs(Little64(entry + 8), 0, search, walk)) return false;
+    walk.pattern.pop_back();
   }
-  if (node.valueCount > 0 && ::fnmatch(pattern.c_str(), search, 0) == 0) AddValues(node, properties);
-  pattern.resize(patternLength);
+  if (node.valueCount > 0) {
+    const std::uint64_t cost = (walk.pattern.size() + 1) * (search.size() + 1);
+    if (cost > walk.matchingLeft) return false;
+    walk.matchingLeft -= cost;
+    if (MatchesGlob(walk.pattern, search) && !AddValues(node, walk)) return false;
+  }
+  walk.pattern.resize(patternLength);
+  return true;
 }
 
 std::map<std::string, std::string> UdevHardwareDatabase::Lookup(std::string_view modalias) {
-  std::map<std::string, std::string> properties;
-  if (!Map()) return properties;
-  const std::string searchText(modalias);
-  const char* search = searchText.c_str();
+  if (modalias.size() > kMaximumTextLength ||
+      modalias.find_first_of(std::string_view("*?[\0", 4)) != std::string_view::npos) {
+    return {};
+  }
+  if (!Map()) return {};
 
   // Walks the trie along the modalias; where a node's prefix or a child
   // starts a glob, the patterns of that subtree, from the glob on, are
-  // matched with fnmatch against the rest of the modalias (as udev does).
-  std::string pattern;
+  // matched against the rest of the modalias (as udev does). A trie is a
+  // tree, so no lookup visits a node twice.
+  Walk walk;
+  walk.nodesLeft = (m_size - kHeaderSize) / m_nodeSize + 1;
+  bool damaged = false;
   std::uint64_t offset = m_rootOffset;
   size_t i = 0;
-  for (int depth = 0; depth <= kMaximumDepth; ++depth) {
+  while (!damaged) {
     Node node;
-    if (!ReadNode(offset, node)) break;
-    const char* prefix = StringAt(node.prefixOffset);
+    const std::optional<std::string_view> prefix =
+        ReadNode(offset, node, walk) ? StringAt(node.prefixOffset) : std::nullopt;
+    if (!prefix) {
+      damaged = true;
+      break;
+    }
     size_t p = 0;
-    bool mismatch = false;
-    for (; prefix[p] != '\0'; ++p) {
-      if (IsGlob(prefix[p])) {
-        MatchGlobs(offset, p, pattern, search + i + p, properties, depth);
-        return properties;
+    bool stop = false;
+    for (; p < prefix->size(); ++p) {
+      if (IsGlob((*prefix)[p])) {
+        ++walk.nodesLeft;  // the node is walked again as the subtree's top
+        damaged = !MatchGlobs(offset, p, modalias.substr(std::min(i + p, modalias.size())), walk);
+        stop = true;
+        break;
       }
-      if (prefix[p] != search[i + p]) {
-        mismatch = true;
+      if (i + p >= modalias.size() || (*prefix)[p] != modalias[i + p]) {
+        stop = true;
         break;
       }
     }
-    if (mismatch) break;
+    if (stop) break;
     i += p;
     for (char glob : {'*', '?', '['}) {
-      if (const std::uint64_t child = FindChild(node, glob)) {
-        pattern.push_back(glob);
-        MatchGlobs(child, 0, pattern, search + i, properties, depth + 1);
-        pattern.pop_back();
+      if (const std::uint64_t child = FindChild(node, glob); child != 0 && !damaged) {
+        walk.pattern.push_back(glob);
+        damaged = !MatchGlobs(child, 0, modalias.substr(i), walk);
+        walk.pattern.pop_back();
       }
     }
-    if (search[i] == '\0') {
-      AddValues(node, properties);
+    if (damaged) break;
+    if (i == modalias.size()) {
+      damaged = !AddValues(node, walk);
       break;
     }
-    offset = FindChild(node, search[i]);
+    offset = FindChild(node, modalias[i]);
     if (offset == 0) break;
     ++i;
   }
-  return properties;
+  if (damaged) {
+    // A damaged file is no database: later lookups find nothing either.
+    m_damaged = true;
+    Unmap();
+    return {};
+  }
+  return std::move(walk.properties);
 }
 
 }  // namespace quellor

@@ -60,6 +60,8 @@ class ReportCommandTest : public testing::TestWithParam<CommandCase> {
     Write("trailing.json", "{} {}");
     Write("comment.json", "// note\n{}");
     Write("empty.json", "");
+    Write("deep.json", std::string(1001, '[') + std::string(1001, ']'));
+    Write("huge.json", "{\"cpu\":\"" + std::string(2 << 20, 'x') + "\"}");
   }
   static void TearDownTestSuite() {
     fs::remove_all(*s_dir);
@@ -184,6 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "is not JSON"},
         CommandCase{"Comment", WithReport("comment.json"), kGoodEnvironment, 2, "", "is not JSON"},
         CommandCase{"EmptyFile", WithReport("empty.json"), kGoodEnvironment, 2, "", "is not JSON"},
+        // JsonCpp throws past its nesting limit; a report is three levels deep.
+        CommandCase{"DeepReport", WithReport("deep.json"), kGoodEnvironment, 2, "",
+                    "deep.json is not JSON: nested more than 100 levels deep"},
+        CommandCase{"HugeReport", WithReport("huge.json"), kGoodEnvironment, 2, "",
+                    "huge.json is larger than 1 MiB; a hardware report is a few kilobytes"},
+
         CommandCase{"NoSettings", kFull, {}, 2, "", "QUELLOR_SITE_ROOT is not set"},
         CommandCase{"BadSecret", kFull,
                     {{"QUELLOR_SITE_ROOT", kTestRoot}, {"QUELLOR_SIGNING_SECRET", "tooShort"}}, 2,
@@ -210,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"RootNotADirectory", {"--root", "{dir}/full.json", "--json"}, {}, 2, "",
                     "full.json: not a directory"},
         CommandCase{"RootMissing", {"--root", "{dir}/none", "--summary"}, {}, 2, "",
-                    "none: not a directory"},
+                    "none: No such file or directory"},
         // Detection needs no settings; only a request does.
         CommandCase{"SummaryOfAMachine", {"--summary", "--root", "{machines}/desktop"}, {}, 0,
                     "AMD Ryzen 7 5800X 8-Core Processor\n"
@@ -280,6 +288,95 @@ TEST(ReportCommand, RootIsRefusedExactlyWhereMachineTreesAreNotRead) {
   EXPECT_EQ(refused, !DetectionReadsMachineTrees()) << err.str();
   EXPECT_EQ(status, refused ? 2 : 0);
   EXPECT_EQ(out.str().empty(), refused);
+}
+
+std::string ReportUrlPrefix() {
+  return std::string(kTestRoot) + "pztest/?PhoneNumber=15912345678&Email=a%40b.cn&data=";
+}
+
+// A report that never ends is refused once it passes the limit.
+TEST(ReportCommand, EndlessReportIsRefused) {
+  if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+  const char* argv[] = {"--report", "/dev/zero", "--phone", "15912345678", "--email", "a@b.cn"};
+  const ReportCommandContext context{
+      [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); },
+      Settings{}, [] { return 7; }};
+  std::ostringstream out, err;
+  EXPECT_EQ(RunReportCommand(argv, out, err, context), 2);
+  EXPECT_EQ(err.str(), "quellor-report: /dev/zero is larger than 1 MiB; a hardware report is a few kilobytes\n");
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(ReportCommand, ReportNestedWithinTheLimitIsSent) {
+  const fs::path file = fs::temp_directory_path() / ("quellor-nested-" + std::to_string(::getpid()));
+  std::ofstream(file) << "{\"a\":" << std::string(98, '[') << std::string(98, ']') << "}";
+  const std::string path = file.string();
+  const char* argv[] = {"--report", path.c_str(), "--phone", "15912345678", "--email", "a@b.cn"};
+  const ReportCommandContext context{
+      [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); },
+      Settings{}, [] { return 7; }};
+  std::ostringstream out, err;
+  EXPECT_EQ(RunReportCommand(argv, out, err, context), 0) << err.str();
+  EXPECT_TRUE(out.str().starts_with(ReportUrlPrefix())) << out.str();
+  fs::remove(file);
+}
+
+// A root that is a directory but cannot be read (as for another user) gives
+// the report's failure form: the request still goes out, with PlayerInfo
+// alone, and standard error says why.
+TEST(ReportCommand, UnreadableRootIsSaidAndTheRequestKept) {
+  if (!DetectionReadsMachineTrees()) GTEST_SKIP() << "machine trees are read on Linux only";
+  const std::string machine = std::string(QUELLOR_SOURCE_DIR) + "/tests/detect/fixtures/empty";
+  ReportCommandContext context{
+      [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); },
+      Settings{}, [] { return 7; },
+      [](HardwareSummary&, const DetectionSources& sources) {
+        sources.Notes->push_back("detection: " + sources.Root.string() +
+                                 " is not a readable directory");
+        return Json::Value("");
+      }};
+  const char* submission[] = {"--root", machine.c_str(), "--phone", "15912345678", "--email",
+                              "a@b.cn"};
+  std::ostringstream out, err;
+  EXPECT_EQ(RunReportCommand(submission, out, err, context), 0);
+  EXPECT_TRUE(out.str().starts_with(ReportUrlPrefix() + "%7b%22checksum")) << out.str();
+  EXPECT_NE(out.str().find("%22data%22%3a%22%7b%5c%22PlayerInfo%5c%22%3a%7b%5c%22Email%5c%22%3a%5c"
+                           "%22a%40b.cn%5c%22%2c%5c%22PhoneNumber%5c%22%3a%5c%2215912345678%5c%22%7d%7d"
+                           "%5cn%22"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(err.str(), "quellor-report: detection: " + machine +
+                           " is not a readable directory; nothing was detected\n"
+                           "quellor-report: the request carries PlayerInfo alone\n");
+
+  const char* json[] = {"--root", machine.c_str(), "--json"};
+  std::ostringstream jsonOut, jsonErr;
+  EXPECT_EQ(RunReportCommand(json, jsonOut, jsonErr, context), 0);
+  EXPECT_EQ(jsonOut.str(), "\"\"\n");
+  EXPECT_NE(jsonErr.str().find("is not a readable directory; nothing was detected"), std::string::npos);
+}
+
+// A kernel release with a line feed and terminal escapes inside: the summary
+// is still four lines, and nothing reaches the terminal raw.
+TEST(ReportCommand, MachineTextNeverBreaksTheOutput) {
+  if (!DetectionReadsMachineTrees()) GTEST_SKIP() << "this build reads no machine trees";
+  const fs::path root = fs::temp_directory_path() / ("quellor-text-" + std::to_string(::getpid()));
+  fs::create_directories(root / "proc/sys/kernel");
+  std::ofstream(root / "proc/sys/kernel/osrelease") << "6.1.0\nSECOND LINE\x1b[2J\r\x9b" "31m\n";
+  const std::string rootText = root.string();
+  for (const char* mode : {"--summary", "--json"}) {
+    const char* argv[] = {"--root", rootText.c_str(), mode};
+    std::ostringstream out, err;
+    EXPECT_EQ(RunReportCommand(argv, out, err, ReportCommandContext{}), 0);
+    const std::string text = out.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), mode == std::string("--summary") ? 4 : 1)
+        << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x9b'), std::string::npos) << text;
+    EXPECT_NE(text.find("Linux 6.1.0 SECOND LINE [2J "), std::string::npos) << text;
+  }
+  fs::remove_all(root);
 }
 
 TEST(ReportCommand, HelpPrintsUsage) {

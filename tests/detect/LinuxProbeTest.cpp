@@ -154,8 +154,9 @@ TEST(LinuxQueryService, RejectsOtherClassesAndMalformedQueries) {
 // ---- PCI id database ----
 
 TEST(PciIdDatabase, FindsVendorAndDeviceInFixture) {
-  PciIdDatabase database(std::filesystem::path(QUELLOR_TEST_DATA_DIR) /
-                         "fixtures/desktop/usr/share/misc/pci.ids");
+  PciIdDatabase database(MachineRoot(std::filesystem::path(QUELLOR_TEST_DATA_DIR) /
+                                     "fixtures/desktop") /
+                         "usr/share/misc/pci.ids");
   auto names = database.Lookup(0x1002, 0x73bf);
   ASSERT_TRUE(names);
   EXPECT_EQ(names->Vendor, "Advanced Micro Devices, Inc. [AMD/ATI]");
@@ -173,14 +174,15 @@ TEST(PciIdDatabase, FindsVendorAndDeviceInFixture) {
 }
 
 TEST(PciIdDatabase, MissingFileFindsNothing) {
-  PciIdDatabase database("/nonexistent/pci.ids");
+  PciIdDatabase database(MachineRoot("/") / "nonexistent/pci.ids");
   EXPECT_EQ(database.Lookup(0x10de, 0x2504), std::nullopt);
 }
 
 TEST(PciIdDatabase, FindsDevicesInSystemDatabase) {
-  const std::filesystem::path path = "/usr/share/misc/pci.ids";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "Debian package pci.ids not installed";
-  PciIdDatabase database(path);
+  if (!std::filesystem::exists("/usr/share/misc/pci.ids")) {
+    GTEST_SKIP() << "Debian package pci.ids not installed";
+  }
+  PciIdDatabase database(MachineRoot("/") / "usr/share/misc/pci.ids");
   auto virtio = database.Lookup(0x1af4, 0x1050);
   ASSERT_TRUE(virtio);
   EXPECT_EQ(virtio->Vendor, "Red Hat, Inc.");
@@ -188,6 +190,32 @@ TEST(PciIdDatabase, FindsDevicesInSystemDatabase) {
   // Same device id under other vendors must not be taken.
   EXPECT_EQ(database.Lookup(0x10de, 0x1050)->Device, "GF119M [GeForce GT 520M]");
   EXPECT_EQ(database.Lookup(0x8086, 0x1050)->Device, "82562EZ 10/100 Ethernet Controller");
+
+  // Every vendor and every seventh device, found by bisection, against a
+  // plain reading of the file line by line.
+  const std::string text = *ReadFileText(MachineRoot("/") / "usr/share/misc/pci.ids", 1 << 24);
+  std::string_view rest = text;
+  std::optional<std::uint16_t> vendor;
+  size_t devices = 0;
+  auto idOf = [](std::string_view line) {
+    return static_cast<std::uint16_t>(std::stoi(std::string(line.substr(0, 4)), nullptr, 16));
+  };
+  while (!rest.empty()) {
+    const std::string_view line = NextLine(rest);
+    if (line.size() > 6 && line.substr(4, 2) == "  " && line.find_first_not_of("0123456789abcdef") == 4) {
+      vendor = idOf(line);
+      const auto names = PciIdDatabase::LookupInText(text, *vendor, 0xfffe);
+      ASSERT_TRUE(names) << line;
+      EXPECT_EQ(names->Vendor, TrimBlanks(line.substr(6))) << line;
+    } else if (line.starts_with("C ")) {
+      vendor.reset();  // the device classes follow the vendors
+    } else if (vendor && line.size() > 7 && line[0] == '\t' && line[1] != '\t' && ++devices % 7 == 0) {
+      const auto names = PciIdDatabase::LookupInText(text, *vendor, idOf(line.substr(1)));
+      ASSERT_TRUE(names) << line;
+      EXPECT_EQ(names->Device, TrimBlanks(line.substr(7))) << line;
+    }
+  }
+  EXPECT_GT(devices, 10000u);
 }
 
 // ---- Source order on small trees ----
@@ -308,6 +336,32 @@ TEST(UdevHardwareDatabase, MatchesModaliasPatterns) {
       {"", "- | -"},
   };
   for (const auto& [modalias, names] : rows) EXPECT_EQ(ModelOf(database, modalias), names) << modalias;
+}
+
+TEST(UdevHardwareDatabase, GlobsMatchAsFnmatchDoes) {
+  struct Row {
+    const char* pattern;
+    const char* text;
+    bool matches;
+  };
+  const std::string manyA(200, 'a');
+  const std::vector<Row> rows = {
+      {"pci:v00008086d*", "pci:v00008086d00009A49sv", true},
+      {"pci:v00008086d00009A4?*", "pci:v00008086d00009A49", true},
+      {"pci:v0000*d0000[0-9A-F]A49*", "pci:v00008086d00009A49", true},
+      {"pci:v0000*d0000[!0-9]A49*", "pci:v00008086d00009A49", false},
+      {"*[[:digit:]]", "abc7", true},
+      {"*[[:nope:]]", "abc7", false},
+      {"a\\*", "a*", true},
+      {"a\\*", "ab", false},
+      {"a\\", "a\\", false},  // a trailing backslash matches nothing
+      {"[]]", "]", true},
+      {"[a", "[a", true},  // no closing bracket: a plain "["
+      {"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b", manyA.c_str(), false},
+      {"", "", true},
+      {"*", "", true},
+  };
+  for (const Row& row : rows) EXPECT_EQ(MatchesGlob(row.pattern, row.text), row.matches) << row.pattern;
 }
 
 TEST(UdevHardwareDatabase, MissingOrDamagedFileGivesNothing) {

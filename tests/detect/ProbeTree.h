@@ -2,18 +2,21 @@
 
 // Small machine trees built per test case, and system facts set by hand.
 
+#include "detect/linux/MachineRoot.h"
 #include "detect/linux/SystemFacts.h"
 
 #include <filesystem>
 #include <fstream>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <string>
 
 namespace quellor {
 
 // The small udev hardware database that the laptop fixture carries.
-inline const std::filesystem::path kHwdbFixture =
-    std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop/usr/lib/udev/hwdb.bin";
+inline const MachinePath kHwdbFixture =
+    MachineRoot(std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop") /
+    "usr/lib/udev/hwdb.bin";
 
 // A directory tree made for one test and removed after it.
 class TempTree {
@@ -42,6 +45,11 @@ class TempTree {
   }
   void MakeDirectory(const std::string& relative) const {
     std::filesystem::create_directories(m_root / relative);
+  }
+  void Fifo(const std::string& relative) const {
+    const auto path = m_root / relative;
+    std::filesystem::create_directories(path.parent_path());
+    ::mkfifo(path.c_str(), 0600);
   }
   const std::filesystem::path& Root() const { return m_root; }
 

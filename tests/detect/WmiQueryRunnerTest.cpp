@@ -101,6 +101,12 @@ TEST(ParseCapacity, ReadsLikeScanfI64d) {
       {"", 0},
       {"- 5", 0},
       {"9223372036854775807", 9223372036854775807LL},
+      // Beyond the range: the limit, never a wrapped number.
+      {"9223372036854775808", 9223372036854775807LL},
+      {"18446744073709551616", 9223372036854775807LL},
+      {"99999999999999999999999", 9223372036854775807LL},
+      {"-9223372036854775808", INT64_MIN},
+      {"-9223372036854775809", INT64_MIN},
   };
   for (const auto& [text, expected] : rows) EXPECT_EQ(ParseCapacity(text), expected) << text;
 }
@@ -169,6 +175,17 @@ TEST_F(RunWmiQueryTest, CapacitiesAddUpBeyond32Bits) {
   EXPECT_EQ(m_summary.MemoryTotal, 8589934592LL);
   EXPECT_EQ(Text(m_report["Win32_PhysicalMemory"][2]), R"j({"Capacity":0,"Tag":"Physical Memory 2"})j");
   EXPECT_EQ(m_report["Win32_PhysicalMemory"].size(), 4u);
+}
+
+TEST_F(RunWmiQueryTest, CapacitiesBeyondTheRangeStayAtItsLimit) {
+  // Two modules of 2^63 bytes wrapped to a negative total ("-8796093022208M").
+  m_service.SetInstances("Win32_PhysicalMemory",
+                         {{{"Capacity", Variant::Text("9223372036854775808")}},
+                          {{"Capacity", Variant::Text("9223372036854775808")}},
+                          {{"Capacity", Variant::Text("4294967296")}}});
+  Run("Win32_PhysicalMemory", {"Capacity"});
+  EXPECT_EQ(m_summary.MemoryTotal, INT64_MAX);
+  EXPECT_EQ(FormatMemoryText(m_summary.MemoryTotal), "8589934591G");
 }
 
 TEST_F(RunWmiQueryTest, SummaryRulesCompareNamesExactly) {
