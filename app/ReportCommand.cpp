@@ -3,8 +3,8 @@
 #include <json/reader.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -63,8 +63,7 @@ bool ReadWholeFile(const std::string& path, std::string& contents, std::string& 
   }
   char buffer[65536];
   std::size_t count;
-  while (contents.size() <= kMaximumReportSize &&
-         (count = std::fread(buffer, 1, sizeof buffer, file)) != 0) {
+  while (contents.size() <= kMaximumReportSize && (count = std::fread(buffer, 1, sizeof buffer, file)) != 0) {
     contents.append(buffer, count);
   }
   const bool failed = std::ferror(file) != 0;
@@ -104,9 +103,8 @@ bool ParseReport(const std::string& text, Json::Value& report, std::string& erro
 // itself. A root that is a directory but cannot be read gives the failure
 // form of the report (the JSON string ""); that is said on `err`, and the
 // caller goes on with it, as the tool would.
-bool Detect(const ReportOptions& options, const ReportCommandContext& context,
-            Json::Value& report, HardwareSummary& summary, std::vector<std::string>* notes,
-            std::ostream& err, std::string& error) {
+bool Detect(const ReportOptions& options, const ReportCommandContext& context, Json::Value& report,
+            HardwareSummary& summary, std::vector<std::string>* notes, std::ostream& err, std::string& error) {
   DetectionSources sources;
   if (options.root) {
     if (!DetectionReadsMachineTrees()) {
@@ -149,8 +147,7 @@ std::string Caption(std::string_view label) {
 
 // The summary for a person: the captions of the submit dialog, then what
 // could not be found and where it was looked for.
-void Describe(const HardwareSummary& summary, const std::vector<std::string>& notes,
-              std::ostream& out) {
+void Describe(const HardwareSummary& summary, const std::vector<std::string>& notes, std::ostream& out) {
   const std::pair<const char*, const std::string*> lines[] = {
       {texts::kCpuLabel, &summary.CpuName},
       {texts::kGpuLabel, &summary.GpuName},
@@ -165,30 +162,22 @@ void Describe(const HardwareSummary& summary, const std::vector<std::string>& no
   for (const std::string& note : notes) out << "  " << OneLine(note) << '\n';
 }
 
-int RunDetectionMode(ReportMode mode, const ReportOptions& options, std::ostream& out,
-                     std::ostream& err, const ReportCommandContext& context) {
+int RunDetectionMode(ReportMode mode, const ReportOptions& options, std::ostream& out, std::ostream& err,
+                     const ReportCommandContext& context) {
   Json::Value report;
   HardwareSummary summary;
   std::vector<std::string> notes;
   std::string error;
-  if (!Detect(options, context, report, summary, mode == ReportMode::Describe ? &notes : nullptr,
-              err, error)) {
+  if (!Detect(options, context, report, summary, mode == ReportMode::Describe ? &notes : nullptr, err, error)) {
     err << kPrefix << OneLine(error) << '\n';
     return kExitFailure;
   }
   switch (mode) {
-    case ReportMode::Json:
-      out << WriteCompactJson(report);
-      break;
+    case ReportMode::Json: out << WriteCompactJson(report); break;
     case ReportMode::Summary:
-      out << summary.CpuName << '\n'
-          << summary.GpuName << '\n'
-          << summary.MemoryText << '\n'
-          << summary.OsName << '\n';
+      out << summary.CpuName << '\n' << summary.GpuName << '\n' << summary.MemoryText << '\n' << summary.OsName << '\n';
       break;
-    default:
-      Describe(summary, notes, out);
-      break;
+    default: Describe(summary, notes, out); break;
   }
   return 0;
 }
@@ -218,8 +207,7 @@ int RunSubmission(const ReportOptions& options, std::ostream& out, std::ostream&
     }
   }
   std::string error;
-  const std::optional<Settings> settings =
-      LoadSettings(context.environment, context.builtInSettings, error);
+  const std::optional<Settings> settings = LoadSettings(context.environment, context.builtInSettings, error);
   if (!settings) {
     err << kPrefix << error << '\n';
     return kExitFailure;
@@ -274,16 +262,12 @@ int RunReportCommand(std::span<const char* const> arguments, std::ostream& out, 
     return kExitFailure;
   }
   switch (*mode) {
-    case ReportMode::Help:
-      out << ReportUsage();
-      return 0;
+    case ReportMode::Help: out << ReportUsage(); return 0;
     case ReportMode::Submission:
-    case ReportMode::DetectedSubmission:
-      return RunSubmission(options, out, err, context);
+    case ReportMode::DetectedSubmission: return RunSubmission(options, out, err, context);
     case ReportMode::Describe:
     case ReportMode::Json:
-    case ReportMode::Summary:
-      return RunDetectionMode(*mode, options, out, err, context);
+    case ReportMode::Summary: return RunDetectionMode(*mode, options, out, err, context);
   }
   return kExitFailure;
 }

@@ -13,8 +13,8 @@ namespace quellor {
 
 // What quellor-report takes from the world, so that tests can stand in for it.
 struct ReportCommandContext {
-  EnvironmentLookup environment;      // where the settings are looked up first
-  Settings builtInSettings;           // the values given to the build
+  EnvironmentLookup environment;          // where the settings are looked up first
+  Settings builtInSettings;               // the values given to the build
   std::function<int()> drawRandomNumber;  // the request's "md" number, 0..32767
   // The detection run; empty means RunDetection (detect/Detection.h).
   std::function<Json::Value(HardwareSummary&, const DetectionSources&)> detect;

@@ -53,13 +53,11 @@ const char* ReportUsage() {
          "  else the values given to the build.\n";
 }
 
-bool ParseReportOptions(std::span<const char* const> arguments, ReportOptions& options,
-                        std::string& error) {
+bool ParseReportOptions(std::span<const char* const> arguments, ReportOptions& options, std::string& error) {
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string_view argument = arguments[index];
     const std::size_t equals = argument.find('=');
-    const std::string_view name =
-        argument.starts_with("--") ? argument.substr(0, equals) : argument;
+    const std::string_view name = argument.starts_with("--") ? argument.substr(0, equals) : argument;
 
     bool known = false;
     for (const FlagOption& flag : kFlagOptions) {

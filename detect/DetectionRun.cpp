@@ -16,8 +16,7 @@ Json::Value RunDetection(HardwareSummary& summary, IDetectionPlatform& platform)
   // second query fails, the class becomes null although the first succeeded.
   RunWmiQuery(*service, report, summary, "Win32_OperatingSystem", {"Caption"});
   RunWmiQuery(*service, report, summary, "Win32_OperatingSystem", {"OSArchitecture"});
-  RunWmiQuery(*service, report, summary, "Win32_VideoController",
-              {"Caption", "AdapterRAM", "VideoMemoryType"});
+  RunWmiQuery(*service, report, summary, "Win32_VideoController", {"Caption", "AdapterRAM", "VideoMemoryType"});
   RunWmiQuery(*service, report, summary, "Win32_PhysicalMemory", {"Tag", "Capacity"});
 
   ReadDiskSerial(report, platform);

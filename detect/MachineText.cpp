@@ -48,8 +48,8 @@ std::string MachineText(std::string_view raw) {
     const size_t length = SequenceLength(raw);
     std::string_view piece = length == 0 ? kReplacement : raw.substr(0, length);
     const auto first = static_cast<unsigned char>(raw[0]);
-    const bool control = first < 0x20 || first == 0x7F ||
-                         (length == 2 && first == 0xC2 && static_cast<unsigned char>(raw[1]) < 0xA0);
+    const bool control =
+        first < 0x20 || first == 0x7F || (length == 2 && first == 0xC2 && static_cast<unsigned char>(raw[1]) < 0xA0);
     if (control) piece = " ";
     if (text.size() + piece.size() > kMaximumMachineText) break;
     text += piece;

@@ -42,8 +42,7 @@ class IQueryService {
   virtual ~IQueryService() = default;
   // On success returns S_OK and sets enumerator; on failure returns a
   // negative code and leaves enumerator empty.
-  virtual HRESULT ExecQuery(std::string_view query,
-                            std::unique_ptr<IQueryEnumerator>& enumerator) = 0;
+  virtual HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) = 0;
 };
 
 }  // namespace quellor

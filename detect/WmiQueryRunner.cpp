@@ -6,8 +6,7 @@
 
 namespace quellor {
 
-std::string BuildWmiQueryText(std::string_view className,
-                              const std::vector<std::string>& properties) {
+std::string BuildWmiQueryText(std::string_view className, const std::vector<std::string>& properties) {
   std::string query = "SELECT ";
   for (size_t i = 0; i < properties.size(); ++i) {
     if (i != 0) query += ", ";
@@ -21,27 +20,20 @@ std::string BuildWmiQueryText(std::string_view className,
 Json::Value ConvertVariant(const Variant& value) {
   const auto bits = value.IntegerBits();
   switch (value.Type()) {
-    case VT_NULL:
-      return Json::Value(0);
-    case VT_I1:
-      return Json::Value(static_cast<Json::Int>(static_cast<std::int8_t>(bits)));
-    case VT_I2:
-      return Json::Value(static_cast<Json::Int>(static_cast<std::int16_t>(bits)));
+    case VT_NULL: return Json::Value(0);
+    case VT_I1: return Json::Value(static_cast<Json::Int>(static_cast<std::int8_t>(bits)));
+    case VT_I2: return Json::Value(static_cast<Json::Int>(static_cast<std::int16_t>(bits)));
     case VT_I4:
     case VT_I8:  // only the low-order 32 bits survive
       return Json::Value(static_cast<Json::Int>(static_cast<std::uint32_t>(bits)));
-    case VT_UI1:
-      return Json::Value(static_cast<Json::UInt>(static_cast<std::uint8_t>(bits)));
-    case VT_UI2:
-      return Json::Value(static_cast<Json::UInt>(static_cast<std::uint16_t>(bits)));
-    case VT_UI4:
-      return Json::Value(static_cast<Json::UInt>(static_cast<std::uint32_t>(bits)));
+    case VT_UI1: return Json::Value(static_cast<Json::UInt>(static_cast<std::uint8_t>(bits)));
+    case VT_UI2: return Json::Value(static_cast<Json::UInt>(static_cast<std::uint16_t>(bits)));
+    case VT_UI4: return Json::Value(static_cast<Json::UInt>(static_cast<std::uint32_t>(bits)));
     case VT_BSTR: {
       const std::string& text = value.TextValue();
       return Json::Value(std::string(text.c_str(), std::strlen(text.c_str())));
     }
-    default:
-      return Json::Value("Unknown DataType: " + std::to_string(value.Type()));
+    default: return Json::Value("Unknown DataType: " + std::to_string(value.Type()));
   }
 }
 
@@ -64,8 +56,8 @@ std::int64_t ParseCapacity(std::string_view text) {
 
 namespace {
 
-void ApplySummaryRules(HardwareSummary& summary, std::string_view className,
-                       std::string_view property, const std::string& text) {
+void ApplySummaryRules(HardwareSummary& summary, std::string_view className, std::string_view property,
+                       const std::string& text) {
   if (className == "Win32_OperatingSystem" && property == "Caption") {
     summary.OsName = text;
   } else if (className == "Win32_VideoController" && property == "Caption") {
@@ -83,8 +75,8 @@ void ApplySummaryRules(HardwareSummary& summary, std::string_view className,
 
 }  // namespace
 
-HRESULT RunWmiQuery(IQueryService& service, Json::Value& report, HardwareSummary& summary,
-                    std::string_view className, const std::vector<std::string>& properties) {
+HRESULT RunWmiQuery(IQueryService& service, Json::Value& report, HardwareSummary& summary, std::string_view className,
+                    const std::vector<std::string>& properties) {
   const std::string key(className);
   std::unique_ptr<IQueryEnumerator> enumerator;
   const HRESULT status = service.ExecQuery(BuildWmiQueryText(className, properties), enumerator);

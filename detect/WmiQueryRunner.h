@@ -14,8 +14,7 @@
 namespace quellor {
 
 // "SELECT <p1>, <p2> FROM <class>": the properties joined with ", ".
-std::string BuildWmiQueryText(std::string_view className,
-                              const std::vector<std::string>& properties);
+std::string BuildWmiQueryText(std::string_view className, const std::vector<std::string>& properties);
 
 // Converts one property value to its report value:
 //   VT_NULL                      -> integer 0 (not JSON null)
@@ -41,7 +40,7 @@ std::int64_t ParseCapacity(std::string_view text);
 // "Capacity" is added to MemoryTotal.
 // A failing query sets report[className] to null, replacing what an earlier
 // query stored there, and returns the service's code; otherwise S_OK.
-HRESULT RunWmiQuery(IQueryService& service, Json::Value& report, HardwareSummary& summary,
-                    std::string_view className, const std::vector<std::string>& properties);
+HRESULT RunWmiQuery(IQueryService& service, Json::Value& report, HardwareSummary& summary, std::string_view className,
+                    const std::vector<std::string>& properties);
 
 }  // namespace quellor

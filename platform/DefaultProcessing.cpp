@@ -46,16 +46,13 @@ LRESULT ButtonProc(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_SETCHECK: self->buttonChecked = wParam == BST_CHECKED; return 0;
     case BM_GETSTATE: return (self->buttonChecked ? BST_CHECKED : 0) | (self->buttonPushed ? BST_PUSHED : 0);
     case BM_SETSTATE: self->buttonPushed = wParam != 0; return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 LRESULT EditProc(HWND self, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-    case WM_LBUTTONDOWN:
-      CWindowSystem::Get().SetFocus(self);
-      return 0;
+    case WM_LBUTTONDOWN: CWindowSystem::Get().SetFocus(self); return 0;
     case WM_CHAR:
       if (wParam == 8) {
         PopBackUtf8(self->text);
@@ -63,8 +60,7 @@ LRESULT EditProc(HWND self, UINT message, WPARAM wParam, LPARAM) {
         AppendUtf8(self->text, static_cast<char32_t>(wParam));
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -91,8 +87,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MOVE) system.Input().BeginMoveDrag(self->TopLevel());
       return 0;
-    default:
-      break;
+    default: break;
   }
   switch (self->windowClass) {
     case WindowClass::Button: return ButtonProc(self, message, wParam, lParam);

@@ -44,8 +44,7 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
   control.SubclassWindow(item->m_hWnd);
 }
 
-CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* parent)
-    : m_template(dialogTemplate), m_parent(parent) {}
+CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* parent) : m_template(dialogTemplate), m_parent(parent) {}
 
 CDialog::~CDialog() {
   if (m_hWnd != nullptr) DestroyWindow();
@@ -192,8 +191,7 @@ bool CDialog::IsDialogMessage(MSG* pMsg) {
       if (CWnd* next = GetNextDlgTabItem(CWnd::FromHandle(system.Focus()), previous)) next->SetFocus();
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -215,7 +213,8 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* from, bool previous) const {
 int CDialog::GetDefaultButtonId() const {
   if (m_hWnd != nullptr) {
     for (HWND child : m_hWnd->children) {
-      if (child->windowClass == WindowClass::Button && (child->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return child->id;
+      if (child->windowClass == WindowClass::Button && (child->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        return child->id;
     }
   }
   return IDOK;

@@ -8,7 +8,7 @@ namespace quellor {
 
 // What kind of child window a template item creates.
 enum class DialogItemKind {
-  Button,   // push button, check box or radio button by its style's low byte
+  Button,  // push button, check box or radio button by its style's low byte
   Edit,
   Static,
   Browser,  // the embedded web page control that carries the submission

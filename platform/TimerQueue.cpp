@@ -10,9 +10,8 @@ void CTimerQueue::Set(HWND window, UINT_PTR id, Kind kind, std::uint64_t period,
 }
 
 bool CTimerQueue::Kill(HWND window, UINT_PTR id, Kind kind) {
-  const auto removed = std::erase_if(m_entries, [&](const Entry& entry) {
-    return entry.window == window && entry.id == id && entry.kind == kind;
-  });
+  const auto removed = std::erase_if(
+      m_entries, [&](const Entry& entry) { return entry.window == window && entry.id == id && entry.kind == kind; });
   return removed > 0;
 }
 

@@ -2,9 +2,9 @@
 
 #include "platform/WindowSystem.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace quellor {
 

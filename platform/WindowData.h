@@ -22,16 +22,16 @@ enum class WindowClass { Generic, Dialog, Button, Edit, Static, Browser };
 // to it; binding a kit control to a template control (DDX_Control) swaps the
 // attached object while the record, with its place in the tree, stays.
 struct WindowData {
-  CWnd* wnd = nullptr;                 // receives the messages
-  std::unique_ptr<CWnd> placeholder;   // object the dialog made for a control nobody bound yet
-  WindowData* parent = nullptr;        // null for top-level windows
-  std::vector<WindowData*> children;   // z-order and tab order: first is on top
+  CWnd* wnd = nullptr;                // receives the messages
+  std::unique_ptr<CWnd> placeholder;  // object the dialog made for a control nobody bound yet
+  WindowData* parent = nullptr;       // null for top-level windows
+  std::vector<WindowData*> children;  // z-order and tab order: first is on top
   WindowClass windowClass = WindowClass::Generic;
   int id = 0;
-  CRect rect;                          // in the parent's client coordinates; screen for top-levels
+  CRect rect;  // in the parent's client coordinates; screen for top-levels
   WindowStyle style = 0;
   std::uint32_t exStyle = 0;
-  std::string text;                    // UTF-8
+  std::string text;                          // UTF-8
   std::unique_ptr<ITopLevelBackend> native;  // top-levels only
   bool destroying = false;
 

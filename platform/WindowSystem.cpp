@@ -189,7 +189,8 @@ HCURSOR CWindowSystem::SetCursor(HCURSOR cursor) {
   HCURSOR previous = m_cursor;
   m_cursor = cursor;
   HWND topLevel = m_input.Capture() != nullptr ? m_input.Capture()->TopLevel() : m_input.PointerTopLevel();
-  if (cursor != nullptr && IsWindow(topLevel) && topLevel->native != nullptr) topLevel->native->SetCursor(cursor->shape);
+  if (cursor != nullptr && IsWindow(topLevel) && topLevel->native != nullptr)
+    topLevel->native->SetCursor(cursor->shape);
   return previous;
 }
 

@@ -194,9 +194,7 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*) {
   return id;
 }
 
-bool CWnd::KillTimer(UINT_PTR id) {
-  return Alive(m_hWnd) && System().KillTimer(m_hWnd, id, CTimerQueue::Kind::Window);
-}
+bool CWnd::KillTimer(UINT_PTR id) { return Alive(m_hWnd) && System().KillTimer(m_hWnd, id, CTimerQueue::Kind::Window); }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
   return System().Send(m_hWnd, message, wParam, lParam);
@@ -216,7 +214,8 @@ bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface) {
   }
   cairo_surface_flush(surface);
   const CPoint position = pptDst != nullptr ? *pptDst : m_hWnd->rect.TopLeft();
-  m_hWnd->rect = CRect(position, CSize(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)));
+  m_hWnd->rect =
+      CRect(position, CSize(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)));
   m_hWnd->native->PushSurface(surface, position);
   // As with the desktop's layered windows, the new look is on the screen
   // when the call returns.
@@ -265,7 +264,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), point); return 0;
     case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wParam), point); return 0;
     case WM_SETCURSOR:
-      return OnSetCursor(FromParam(wParam), static_cast<UINT>(lParam & 0xFFFF), static_cast<UINT>((lParam >> 16) & 0xFFFF))
+      return OnSetCursor(FromParam(wParam), static_cast<UINT>(lParam & 0xFFFF),
+                         static_cast<UINT>((lParam >> 16) & 0xFFFF))
                  ? 1
                  : 0;
     case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF), 0); return 0;
@@ -306,9 +306,7 @@ void CWnd::OnClose() { Default(); }
 void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 bool CWnd::OnCommand(int, UINT) { return false; }
 
-bool TrackMouseEvent(TRACKMOUSEEVENT* track) {
-  return track != nullptr && CWindowSystem::Get().Input().Track(*track);
-}
+bool TrackMouseEvent(TRACKMOUSEEVENT* track) { return track != nullptr && CWindowSystem::Get().Input().Track(*track); }
 
 HCURSOR LoadCursor(const void*, int cursorId) {
   switch (cursorId) {

@@ -49,7 +49,7 @@ inline constexpr unsigned IDB_LINK_NORMAL = 187;
 inline constexpr unsigned IDB_LINK_HOVER = 188;
 
 // Controls of the main window (template 129).
-inline constexpr int IDC_SITE = 1000;       // opens the site root; disabled, never drawn
+inline constexpr int IDC_SITE = 1000;  // opens the site root; disabled, never drawn
 inline constexpr int IDC_CLOSE = 1001;
 inline constexpr int IDC_DETECTING = 1002;  // the animation shown while detecting
 inline constexpr int IDC_START = 1003;

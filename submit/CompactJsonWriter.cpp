@@ -52,21 +52,11 @@ void AppendQuotedJsonString(std::string& out, const char* begin, const char* end
 
 void AppendCompactJson(std::string& out, const Json::Value& value) {
   switch (value.type()) {
-    case Json::nullValue:
-      out.append("null");
-      break;
-    case Json::intValue:
-      AppendInteger(out, value.asLargestInt());
-      break;
-    case Json::uintValue:
-      AppendInteger(out, value.asLargestUInt());
-      break;
-    case Json::realValue:
-      AppendReal(out, value.asDouble());
-      break;
-    case Json::booleanValue:
-      out.append(value.asBool() ? "true" : "false");
-      break;
+    case Json::nullValue: out.append("null"); break;
+    case Json::intValue: AppendInteger(out, value.asLargestInt()); break;
+    case Json::uintValue: AppendInteger(out, value.asLargestUInt()); break;
+    case Json::realValue: AppendReal(out, value.asDouble()); break;
+    case Json::booleanValue: out.append(value.asBool() ? "true" : "false"); break;
     case Json::stringValue: {
       const char* begin = nullptr;
       const char* end = nullptr;

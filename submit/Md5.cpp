@@ -39,8 +39,7 @@ inline void StoreLittleEndian32(unsigned char* bytes, std::uint32_t word) {
   a = std::rotl(a, s) + b
 
 // Compresses `blocks` consecutive 64-byte blocks into the state (RFC 1321, 3.4).
-__attribute__((hot)) void Compress(std::uint32_t state[4], const unsigned char* data,
-                                   std::size_t blocks) {
+__attribute__((hot)) void Compress(std::uint32_t state[4], const unsigned char* data, std::size_t blocks) {
   std::uint32_t a = state[0];
   std::uint32_t b = state[1];
   std::uint32_t c = state[2];

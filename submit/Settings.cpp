@@ -6,20 +6,15 @@ namespace quellor {
 
 namespace {
 
-bool IsAsciiLetterOrDigit(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool IsAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-std::string Choose(const EnvironmentLookup& environment, const char* name,
-                   const std::string& builtIn) {
+std::string Choose(const EnvironmentLookup& environment, const char* name, const std::string& builtIn) {
   std::optional<std::string> value = environment ? environment(name) : std::nullopt;
   if (value && !value->empty()) return std::move(*value);
   return builtIn;
 }
 
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Letters, digits, the given punctuation and well-formed percent escapes
 // ("%" and two hexadecimal digits), nothing else.
@@ -111,23 +106,19 @@ std::optional<Settings> LoadSettings(const EnvironmentLookup& environment, const
   // The messages never quote a value: the secret must not leak, and a
   // mistyped secret pasted into the root would leak the same way.
   if (settings.m_strSiteRoot.empty()) {
-    error = std::string(kSiteRootSettingName) +
-            " is not set (set it in the environment or give it to the build)";
+    error = std::string(kSiteRootSettingName) + " is not set (set it in the environment or give it to the build)";
     return std::nullopt;
   }
   if (!IsValidSiteRoot(settings.m_strSiteRoot)) {
-    error = std::string(kSiteRootSettingName) +
-            " is not an absolute http:// or https:// URL ending in \"/\"";
+    error = std::string(kSiteRootSettingName) + " is not an absolute http:// or https:// URL ending in \"/\"";
     return std::nullopt;
   }
   if (settings.m_strSigningSecret.empty()) {
-    error = std::string(kSigningSecretSettingName) +
-            " is not set (set it in the environment or give it to the build)";
+    error = std::string(kSigningSecretSettingName) + " is not set (set it in the environment or give it to the build)";
     return std::nullopt;
   }
   if (!IsValidSigningSecret(settings.m_strSigningSecret)) {
-    error = std::string(kSigningSecretSettingName) +
-            " is not exactly 32 ASCII letters and digits";
+    error = std::string(kSigningSecretSettingName) + " is not exactly 32 ASCII letters and digits";
     return std::nullopt;
   }
   return settings;

@@ -36,7 +36,6 @@ bool IsValidSigningSecret(std::string_view signingSecret);
 // Takes each setting from the environment when it is set there and not empty,
 // else from `builtIn` (the values given to the build), and checks both.
 // On failure returns nullopt and sets `error` to one line naming the setting.
-std::optional<Settings> LoadSettings(const EnvironmentLookup& environment, const Settings& builtIn,
-                                     std::string& error);
+std::optional<Settings> LoadSettings(const EnvironmentLookup& environment, const Settings& builtIn, std::string& error);
 
 }  // namespace quellor

@@ -15,8 +15,7 @@ std::string UrlEncode(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' ||
-                            byte == '.' || byte == '~';
+                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' || byte == '~';
     if (unreserved) {
       encoded.push_back(c);
     } else if (byte == ' ') {
@@ -40,9 +39,8 @@ int TimeSeededRandomNumber(std::int64_t seconds) {
   return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
-std::string BuildSubmissionUrl(Json::Value& report, std::string_view phoneText,
-                               std::string_view emailText, const Settings& settings,
-                               int randomNumber) {
+std::string BuildSubmissionUrl(Json::Value& report, std::string_view phoneText, std::string_view emailText,
+                               const Settings& settings, int randomNumber) {
   assert(randomNumber >= 0 && randomNumber <= 0x7FFF);
   // Member access on a string (or number, or array) value is a logic error in
   // JsonCpp; only an object or null takes members.
@@ -78,8 +76,8 @@ std::string BuildSubmissionUrl(Json::Value& report, std::string_view phoneText,
   return url;
 }
 
-std::string BuildSubmissionUrl(Json::Value& report, std::string_view phoneText,
-                               std::string_view emailText, const Settings& settings) {
+std::string BuildSubmissionUrl(Json::Value& report, std::string_view phoneText, std::string_view emailText,
+                               const Settings& settings) {
   return BuildSubmissionUrl(report, phoneText, emailText, settings,
                             TimeSeededRandomNumber(static_cast<std::int64_t>(std::time(nullptr))));
 }

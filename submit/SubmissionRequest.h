@@ -27,12 +27,11 @@ int TimeSeededRandomNumber(std::int64_t seconds);
 // detection yields the string "") is replaced by an empty object first, so the
 // request then carries "PlayerInfo" alone.
 // `randomNumber` must lie in 0..32767.
-std::string BuildSubmissionUrl(Json::Value& report, std::string_view phoneText,
-                               std::string_view emailText, const Settings& settings,
-                               int randomNumber);
+std::string BuildSubmissionUrl(Json::Value& report, std::string_view phoneText, std::string_view emailText,
+                               const Settings& settings, int randomNumber);
 
 // The same with the number drawn from the clock, as the product sends it.
-std::string BuildSubmissionUrl(Json::Value& report, std::string_view phoneText,
-                               std::string_view emailText, const Settings& settings);
+std::string BuildSubmissionUrl(Json::Value& report, std::string_view phoneText, std::string_view emailText,
+                               const Settings& settings);
 
 }  // namespace quellor

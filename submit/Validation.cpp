@@ -8,9 +8,7 @@ namespace {
 
 // ASCII ranges only: the pattern engine knows no locale.
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetterOrDigit(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsAsciiDigit(c);
-}
+bool IsAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsAsciiDigit(c); }
 bool IsWordCharacter(char c) { return IsAsciiLetterOrDigit(c) || c == '_'; }
 
 // Whether "[a-zA-Z0-9]+[.][a-zA-Z0-9]+[.]?[a-zA-Z0-9]+" matches a prefix of
@@ -45,8 +43,7 @@ bool ValidateEmail(std::string_view emailText) {
   // A match can start anywhere, so a single word character right before an
   // "@" is as good as a longer run: only the "@" positions need trying.
   for (std::size_t at = 1; at < emailText.size(); ++at) {
-    if (emailText[at] == '@' && IsWordCharacter(emailText[at - 1]) &&
-        DomainMatchesPrefix(emailText.substr(at + 1))) {
+    if (emailText[at] == '@' && IsWordCharacter(emailText[at - 1]) && DomainMatchesPrefix(emailText.substr(at + 1))) {
       return true;
     }
   }

@@ -45,7 +45,8 @@ CFont::CFont(std::string_view family, float emSize, Unit unit, FontStyle)
   pango_font_description_set_style(m_description, PANGO_STYLE_NORMAL);
   pango_font_description_set_weight(m_description, PANGO_WEIGHT_NORMAL);
   const float pixels = GetPixelSize();
-  pango_font_description_set_absolute_size(m_description, std::max(1.0, std::round(static_cast<double>(pixels) * PANGO_SCALE)));
+  pango_font_description_set_absolute_size(m_description,
+                                           std::max(1.0, std::round(static_cast<double>(pixels) * PANGO_SCALE)));
 }
 
 CFont::~CFont() { pango_font_description_free(m_description); }

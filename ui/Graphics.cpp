@@ -28,8 +28,8 @@ CGraphics::~CGraphics() {
 }
 
 void CGraphics::DrawImage(const CImage& image, int x, int y, int width, int height) {
-  DrawImage(image, RectF{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-                         static_cast<float>(height)});
+  DrawImage(image,
+            RectF{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)});
 }
 
 void CGraphics::DrawImage(const CImage& image, const RectF& rect) {

@@ -73,16 +73,13 @@ CImage CImage::Create(int width, int height) {
 std::uint32_t CImage::GetPixel(int x, int y) const {
   if (m_surface == nullptr || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) return 0;
   cairo_surface_flush(m_surface);
-  const unsigned char* row = cairo_image_surface_get_data(m_surface) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(m_surface);
+  const unsigned char* row =
+      cairo_image_surface_get_data(m_surface) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(m_surface);
   return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 
-int CImage::GetWidth() const {
-  return m_surface != nullptr ? cairo_image_surface_get_width(m_surface) : 0;
-}
+int CImage::GetWidth() const { return m_surface != nullptr ? cairo_image_surface_get_width(m_surface) : 0; }
 
-int CImage::GetHeight() const {
-  return m_surface != nullptr ? cairo_image_surface_get_height(m_surface) : 0;
-}
+int CImage::GetHeight() const { return m_surface != nullptr ? cairo_image_surface_get_height(m_surface) : 0; }
 
 }  // namespace quellor

@@ -5,7 +5,8 @@ namespace quellor {
 void CTranslucentEdit::Render(CGraphics& graphics) {
   const std::string text = GetDrawnText();
   if (text.empty()) return;
-  graphics.DrawString(text, GetTextAttributes().Font(), GetControlRect(), &GetTextAttributes().Format(), GetTextAttributes().Brush());
+  graphics.DrawString(text, GetTextAttributes().Font(), GetControlRect(), &GetTextAttributes().Format(),
+                      GetTextAttributes().Brush());
 }
 
 void CTranslucentEdit::ShowTextWithMark() { SetWindowText(m_typed + "_"); }

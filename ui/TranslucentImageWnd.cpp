@@ -13,7 +13,9 @@ void CTranslucentImageWnd::Render(CGraphics& graphics) {
   const RectF rect = GetControlRect();
   graphics.DrawImage(*m_currentImage, rect);
   const std::string text = GetWindowText();
-  if (!text.empty()) graphics.DrawString(text, GetTextAttributes().Font(), rect, &GetTextAttributes().Format(), GetTextAttributes().Brush());
+  if (!text.empty())
+    graphics.DrawString(text, GetTextAttributes().Font(), rect, &GetTextAttributes().Format(),
+                        GetTextAttributes().Brush());
 }
 
 void CTranslucentImageWnd::ShowImage(const CImage* image) {

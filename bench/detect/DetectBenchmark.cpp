@@ -1,8 +1,8 @@
 // Wall time of whole detection runs. Goal: one run under 5 ms.
 
 #include "detect/Detection.h"
-#include "detect/linux/PciIdDatabase.h"
 #include "detect/linux/MachineRoot.h"
+#include "detect/linux/PciIdDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,8 +28,7 @@ BENCHMARK(BM_RunDetectionFixtureDesktop)->Unit(benchmark::kMicrosecond)->UseReal
 
 // Hybrid graphics with DRM cards, drives chosen through the root mount.
 void BM_RunDetectionFixtureAmdHybridLaptop(benchmark::State& state) {
-  RunDetectionOn(state,
-                 std::filesystem::path(QUELLOR_SOURCE_DIR) / "tests/detect/fixtures/amd-hybrid-laptop");
+  RunDetectionOn(state, std::filesystem::path(QUELLOR_SOURCE_DIR) / "tests/detect/fixtures/amd-hybrid-laptop");
 }
 BENCHMARK(BM_RunDetectionFixtureAmdHybridLaptop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

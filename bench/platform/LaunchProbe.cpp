@@ -47,5 +47,4 @@ CProbeApp theApp;
 
 }  // namespace
 
-
 }  // namespace quellor

@@ -93,7 +93,6 @@ void BM_ComposeAndPushHeadless(benchmark::State& state) {
   dialog.DestroyWindow();
 }
 
-
 BENCHMARK(BM_PushSurfaceGtk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PushSurfaceHeadless)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeAndPushHeadless)->Unit(benchmark::kMicrosecond);

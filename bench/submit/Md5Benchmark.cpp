@@ -99,8 +99,7 @@ void PrintRatios() {
                         }));
     }
     const double bytes = static_cast<double>(size) * inner;
-    std::printf("%10zu %14.1f %14.1f %8.3f\n", size, bytes / ours / 1e6, bytes / theirs / 1e6,
-                theirs / ours);
+    std::printf("%10zu %14.1f %14.1f %8.3f\n", size, bytes / ours / 1e6, bytes / theirs / 1e6, theirs / ours);
   }
 }
 

@@ -38,7 +38,8 @@ void BM_SubmitDialogComposition(benchmark::State& state) {
   dialog.m_strOs = "Microsoft Windows 10 专业版";
   dialog.Create();
   // Both prompts shown and both fields typed into: every text it can draw.
-  for (int tip : {IDC_PHONE_TIP, IDC_EMAIL_TIP}) dynamic_cast<CTranslucentWnd&>(*dialog.GetDlgItem(tip)).ShowWindow(SW_SHOW);
+  for (int tip : {IDC_PHONE_TIP, IDC_EMAIL_TIP})
+    dynamic_cast<CTranslucentWnd&>(*dialog.GetDlgItem(tip)).ShowWindow(SW_SHOW);
   for (const auto& [field, text] : {std::pair{IDC_PHONE, "13812345678"}, std::pair{IDC_EMAIL, "player@example.com"}}) {
     CWnd& edit = *dialog.GetDlgItem(field);
     edit.SetFocus();

@@ -2,7 +2,6 @@
 
 #include "detect/linux/SysfsFiles.h"
 
-
 namespace quellor {
 
 namespace {
@@ -79,8 +78,7 @@ ProcessorFacts ProbeProcessor(const MachineRoot& root, const ISystemFacts& facts
   ProcessorFacts result;
   result.Count = facts.OnlineProcessorCount();
 
-  const std::optional<std::string> cpuInfo =
-      ReadFilePrefix(root / "proc/cpuinfo", 65536, HoldsFirstBlock);
+  const std::optional<std::string> cpuInfo = ReadFilePrefix(root / "proc/cpuinfo", 65536, HoldsFirstBlock);
   result.Name = facts.ProcessorBrand();
   if (!result.Name && cpuInfo) {
     if (auto model = CpuInfoValue(*cpuInfo, "model name")) result.Name = std::string(*model);

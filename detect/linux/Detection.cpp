@@ -26,8 +26,6 @@ Json::Value RunDetection(HardwareSummary& summary, const DetectionSources& sourc
   return RunDetection(summary, platform);
 }
 
-Json::Value RunDetection(HardwareSummary& summary) {
-  return RunDetection(summary, DetectionSources{});
-}
+Json::Value RunDetection(HardwareSummary& summary) { return RunDetection(summary, DetectionSources{}); }
 
 }  // namespace quellor

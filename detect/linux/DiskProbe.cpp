@@ -15,8 +15,7 @@ constexpr size_t kMaximumDrives = 16;
 constexpr int kMaximumStackDepth = 8;
 
 bool IsDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Names that are never a physical drive, for trees without links to tell.
@@ -111,8 +110,7 @@ bool IsRemovableMedia(const MachineRoot& root, const PhysicalDrive& drive) {
 }
 
 // The device-mapper device whose name (dm/name) is `name`.
-std::optional<std::string> DeviceMapperNamed(const MachineRoot& root,
-                                             std::string_view name) {
+std::optional<std::string> DeviceMapperNamed(const MachineRoot& root, std::string_view name) {
   for (const std::string& entry : ListDirectory(root / "sys/block")) {
     if (entry.starts_with("dm-") && ReadAttribute(root / "sys/block" / entry / "dm/name") == name) {
       return entry;
@@ -121,8 +119,7 @@ std::optional<std::string> DeviceMapperNamed(const MachineRoot& root,
   return std::nullopt;
 }
 
-void AddWholeDisks(const MachineRoot& root, const std::string& name, int depth,
-                   std::vector<std::string>& disks) {
+void AddWholeDisks(const MachineRoot& root, const std::string& name, int depth, std::vector<std::string>& disks) {
   if (depth > kMaximumStackDepth || name.empty()) return;
   const MachinePath device = root / "sys/class/block" / name;
   if (EntryExists(device / "partition")) {
@@ -185,8 +182,7 @@ std::vector<std::string> FindSystemDisks(const MachineRoot& root) {
     if (fields.size() < 5 || fields[4] != "/") continue;
     const auto separator = std::find(fields.begin() + 5, fields.end(), "-");
     deviceNumber = fields[2];
-    source = separator != fields.end() && separator + 2 < fields.end() ? std::string(separator[2])
-                                                                       : std::string();
+    source = separator != fields.end() && separator + 2 < fields.end() ? std::string(separator[2]) : std::string();
   }
   if (deviceNumber.empty()) return {};
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "detect/linux/MachineRoot.h"
 #include <optional>
 #include <string>
 #include <vector>
+#include "detect/linux/MachineRoot.h"
 
 namespace quellor {
 

@@ -29,8 +29,7 @@ SerialField FieldOf(const MachinePath& block, const std::string& name,
 // device's database file after it. Anything else names no file.
 bool IsDeviceNumber(std::string_view dev) {
   const size_t colon = dev.find(':');
-  return colon != std::string_view::npos &&
-         dev.find_first_not_of("0123456789:") == std::string_view::npos &&
+  return colon != std::string_view::npos && dev.find_first_not_of("0123456789:") == std::string_view::npos &&
          ParseUnsigned(dev.substr(0, colon)) && ParseUnsigned(dev.substr(colon + 1));
 }
 
@@ -38,8 +37,8 @@ bool IsDeviceNumber(std::string_view dev) {
 
 std::optional<std::string> SerialFromVpdPage80(std::string_view page) {
   if (page.size() < 4 || static_cast<unsigned char>(page[1]) != 0x80) return std::nullopt;
-  const size_t length = static_cast<size_t>(static_cast<unsigned char>(page[2])) << 8 |
-                        static_cast<unsigned char>(page[3]);
+  const size_t length =
+      static_cast<size_t>(static_cast<unsigned char>(page[2])) << 8 | static_cast<unsigned char>(page[3]);
   return std::string(page.substr(4, length));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "detect/linux/MachineRoot.h"
 #include <optional>
 #include <string>
 #include <string_view>
+#include "detect/linux/MachineRoot.h"
 
 namespace quellor {
 
@@ -27,7 +27,7 @@ std::optional<std::string> SerialFromVpdPage80(std::string_view page);
 
 // The fixed-width fields that udev trims and whose blanks it turns into '_'.
 enum class SerialField {
-  AsRecorded,     // no fixed width known: udev's text unchanged
+  AsRecorded,  // no fixed width known: udev's text unchanged
   // NVMe's SN: 20 bytes; the NVMe base specification left-justifies ASCII
   // string fields and pads them with spaces.
   Nvme,

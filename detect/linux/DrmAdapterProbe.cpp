@@ -39,8 +39,7 @@ bool BelowPciDisplayController(const MachineRoot& root, const MachinePath& card)
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   }
   if (nearest.empty()) return false;
-  const auto deviceClass =
-      ReadUnsignedAttribute(root / "sys/bus/pci/devices" / std::string(nearest) / "class", 16);
+  const auto deviceClass = ReadUnsignedAttribute(root / "sys/bus/pci/devices" / std::string(nearest) / "class", 16);
   return deviceClass && (*deviceClass >> 16) == kDisplayControllerClass;
 }
 
@@ -54,8 +53,8 @@ bool IsFirmwareFramebuffer(std::string_view driver, std::string_view device) {
   return false;
 }
 
-std::string CaptionOf(const MachinePath& device, std::string_view subsystem,
-                      const std::string& driver, const std::string& deviceName) {
+std::string CaptionOf(const MachinePath& device, std::string_view subsystem, const std::string& driver,
+                      const std::string& deviceName) {
   if (subsystem == "vmbus" && ReadTrimmedAttribute(device / "class_id") == kHyperVSyntheticVideo) {
     return "Microsoft Hyper-V Video";
   }
@@ -99,9 +98,8 @@ std::vector<DrmOnlyAdapter> ProbeDrmOnlyAdapters(const MachineRoot& root) {
     DrmOnlyAdapter adapter;
     adapter.Caption = CaptionOf(device, subsystem, driver, deviceName);
     const std::vector<std::string> nodes = ListDirectory(device / "drm");
-    adapter.HasRenderNode = std::any_of(nodes.begin(), nodes.end(), [](const std::string& node) {
-      return node.starts_with("renderD");
-    });
+    adapter.HasRenderNode =
+        std::any_of(nodes.begin(), nodes.end(), [](const std::string& node) { return node.starts_with("renderD"); });
     adapters.push_back(std::move(adapter));
   }
   return adapters;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "detect/linux/MachineRoot.h"
 #include <string>
 #include <vector>
+#include "detect/linux/MachineRoot.h"
 
 namespace quellor {
 

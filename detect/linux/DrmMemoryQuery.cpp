@@ -1,11 +1,11 @@
 #include "detect/linux/DrmMemoryQuery.h"
 
+#include <sys/ioctl.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
-#include <sys/ioctl.h>
 #include <vector>
 
 namespace quellor {
@@ -49,8 +49,7 @@ constexpr char kDrmIoctlBase = 'd';
 constexpr unsigned kDrmCommandBase = 0x40;
 constexpr unsigned long kDrmIoctlVersion = _IOWR(kDrmIoctlBase, 0x00, DrmVersion);
 constexpr unsigned long kI915IoctlQuery = _IOWR(kDrmIoctlBase, kDrmCommandBase + 0x39, I915Query);
-constexpr unsigned long kXeIoctlDeviceQuery =
-    _IOWR(kDrmIoctlBase, kDrmCommandBase + 0x00, XeDeviceQuery);
+constexpr unsigned long kXeIoctlDeviceQuery = _IOWR(kDrmIoctlBase, kDrmCommandBase + 0x00, XeDeviceQuery);
 constexpr std::uint64_t kI915QueryMemoryRegions = 4;
 constexpr std::uint32_t kXeQueryMemRegions = 1;
 constexpr std::uint16_t kDeviceMemoryClass = 1;  // I915_MEMORY_CLASS_DEVICE, DRM_XE_MEM_REGION_CLASS_VRAM
@@ -66,8 +65,7 @@ int Ioctl(int fd, unsigned long request, void* argument) {
   return result;
 }
 
-std::optional<std::uint64_t> SumDeviceRegions(std::span<const unsigned char> reply,
-                                              size_t headerSize) {
+std::optional<std::uint64_t> SumDeviceRegions(std::span<const unsigned char> reply, size_t headerSize) {
   if (reply.size() < headerSize) return std::nullopt;
   std::uint32_t count = 0;
   std::memcpy(&count, reply.data(), sizeof count);
@@ -92,8 +90,7 @@ std::optional<std::uint64_t> QueryI915(int fd) {
   I915QueryItem item{};
   item.QueryId = kI915QueryMemoryRegions;
   I915Query query{1, 0, reinterpret_cast<std::uintptr_t>(&item)};
-  if (Ioctl(fd, kI915IoctlQuery, &query) != 0 || item.Length <= 0 ||
-      static_cast<size_t>(item.Length) > kLargestReply) {
+  if (Ioctl(fd, kI915IoctlQuery, &query) != 0 || item.Length <= 0 || static_cast<size_t>(item.Length) > kLargestReply) {
     return std::nullopt;
   }
   // The driver insists on zeroed reserved fields in the buffer it fills.

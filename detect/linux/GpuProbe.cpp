@@ -6,8 +6,8 @@
 #include "detect/linux/UdevHardwareDatabase.h"
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
+#include <map>
 
 namespace quellor {
 
@@ -21,8 +21,7 @@ constexpr std::uint16_t kIntelVendor = 0x8086;
 constexpr std::uint16_t kAmdGraphicsVendor = 0x1002;
 constexpr std::uint16_t kAmdProcessorVendor = 0x1022;
 
-std::optional<std::string> NvidiaModelName(const MachineRoot& root,
-                                           const std::string& address) {
+std::optional<std::string> NvidiaModelName(const MachineRoot& root, const std::string& address) {
   const std::optional<std::string> text =
       ReadFileText(root / "proc/driver/nvidia/gpus" / address / "information", 65536);
   if (!text) return std::nullopt;
@@ -65,9 +64,8 @@ class PciNames {
   }
 
   // udev's compiled database, then what udev recorded for the device from it.
-  std::optional<std::string> FromHwdb(const MachinePath& deviceDirectory,
-                                      const std::string& address, std::uint16_t vendor,
-                                      std::uint16_t device) {
+  std::optional<std::string> FromHwdb(const MachinePath& deviceDirectory, const std::string& address,
+                                      std::uint16_t vendor, std::uint16_t device) {
     std::optional<std::string> modalias = ReadAttribute(deviceDirectory / "modalias");
     if (!modalias || modalias->empty()) {
       char text[32];
@@ -85,9 +83,8 @@ class PciNames {
   UdevHardwareDatabase m_hwdb;
 };
 
-std::string CaptionOf(const MachineRoot& root, const MachinePath& directory,
-                      const std::string& address, std::uint16_t vendor, std::uint16_t device,
-                      PciNames& pciNames) {
+std::string CaptionOf(const MachineRoot& root, const MachinePath& directory, const std::string& address,
+                      std::uint16_t vendor, std::uint16_t device, PciNames& pciNames) {
   if (std::optional<std::string> model = NvidiaModelName(root, address)) return *model;
   if (std::optional<std::string> names = pciNames.FromPciIds(vendor, device)) return *names;
   if (std::optional<std::string> names = pciNames.FromHwdb(directory, address, vendor, device)) {
@@ -109,14 +106,12 @@ struct GroupedAdapter {
 // "dddd:bb:dd.f" up to the bus: "dddd:bb:".
 std::string_view BusOf(std::string_view address) { return address.substr(0, 8); }
 
-AdapterGroup GroupOf(const MachinePath& devices, const std::string& address,
-                     std::uint16_t vendor, const std::vector<std::string>& addresses) {
+AdapterGroup GroupOf(const MachinePath& devices, const std::string& address, std::uint16_t vendor,
+                     const std::vector<std::string>& addresses) {
   const bool rootBus = address.size() >= 8 && address.substr(5, 3) == "00:";
   switch (vendor) {
-    case kNvidiaVendor:
-      return AdapterGroup::Discrete;
-    case kIntelVendor:
-      return rootBus ? AdapterGroup::Integrated : AdapterGroup::Discrete;
+    case kNvidiaVendor: return AdapterGroup::Discrete;
+    case kIntelVendor: return rootBus ? AdapterGroup::Integrated : AdapterGroup::Discrete;
     case kAmdGraphicsVendor:
       if (rootBus) return AdapterGroup::Integrated;
       for (const std::string& other : addresses) {
@@ -126,13 +121,11 @@ AdapterGroup GroupOf(const MachinePath& devices, const std::string& address,
         }
       }
       return AdapterGroup::Discrete;
-    default:
-      return AdapterGroup::OtherVendor;
+    default: return AdapterGroup::OtherVendor;
   }
 }
 
-std::optional<std::uint64_t> IntelLocalMemory(const MachinePath& directory,
-                                              const ISystemFacts& facts) {
+std::optional<std::uint64_t> IntelLocalMemory(const MachinePath& directory, const ISystemFacts& facts) {
   std::vector<std::string> nodes = ListDirectory(directory / "drm");
   std::erase_if(nodes, [](const std::string& node) { return !node.starts_with("renderD"); });
   if (nodes.empty()) return std::nullopt;
@@ -140,10 +133,8 @@ std::optional<std::uint64_t> IntelLocalMemory(const MachinePath& directory,
   return facts.DeviceLocalMemory(nodes.front());
 }
 
-std::optional<std::uint64_t> MemoryOf(const MachineRoot& root,
-                                      const MachinePath& directory,
-                                      const std::string& address, std::uint16_t vendor,
-                                      AdapterGroup group, const ISystemFacts& facts) {
+std::optional<std::uint64_t> MemoryOf(const MachineRoot& root, const MachinePath& directory, const std::string& address,
+                                      std::uint16_t vendor, AdapterGroup group, const ISystemFacts& facts) {
   // amdgpu: the VRAM, or on an APU the carve-out that firmware set aside.
   if (auto vram = ReadUnsignedAttribute(directory / "mem_info_vram_total")) return *vram;
   // NVML comes with NVIDIA's own driver only; nouveau tells no size.
@@ -157,8 +148,7 @@ std::optional<std::uint64_t> MemoryOf(const MachineRoot& root,
   return std::nullopt;
 }
 
-std::vector<GroupedAdapter> ProbePciAdapters(const MachineRoot& root,
-                                             const ISystemFacts& facts) {
+std::vector<GroupedAdapter> ProbePciAdapters(const MachineRoot& root, const ISystemFacts& facts) {
   const MachinePath devices = root / "sys/bus/pci/devices";
   std::vector<std::string> addresses = ListDirectory(devices);
   // Addresses are fixed-width "dddd:bb:dd.f" in lower-case hex, so text order
@@ -171,10 +161,8 @@ std::vector<GroupedAdapter> ProbePciAdapters(const MachineRoot& root,
     const MachinePath directory = devices / address;
     const auto deviceClass = ReadUnsignedAttribute(directory / "class", 16);
     if (!deviceClass || (*deviceClass >> 16) != kDisplayControllerClass) continue;
-    const auto vendor =
-        static_cast<std::uint16_t>(ReadUnsignedAttribute(directory / "vendor", 16).value_or(0));
-    const auto device =
-        static_cast<std::uint16_t>(ReadUnsignedAttribute(directory / "device", 16).value_or(0));
+    const auto vendor = static_cast<std::uint16_t>(ReadUnsignedAttribute(directory / "vendor", 16).value_or(0));
+    const auto device = static_cast<std::uint16_t>(ReadUnsignedAttribute(directory / "device", 16).value_or(0));
     GroupedAdapter adapter;
     adapter.Group = GroupOf(devices, address, vendor, addresses);
     adapter.Facts.Caption = CaptionOf(root, directory, address, vendor, device, pciNames);
@@ -186,8 +174,7 @@ std::vector<GroupedAdapter> ProbePciAdapters(const MachineRoot& root,
 
 }  // namespace
 
-std::vector<VideoAdapterFacts> ProbeVideoAdapters(const MachineRoot& root,
-                                                  const ISystemFacts& facts) {
+std::vector<VideoAdapterFacts> ProbeVideoAdapters(const MachineRoot& root, const ISystemFacts& facts) {
   std::vector<GroupedAdapter> grouped;
   for (DrmOnlyAdapter& adapter : ProbeDrmOnlyAdapters(root)) {
     grouped.push_back({adapter.HasRenderNode ? AdapterGroup::BoardGpu : AdapterGroup::DisplayEngine,

@@ -42,7 +42,6 @@ struct VideoAdapterFacts {
 // NVIDIA's own driver (its proc/driver/nvidia entry), NVML; for a discrete
 // Intel GPU, the local memory its driver reports on its render node
 // (device/drm/renderD<n>); otherwise unknown.
-std::vector<VideoAdapterFacts> ProbeVideoAdapters(const MachineRoot& root,
-                                                  const ISystemFacts& facts);
+std::vector<VideoAdapterFacts> ProbeVideoAdapters(const MachineRoot& root, const ISystemFacts& facts);
 
 }  // namespace quellor

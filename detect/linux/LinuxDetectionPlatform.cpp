@@ -1,8 +1,8 @@
 #include "detect/linux/LinuxDetectionPlatform.h"
 
+#include "detect/MachineText.h"
 #include "detect/linux/DiskProbe.h"
 #include "detect/linux/LinuxQueryService.h"
-#include "detect/MachineText.h"
 #include "detect/linux/NetProbe.h"
 
 #include <fcntl.h>
@@ -35,20 +35,16 @@ std::optional<std::string> LinuxDetectionPlatform::ReadFirstDriveSerial() {
   return MachineSerialText(*serial);
 }
 
-std::string LinuxDetectionPlatform::ReadAdapterAddress() {
-  return quellor::ReadAdapterAddress(m_root);
-}
+std::string LinuxDetectionPlatform::ReadAdapterAddress() { return quellor::ReadAdapterAddress(m_root); }
 
 const ProcessorFacts& LinuxDetectionPlatform::Processor() {
   if (!m_processor) {
     m_processor = ProbeProcessor(m_root, m_facts);
     if (!m_processor->Name) {
-      Note("processor: no brand string from CPUID and no model name in " +
-           (m_root / "proc/cpuinfo").string());
+      Note("processor: no brand string from CPUID and no model name in " + (m_root / "proc/cpuinfo").string());
     }
     if (!m_processor->ClockMHz) {
-      Note("processor: no clock from cpufreq, ACPI CPPC, CPUID, the name or " +
-           (m_root / "proc/cpuinfo").string());
+      Note("processor: no clock from cpufreq, ACPI CPPC, CPUID, the name or " + (m_root / "proc/cpuinfo").string());
     }
   }
   return *m_processor;
@@ -60,9 +56,7 @@ std::optional<std::string> LinuxDetectionPlatform::ReadProcessorName() {
   return MachineText(*name);
 }
 
-std::optional<std::uint32_t> LinuxDetectionPlatform::ReadProcessorClock() {
-  return Processor().ClockMHz;
-}
+std::optional<std::uint32_t> LinuxDetectionPlatform::ReadProcessorClock() { return Processor().ClockMHz; }
 
 std::uint32_t LinuxDetectionPlatform::ReadProcessorCount() { return Processor().Count; }
 

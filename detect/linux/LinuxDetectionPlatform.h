@@ -16,8 +16,7 @@ namespace quellor {
 class LinuxDetectionPlatform : public IDetectionPlatform {
  public:
   // notes, when set, receives a line for each area that found nothing.
-  LinuxDetectionPlatform(MachineRoot root, const ISystemFacts& facts,
-                         std::vector<std::string>* notes = nullptr)
+  LinuxDetectionPlatform(MachineRoot root, const ISystemFacts& facts, std::vector<std::string>* notes = nullptr)
       : m_root(std::move(root)), m_facts(facts), m_notes(notes) {}
 
   // Fails when root is not a directory this process can read.

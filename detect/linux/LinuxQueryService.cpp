@@ -1,7 +1,7 @@
 #include "detect/linux/LinuxQueryService.h"
 
-#include "detect/linux/GpuProbe.h"
 #include "detect/MachineText.h"
+#include "detect/linux/GpuProbe.h"
 #include "detect/linux/MemoryProbe.h"
 #include "detect/linux/SysfsFiles.h"
 
@@ -60,8 +60,7 @@ std::string_view ClassOfQuery(std::string_view query) {
 std::int32_t AdapterRamOf(std::uint64_t memoryBytes) {
   // Win32_VideoController.AdapterRAM is a uint32; adapters of 4 GiB and more
   // report 0xFFF00000 there.
-  const std::uint32_t value = memoryBytes >= (1ULL << 32) ? 0xFFF00000u
-                                                          : static_cast<std::uint32_t>(memoryBytes);
+  const std::uint32_t value = memoryBytes >= (1ULL << 32) ? 0xFFF00000u : static_cast<std::uint32_t>(memoryBytes);
   return static_cast<std::int32_t>(value);
 }
 
@@ -69,8 +68,7 @@ void LinuxQueryService::Note(std::string text) const {
   if (m_notes) m_notes->push_back(std::move(text));
 }
 
-HRESULT LinuxQueryService::ExecQuery(std::string_view query,
-                                     std::unique_ptr<IQueryEnumerator>& enumerator) {
+HRESULT LinuxQueryService::ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) {
   const std::string_view className = ClassOfQuery(query);
   if (className.empty()) return WBEM_E_INVALID_QUERY;
 
@@ -79,8 +77,8 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
     if (!m_operatingSystem) {
       m_operatingSystem = ProbeOperatingSystem(m_root, m_facts);
       if (!m_operatingSystem->Caption) {
-        Note("operating system: no PRETTY_NAME in " + (m_root / "etc/os-release").string() +
-             " or " + (m_root / "usr/lib/os-release").string() + ", and no kernel release");
+        Note("operating system: no PRETTY_NAME in " + (m_root / "etc/os-release").string() + " or " +
+             (m_root / "usr/lib/os-release").string() + ", and no kernel release");
       }
       if (!m_operatingSystem->Architecture) Note("operating system: no machine name from uname");
     }
@@ -97,15 +95,14 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
       PropertyBag adapter;
       adapter.Set("Caption", Variant::Text(MachineText(facts.Caption)));
       // An unknown size is what WMI reports as null, which the report stores as 0.
-      adapter.Set("AdapterRAM", facts.MemoryBytes
-                                    ? Variant::Integer(VT_I4, AdapterRamOf(*facts.MemoryBytes))
-                                    : Variant::Null());
+      adapter.Set("AdapterRAM",
+                  facts.MemoryBytes ? Variant::Integer(VT_I4, AdapterRamOf(*facts.MemoryBytes)) : Variant::Null());
       adapter.Set("VideoMemoryType", Variant::Integer(VT_I4, kVideoMemoryTypeUnknown));
       instances.push_back(std::move(adapter));
     }
     if (instances.empty()) {
-      Note("video adapters: no display controller in " + (m_root / "sys/bus/pci/devices").string() +
-           " or " + (m_root / "sys/class/drm").string());
+      Note("video adapters: no display controller in " + (m_root / "sys/bus/pci/devices").string() + " or " +
+           (m_root / "sys/class/drm").string());
     }
   } else if (className == "Win32_PhysicalMemory") {
     for (const MemoryModuleFacts& facts : ProbeMemoryModules(m_root)) {
@@ -117,10 +114,9 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query,
       instances.push_back(std::move(module));
     }
     if (instances.empty()) {
-      Note("memory modules: nothing readable in " + (m_root / "run/udev/data/+dmi:id").string() +
-           ", " + (m_root / "sys/firmware/dmi/entries").string() + ", " +
-           (m_root / "sys/devices/system/memory").string() + " or " +
-           (m_root / "proc/meminfo").string());
+      Note("memory modules: nothing readable in " + (m_root / "run/udev/data/+dmi:id").string() + ", " +
+           (m_root / "sys/firmware/dmi/entries").string() + ", " + (m_root / "sys/devices/system/memory").string() +
+           " or " + (m_root / "proc/meminfo").string());
     }
   } else {
     return WBEM_E_INVALID_CLASS;

@@ -25,12 +25,10 @@ class LinuxQueryService : public IQueryService {
  public:
   // facts must outlive the service.
   // notes, when set, receives a line for each class that found nothing.
-  LinuxQueryService(MachineRoot root, const ISystemFacts& facts,
-                    std::vector<std::string>* notes = nullptr)
+  LinuxQueryService(MachineRoot root, const ISystemFacts& facts, std::vector<std::string>* notes = nullptr)
       : m_root(std::move(root)), m_facts(facts), m_notes(notes) {}
 
-  HRESULT ExecQuery(std::string_view query,
-                    std::unique_ptr<IQueryEnumerator>& enumerator) override;
+  HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) override;
 
  private:
   MachineRoot m_root;

@@ -2,11 +2,11 @@
 
 #include "detect/linux/DrmMemoryQuery.h"
 
-#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -86,12 +86,10 @@ class LiveSystemFacts::NvmlSession {
     std::unique_ptr<NvmlSession> session(new NvmlSession(library));
     auto init = reinterpret_cast<NvmlInit>(::dlsym(library, "nvmlInit_v2"));
     session->m_shutdown = reinterpret_cast<NvmlShutdown>(::dlsym(library, "nvmlShutdown"));
-    session->m_byBusId = reinterpret_cast<NvmlGetHandleByPciBusId>(
-        ::dlsym(library, "nvmlDeviceGetHandleByPciBusId_v2"));
-    session->m_memoryInfo =
-        reinterpret_cast<NvmlGetMemoryInfo>(::dlsym(library, "nvmlDeviceGetMemoryInfo"));
-    if (!init || !session->m_shutdown || !session->m_byBusId || !session->m_memoryInfo ||
-        init() != 0) {
+    session->m_byBusId =
+        reinterpret_cast<NvmlGetHandleByPciBusId>(::dlsym(library, "nvmlDeviceGetHandleByPciBusId_v2"));
+    session->m_memoryInfo = reinterpret_cast<NvmlGetMemoryInfo>(::dlsym(library, "nvmlDeviceGetMemoryInfo"));
+    if (!init || !session->m_shutdown || !session->m_byBusId || !session->m_memoryInfo || init() != 0) {
       session->m_shutdown = nullptr;
       return nullptr;
     }

@@ -1,11 +1,11 @@
 #include "detect/linux/MachineRoot.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <cerrno>
 #include <vector>
 
 namespace quellor {
@@ -77,8 +77,7 @@ bool ReadLink(int directoryFd, const std::string& name, std::string& target) {
 
 bool IsSymbolicLink(int directoryFd, const std::string& name) {
   struct stat status;
-  return ::fstatat(directoryFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISLNK(status.st_mode);
+  return ::fstatat(directoryFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
 }
 
 // Whether openat2 with RESOLVE_IN_ROOT works here; asked once per process.
@@ -185,8 +184,7 @@ int OpenBelowWithoutLinks(int directoryFd, std::string_view relative, int flags)
     if (pending.empty()) {
       return ::openat(directories.Current(), name.c_str(), flags | O_NOFOLLOW | kAlwaysFlags);
     }
-    const int fd = ::openat(directories.Current(), name.c_str(),
-                            O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(directories.Current(), name.c_str(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     directories.Enter(fd);
   }

@@ -56,8 +56,7 @@ class MachineRoot {
 // for messages.
 class MachinePath {
  public:
-  MachinePath(MachineRoot root, std::string relative)
-      : m_root(std::move(root)), m_relative(std::move(relative)) {}
+  MachinePath(MachineRoot root, std::string relative) : m_root(std::move(root)), m_relative(std::move(relative)) {}
 
   MachinePath operator/(std::string_view name) const;
   std::string string() const;

@@ -2,10 +2,10 @@
 
 #include "detect/linux/SysfsFiles.h"
 
-#include <algorithm>
 #include <fcntl.h>
-#include <map>
 #include <unistd.h>
+#include <algorithm>
+#include <map>
 
 namespace quellor {
 
@@ -112,10 +112,9 @@ std::uint64_t SmbiosMemoryDeviceSize(std::string_view raw) {
   if (size == 0 || size == 0xFFFF) return 0;
   if (size == 0x7FFF) {
     if (byteAt(1) < 0x20 || raw.size() < 0x20) return 0;
-    const std::uint32_t extended = static_cast<std::uint32_t>(byteAt(0x1C)) |
-                                   static_cast<std::uint32_t>(byteAt(0x1D)) << 8 |
-                                   static_cast<std::uint32_t>(byteAt(0x1E)) << 16 |
-                                   static_cast<std::uint32_t>(byteAt(0x1F) & 0x7F) << 24;
+    const std::uint32_t extended =
+        static_cast<std::uint32_t>(byteAt(0x1C)) | static_cast<std::uint32_t>(byteAt(0x1D)) << 8 |
+        static_cast<std::uint32_t>(byteAt(0x1E)) << 16 | static_cast<std::uint32_t>(byteAt(0x1F) & 0x7F) << 24;
     return static_cast<std::uint64_t>(extended) << 20;
   }
   if (size & 0x8000) return static_cast<std::uint64_t>(size & 0x7FFF) << 10;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "detect/linux/MachineRoot.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "detect/linux/MachineRoot.h"
 
 namespace quellor {
 
 struct MemoryModuleFacts {
-  std::string Tag;               // "Physical Memory <slot>"
+  std::string Tag;  // "Physical Memory <slot>"
   std::uint64_t CapacityBytes = 0;
 };
 

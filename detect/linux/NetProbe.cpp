@@ -48,8 +48,7 @@ std::string ReadAdapterAddress(const MachineRoot& root) {
     const auto address = ParseMacAddress(*addressText);
     if (!address) continue;
     const bool nonZero = *address != MacAddress{};
-    if (*type == kArpHardwareEther && nonZero && EntryExists(directory / "device") &&
-        *index < bestPhysical) {
+    if (*type == kArpHardwareEther && nonZero && EntryExists(directory / "device") && *index < bestPhysical) {
       bestPhysical = *index;
       physical = *address;
     }
@@ -61,8 +60,8 @@ std::string ReadAdapterAddress(const MachineRoot& root) {
   if (bestPhysical == kNone && bestOther == kNone) return {};
   const MacAddress& chosen = bestPhysical != kNone ? physical : other;
   char text[13];
-  std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", chosen[0], chosen[1], chosen[2],
-                chosen[3], chosen[4], chosen[5]);
+  std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", chosen[0], chosen[1], chosen[2], chosen[3], chosen[4],
+                chosen[5]);
   return text;
 }
 

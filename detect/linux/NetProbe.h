@@ -1,7 +1,7 @@
 #pragma once
 
-#include "detect/linux/MachineRoot.h"
 #include <string>
+#include "detect/linux/MachineRoot.h"
 
 namespace quellor {
 

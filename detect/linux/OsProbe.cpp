@@ -32,13 +32,11 @@ std::optional<std::string> FindOsReleaseValue(std::string_view text, std::string
 }
 
 std::string ArchitectureOfMachine(std::string_view machine) {
-  const bool is64 = machine.find("64") != std::string_view::npos || machine == "s390x" ||
-                    machine == "alpha";
+  const bool is64 = machine.find("64") != std::string_view::npos || machine == "s390x" || machine == "alpha";
   return is64 ? "64-bit" : "32-bit";
 }
 
-OperatingSystemFacts ProbeOperatingSystem(const MachineRoot& root,
-                                          const ISystemFacts& facts) {
+OperatingSystemFacts ProbeOperatingSystem(const MachineRoot& root, const ISystemFacts& facts) {
   OperatingSystemFacts result;
   for (const char* file : {"etc/os-release", "usr/lib/os-release"}) {
     if (std::optional<std::string> text = ReadFileText(root / file, 65536)) {

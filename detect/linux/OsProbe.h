@@ -10,14 +10,13 @@
 namespace quellor {
 
 struct OperatingSystemFacts {
-  std::optional<std::string> Caption;         // "Debian GNU/Linux 12 (bookworm)"
-  std::optional<std::string> Architecture;    // "64-bit" or "32-bit"
+  std::optional<std::string> Caption;       // "Debian GNU/Linux 12 (bookworm)"
+  std::optional<std::string> Architecture;  // "64-bit" or "32-bit"
 };
 
 // Caption: PRETTY_NAME of etc/os-release, else of usr/lib/os-release, else
 // "Linux " and the kernel release. Architecture from uname's machine name.
-OperatingSystemFacts ProbeOperatingSystem(const MachineRoot& root,
-                                          const ISystemFacts& facts);
+OperatingSystemFacts ProbeOperatingSystem(const MachineRoot& root, const ISystemFacts& facts);
 
 // The value of one KEY=value line of an os-release file (os-release(5)):
 // quotes removed and backslash escapes resolved; nullopt when absent or empty.

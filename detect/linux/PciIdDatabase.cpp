@@ -1,10 +1,10 @@
 #include "detect/linux/PciIdDatabase.h"
 
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 
 namespace quellor {
 
@@ -30,8 +30,7 @@ bool PciIdDatabase::Map() {
   return m_data != nullptr;
 }
 
-std::optional<PciIdDatabase::Names> PciIdDatabase::Lookup(std::uint16_t vendor,
-                                                          std::uint16_t device) {
+std::optional<PciIdDatabase::Names> PciIdDatabase::Lookup(std::uint16_t vendor, std::uint16_t device) {
   if (!Map()) return std::nullopt;
   return LookupInText(std::string_view(m_data, m_size), vendor, device);
 }
@@ -95,9 +94,7 @@ bool AnyTopLevelLineAfter(const char* data) {
   return (words[0] | words[1]) != 0;
 }
 
-bool TopLevelLineAfter(const char* data, size_t q) {
-  return data[q] == '\n' && StartsTopLevelLine(data[q + 1]);
-}
+bool TopLevelLineAfter(const char* data, size_t q) { return data[q] == '\n' && StartsTopLevelLine(data[q + 1]); }
 
 // The first top-level line that starts in [from, end), from a line start;
 // else end.
@@ -164,8 +161,7 @@ std::string NameAfterId(std::string_view text, size_t nameStart) {
 
 // The device line of `device` in a vendor's block [begin, end), by
 // bisection: from each probe, on to the next device line.
-std::optional<size_t> FindDeviceLineIn(std::string_view text, size_t begin, size_t end,
-                                       std::uint16_t device) {
+std::optional<size_t> FindDeviceLineIn(std::string_view text, size_t begin, size_t end, std::uint16_t device) {
   // The line sought, if there, starts in [low, high); low is a line start.
   size_t low = begin, high = end;
   while (low < high) {
@@ -208,8 +204,7 @@ std::optional<size_t> FindVendorLine(std::string_view text, std::uint16_t vendor
 
 }  // namespace
 
-std::optional<PciIdDatabase::Names> PciIdDatabase::LookupInText(std::string_view text,
-                                                                std::uint16_t vendor,
+std::optional<PciIdDatabase::Names> PciIdDatabase::LookupInText(std::string_view text, std::uint16_t vendor,
                                                                 std::uint16_t device) {
   const std::optional<size_t> vendorLine = FindVendorLine(text, vendor);
   if (!vendorLine) return std::nullopt;

@@ -34,8 +34,7 @@ class PciIdDatabase {
   std::optional<Names> Lookup(std::uint16_t vendor, std::uint16_t device);
 
   // The same lookup in the text of a database.
-  static std::optional<Names> LookupInText(std::string_view text, std::uint16_t vendor,
-                                           std::uint16_t device);
+  static std::optional<Names> LookupInText(std::string_view text, std::uint16_t vendor, std::uint16_t device);
 
  private:
   bool Map();

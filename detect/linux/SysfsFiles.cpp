@@ -1,11 +1,11 @@
 #include "detect/linux/SysfsFiles.h"
 
-#include <cctype>
-#include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
+#include <charconv>
 
 namespace quellor {
 
@@ -126,13 +126,11 @@ std::map<std::string, std::string> ParseUdevProperties(std::string_view text) {
   return properties;
 }
 
-std::map<std::string, std::string> ReadUdevProperties(const MachineRoot& root,
-                                                      std::string_view id) {
+std::map<std::string, std::string> ReadUdevProperties(const MachineRoot& root, std::string_view id) {
   // udev names its files after the device number or subsystem and name; a
   // "/" would make the id a path of its own.
   if (id.empty() || id.find('/') != std::string_view::npos || id == "." || id == "..") return {};
-  const std::optional<std::string> text =
-      ReadFileText(root / "run/udev/data" / id, 1 << 16);
+  const std::optional<std::string> text = ReadFileText(root / "run/udev/data" / id, 1 << 16);
   if (!text) return {};
   return ParseUdevProperties(*text);
 }

@@ -20,8 +20,7 @@ std::optional<std::string> ReadFileText(const MachinePath& path, size_t limit = 
 
 // The start of a file: blocks of it until `enough` holds for the text read so
 // far or limit bytes are read.
-std::optional<std::string> ReadFilePrefix(const MachinePath& path, size_t limit,
-                                          bool (*enough)(std::string_view text));
+std::optional<std::string> ReadFilePrefix(const MachinePath& path, size_t limit, bool (*enough)(std::string_view text));
 
 // A one-value attribute: the file without its trailing line feed.
 std::optional<std::string> ReadAttribute(const MachinePath& path);
@@ -59,8 +58,7 @@ bool IsPciAddress(std::string_view name);
 // Properties ("E:KEY=VALUE" lines) that udev recorded for a device in its
 // database, run/udev/data/<id> below root; id is e.g. "b259:0" for a block
 // device, "+dmi:id", "+pci:0000:03:00.0". An id holding "/" names no file.
-std::map<std::string, std::string> ReadUdevProperties(const MachineRoot& root,
-                                                      std::string_view id);
+std::map<std::string, std::string> ReadUdevProperties(const MachineRoot& root, std::string_view id);
 
 // The properties of one udev database file's text; the first of a key wins.
 std::map<std::string, std::string> ParseUdevProperties(std::string_view text);

@@ -18,12 +18,8 @@ class TreeSystemFacts : public ISystemFacts {
   std::optional<std::string> ProcessorBrand() const override { return std::nullopt; }
   std::optional<std::uint32_t> ProcessorBaseClock() const override { return std::nullopt; }
   std::uint32_t OnlineProcessorCount() const override;
-  std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override {
-    return std::nullopt;
-  }
-  std::optional<std::uint64_t> DeviceLocalMemory(std::string_view) const override {
-    return std::nullopt;
-  }
+  std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override { return std::nullopt; }
+  std::optional<std::uint64_t> DeviceLocalMemory(std::string_view) const override { return std::nullopt; }
 
  private:
   MachineRoot m_root;

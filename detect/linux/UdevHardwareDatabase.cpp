@@ -1,11 +1,11 @@
 #include "detect/linux/UdevHardwareDatabase.h"
 
-#include <cctype>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
+#include <cstring>
 
 namespace quellor {
 
@@ -38,8 +38,8 @@ std::uint64_t Little64(const unsigned char* bytes) {
 bool IsGlob(char c) { return c == '*' || c == '?' || c == '['; }
 
 bool IsClassName(std::string_view name) {
-  for (std::string_view known : {"alnum", "alpha", "blank", "cntrl", "digit", "graph", "lower",
-                                 "print", "punct", "space", "upper", "xdigit"}) {
+  for (std::string_view known :
+       {"alnum", "alpha", "blank", "cntrl", "digit", "graph", "lower", "print", "punct", "space", "upper", "xdigit"}) {
     if (name == known) return true;
   }
   return false;
@@ -195,9 +195,8 @@ bool UdevHardwareDatabase::UseImage(const unsigned char* data, size_t size) {
   m_childSize = Little64(data + 40);
   m_valueSize = Little64(data + 48);
   m_rootOffset = Little64(data + 56);
-  const bool valid = std::memcmp(data, kSignature, sizeof kSignature) == 0 &&
-                     m_nodeSize >= kMinimumNodeSize && m_childSize >= kMinimumChildSize &&
-                     m_valueSize >= kMinimumValueSize && m_nodeSize < 4096 &&
+  const bool valid = std::memcmp(data, kSignature, sizeof kSignature) == 0 && m_nodeSize >= kMinimumNodeSize &&
+                     m_childSize >= kMinimumChildSize && m_valueSize >= kMinimumValueSize && m_nodeSize < 4096 &&
                      m_childSize < 4096 && m_valueSize < 4096;
   if (!valid) return false;
   m_data = data;
@@ -288,8 +287,8 @@ bool UdevHardwareDatabase::AddValues(const Node& node, Walk& walk) const {
   return true;
 }
 
-bool UdevHardwareDatabase::MatchGlobs(std::uint64_t nodeOffset, size_t prefixStart,
-                                      std::string_view search, Walk& walk) const {
+bool UdevHardwareDatabase::MatchGlobs(std::uint64_t nodeOffset, size_t prefixStart, std::string_view search,
+                                      Walk& walk) const {
   // From a glob character on, each pattern of the subtree is matched whole
   // against the rest of the modalias.
   Node node;

@@ -61,8 +61,7 @@ class UdevHardwareDatabase {
   std::optional<std::string_view> StringAt(std::uint64_t offset) const;
   std::uint64_t FindChild(const Node& node, char c) const;
   bool AddValues(const Node& node, Walk& walk) const;
-  bool MatchGlobs(std::uint64_t nodeOffset, size_t prefixStart, std::string_view search,
-                  Walk& walk) const;
+  bool MatchGlobs(std::uint64_t nodeOffset, size_t prefixStart, std::string_view search, Walk& walk) const;
   void Unmap();
 
   MachineRoot m_root;

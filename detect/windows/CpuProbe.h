@@ -19,8 +19,7 @@ struct ProcessorRegistryFacts {
 
 // Reads both values from one opening of the key below root; the clock is
 // read whether or not the name was. Both absent when the key does not open.
-ProcessorRegistryFacts ReadProcessorRegistry(HKEY root = HKEY_LOCAL_MACHINE,
-                                             const char* path = kProcessorKey);
+ProcessorRegistryFacts ReadProcessorRegistry(HKEY root = HKEY_LOCAL_MACHINE, const char* path = kProcessorKey);
 
 // dwNumberOfProcessors of GetSystemInfo: the logical processors this process
 // is shown.

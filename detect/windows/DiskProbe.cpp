@@ -15,8 +15,8 @@ std::optional<std::string> ProbeFirstDriveSerial(const DriveCalls& calls) {
   for (int drive = 0; drive < 16 && !answered; ++drive) {
     char path[256];
     std::snprintf(path, sizeof path, "\\\\.\\PhysicalDrive%d", drive);
-    const HANDLE device = calls.CreateFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           OPEN_EXISTING, 0, nullptr);
+    const HANDLE device =
+        calls.CreateFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (device == INVALID_HANDLE_VALUE) continue;
 
     STORAGE_PROPERTY_QUERY query{};
@@ -24,8 +24,8 @@ std::optional<std::string> ProbeFirstDriveSerial(const DriveCalls& calls) {
     query.QueryType = PropertyStandardQuery;
     std::fill(answer.begin(), answer.end(), 0);
     DWORD returned = 0;
-    answered = calls.DeviceIoControl(device, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query,
-                                     answer.data(), kStorageAnswerSize, &returned, nullptr) != 0;
+    answered = calls.DeviceIoControl(device, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, answer.data(),
+                                     kStorageAnswerSize, &returned, nullptr) != 0;
     calls.CloseHandle(device);
   }
   if (!answered) return std::nullopt;

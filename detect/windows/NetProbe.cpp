@@ -15,8 +15,8 @@ std::string ReadFirstAdapterAddress(GetAdaptersInfoCall getAdaptersInfo) {
   // Six bytes whatever AddressLength says: the server knows six-byte addresses.
   const BYTE* address = list[0].Address;
   char text[13];
-  std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", address[0], address[1],
-                address[2], address[3], address[4], address[5]);
+  std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", address[0], address[1], address[2], address[3],
+                address[4], address[5]);
   return text;
 }
 

@@ -17,8 +17,8 @@ std::optional<std::string> RegistryKey::ReadText(const char* valueName) const {
   if (m_key == nullptr) return std::nullopt;
   std::array<char, 1024> buffer{};
   DWORD size = buffer.size();
-  if (RegQueryValueExA(m_key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()),
-                       &size) != ERROR_SUCCESS) {
+  if (RegQueryValueExA(m_key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
+      ERROR_SUCCESS) {
     return std::nullopt;
   }
   if (size == 0) return std::string();
@@ -29,8 +29,7 @@ std::optional<std::uint32_t> RegistryKey::ReadNumber(const char* valueName) cons
   if (m_key == nullptr) return std::nullopt;
   DWORD number = 0;
   DWORD size = sizeof number;
-  if (RegQueryValueExA(m_key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&number),
-                       &size) != ERROR_SUCCESS) {
+  if (RegQueryValueExA(m_key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&number), &size) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   return number;

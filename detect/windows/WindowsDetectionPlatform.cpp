@@ -44,9 +44,7 @@ const ProcessorRegistryFacts& WindowsDetectionPlatform::Processor() {
 
 std::optional<std::string> WindowsDetectionPlatform::ReadProcessorName() { return Processor().Name; }
 
-std::optional<std::uint32_t> WindowsDetectionPlatform::ReadProcessorClock() {
-  return Processor().ClockMHz;
-}
+std::optional<std::uint32_t> WindowsDetectionPlatform::ReadProcessorClock() { return Processor().ClockMHz; }
 
 std::uint32_t WindowsDetectionPlatform::ReadProcessorCount() { return CountLogicalProcessors(); }
 

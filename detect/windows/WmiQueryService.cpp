@@ -49,8 +49,7 @@ class ComRef {
 // A BSTR made from a wide text, freed at the end of its scope.
 class Bstr {
  public:
-  explicit Bstr(const std::wstring& text)
-      : m_text(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
+  explicit Bstr(const std::wstring& text) : m_text(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
   Bstr(const Bstr&) = delete;
   Bstr& operator=(const Bstr&) = delete;
   ~Bstr() { SysFreeString(m_text); }
@@ -87,8 +86,7 @@ class WmiObject : public IQueryObject {
 
 class WmiEnumerator : public IQueryEnumerator {
  public:
-  explicit WmiEnumerator(ComRef<IEnumWbemClassObject> enumerator)
-      : m_enumerator(std::move(enumerator)) {}
+  explicit WmiEnumerator(ComRef<IEnumWbemClassObject> enumerator) : m_enumerator(std::move(enumerator)) {}
 
   std::unique_ptr<IQueryObject> Next() override {
     // Only the count tells the end: a failing Next ends the instances the
@@ -115,15 +113,13 @@ class WmiQueryService : public IQueryService {
     CoUninitialize();
   }
 
-  HRESULT ExecQuery(std::string_view query,
-                    std::unique_ptr<IQueryEnumerator>& enumerator) override {
+  HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) override {
     const Bstr language(L"WQL");
     const Bstr text(WideFromAnsi(query));
     ComRef<IEnumWbemClassObject> instances;
     const HRESULT status =
-        m_services->ExecQuery(language.Get(), text.Get(),
-                              WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr,
-                              instances.Receive());
+        m_services->ExecQuery(language.Get(), text.Get(), WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY,
+                              nullptr, instances.Receive());
     if (FAILED(status)) return status;
     enumerator = std::make_unique<WmiEnumerator>(std::move(instances));
     return S_OK;
@@ -136,8 +132,7 @@ class WmiQueryService : public IQueryService {
 
 }  // namespace
 
-std::unique_ptr<IQueryService> ConnectWmi(const wchar_t* nameSpace,
-                                          std::vector<std::string>* notes) {
+std::unique_ptr<IQueryService> ConnectWmi(const wchar_t* nameSpace, std::vector<std::string>* notes) {
   const auto fail = [notes](const char* call, HRESULT code) -> std::unique_ptr<IQueryService> {
     if (notes) notes->push_back(std::string("detection: ") + call + " failed (" + CodeText(code) + ")");
     return nullptr;
@@ -146,8 +141,8 @@ std::unique_ptr<IQueryService> ConnectWmi(const wchar_t* nameSpace,
   HRESULT status = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   if (FAILED(status)) return fail("CoInitializeEx", status);
 
-  status = CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
-                                RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
+  status = CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT, RPC_C_IMP_LEVEL_IMPERSONATE,
+                                nullptr, EOAC_NONE, nullptr);
   // The process's security can be set once; when an earlier run (or the
   // program hosting this one) has set it, it is in force and the run goes on.
   if (FAILED(status) && status != RPC_E_TOO_LATE) {
@@ -156,8 +151,7 @@ std::unique_ptr<IQueryService> ConnectWmi(const wchar_t* nameSpace,
   }
 
   ComRef<IWbemLocator> locator;
-  status = CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                            locator.ReceiveVoid());
+  status = CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator, locator.ReceiveVoid());
   if (FAILED(status)) {
     CoUninitialize();
     return fail("CoCreateInstance(WbemLocator)", status);
@@ -166,8 +160,7 @@ std::unique_ptr<IQueryService> ConnectWmi(const wchar_t* nameSpace,
   ComRef<IWbemServices> services;
   {
     const Bstr name(nameSpace);
-    status = locator->ConnectServer(name.Get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                                    services.Receive());
+    status = locator->ConnectServer(name.Get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr, services.Receive());
   }
   if (FAILED(status)) {
     locator.Reset();
@@ -175,9 +168,8 @@ std::unique_ptr<IQueryService> ConnectWmi(const wchar_t* nameSpace,
     return fail("IWbemLocator::ConnectServer", status);
   }
 
-  status = CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
-                             RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr,
-                             EOAC_NONE);
+  status = CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
+                             RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
   if (FAILED(status)) {
     services.Reset();
     locator.Reset();

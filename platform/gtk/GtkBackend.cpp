@@ -1,7 +1,7 @@
 #include "platform/gtk/GtkBackend.h"
 
-#include "platform/WindowSystem.h"
 #include "GtkTopLevel.h"
+#include "platform/WindowSystem.h"
 
 #include <gtk/gtk.h>
 
@@ -70,8 +70,8 @@ class CGtkBackend : public IPlatformBackend {
     GtkButtonsType gtkButtons = buttons == MB_OKCANCEL ? GTK_BUTTONS_OK_CANCEL
                                 : buttons == MB_YESNO  ? GTK_BUTTONS_YES_NO
                                                        : GTK_BUTTONS_OK;
-    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, messageType, gtkButtons, "%s",
-                                               std::string(text).c_str());
+    GtkWidget* dialog =
+        gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, messageType, gtkButtons, "%s", std::string(text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), std::string(caption).c_str());
     const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);

@@ -52,9 +52,7 @@ UINT VirtualKey(guint keyval) {
   return VK_UNKNOWN;
 }
 
-bool IsControlKey(UINT key) {
-  return key == VK_BACK || key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE;
-}
+bool IsControlKey(UINT key) { return key == VK_BACK || key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE; }
 
 // Rows of runs of pixels that are not fully transparent.
 cairo_region_t* RegionFromAlpha(cairo_surface_t* surface) {
@@ -281,7 +279,8 @@ gboolean CGtkTopLevel::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointe
 gboolean CGtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
   if (!top->IsOwnEvent(event->window)) return TRUE;
-  Input().PointerMove(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), Modifiers(event->state));
+  Input().PointerMove(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)),
+                      Modifiers(event->state));
   return TRUE;
 }
 

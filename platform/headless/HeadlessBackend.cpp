@@ -93,7 +93,8 @@ HWND CHeadlessBackend::TopLevelAt(CWnd& window, CPoint point, CPoint* topLevelPo
 
 void CHeadlessBackend::MouseMove(CWnd& window, CPoint point, UINT modifiers) {
   CPoint client;
-  if (HWND topLevel = TopLevelAt(window, point, &client)) CWindowSystem::Get().Input().PointerMove(topLevel, client, modifiers);
+  if (HWND topLevel = TopLevelAt(window, point, &client))
+    CWindowSystem::Get().Input().PointerMove(topLevel, client, modifiers);
 }
 
 void CHeadlessBackend::MouseDown(CWnd& window, CPoint point, UINT modifiers) {
@@ -163,7 +164,8 @@ void CHeadlessBackend::PressKey(CWnd& window, UINT virtualKey, UINT modifiers) {
 
 void CHeadlessBackend::TypeText(CWnd& window, std::string_view utf8) {
   CPoint unused;
-  if (HWND topLevel = TopLevelAt(window, {}, &unused)) CWindowSystem::Get().Input().Characters(topLevel, DecodeUtf8(utf8));
+  if (HWND topLevel = TopLevelAt(window, {}, &unused))
+    CWindowSystem::Get().Input().Characters(topLevel, DecodeUtf8(utf8));
 }
 
 void CHeadlessBackend::MoveByWindowManager(CWnd& window, CPoint screenPosition) {
@@ -211,7 +213,8 @@ std::uint32_t CHeadlessBackend::PushedPixel(const CWnd& window, int x, int y) co
   if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface)) {
     return 0;
   }
-  const unsigned char* row = cairo_image_surface_get_data(surface) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(surface);
+  const unsigned char* row =
+      cairo_image_surface_get_data(surface) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(surface);
   return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 

@@ -32,13 +32,14 @@ constexpr CRect kStartRect{447, 305, 658, 359};
 TEST_F(MainWindowTest, ShowsCloseAndStartButtonsOverItsBackground) {
   EXPECT_EQ(ControlRect(Control<CTranslucentButton>(IDC_CLOSE)), CRect(640, 26, 677, 63));
   EXPECT_EQ(ControlRect(Control<CTranslucentButton>(IDC_START)), kStartRect);
-  EXPECT_EQ(ControlRect(Control<CAniButton>(IDC_DETECTING)), kStartRect) << "the animation shares the start button's place";
+  EXPECT_EQ(ControlRect(Control<CAniButton>(IDC_DETECTING)), kStartRect)
+      << "the animation shares the start button's place";
   EXPECT_FALSE(Control<CAniButton>(IDC_DETECTING).IsVisibleFlag());
   EXPECT_FALSE(Control<CTranslucentButton>(IDC_SITE).IsWindowEnabled());
   EXPECT_EQ(Control<CTranslucentButton>(IDC_START).GetCursor(), LoadCursor(nullptr, IDC_HAND));
   // Background, close and start button; neither the animation nor the site button.
-  EXPECT_EQ(Mismatches({{IDB_MAIN_BACKGROUND, 0, 0}, {IDB_CLOSE_NORMAL, 640, 26}, {IDB_START_NORMAL, 447, 305}}, kWhole),
-            0);
+  EXPECT_EQ(
+      Mismatches({{IDB_MAIN_BACKGROUND, 0, 0}, {IDB_CLOSE_NORMAL, 640, 26}, {IDB_START_NORMAL, 447, 305}}, kWhole), 0);
   ExpectOnOpaquePanel(m_dialog, IDB_MAIN_BACKGROUND, {IDC_CLOSE, IDC_START});
 }
 

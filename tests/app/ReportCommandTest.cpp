@@ -28,8 +28,7 @@ const std::string kEmailPrompt = std::string(texts::kEmailPrompt) + "\n";
 
 const testing_cases::SubmissionUrlCase& UrlCase(std::string_view name) {
   static const auto cases = testing_cases::SubmissionUrlCases();
-  return *std::find_if(cases.begin(), cases.end(),
-                       [&](const auto& c) { return c.name == name; });
+  return *std::find_if(cases.begin(), cases.end(), [&](const auto& c) { return c.name == name; });
 }
 
 struct CommandCase {
@@ -45,14 +44,13 @@ struct CommandCase {
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
-const std::map<std::string, std::string> kGoodEnvironment = {
-    {"QUELLOR_SITE_ROOT", kTestRoot}, {"QUELLOR_SIGNING_SECRET", kTestSecret}};
+const std::map<std::string, std::string> kGoodEnvironment = {{"QUELLOR_SITE_ROOT", kTestRoot},
+                                                             {"QUELLOR_SIGNING_SECRET", kTestSecret}};
 
 class ReportCommandTest : public testing::TestWithParam<CommandCase> {
  protected:
   static void SetUpTestSuite() {
-    s_dir = new fs::path(fs::temp_directory_path() /
-                         ("quellor-report-test-" + std::to_string(::getpid())));
+    s_dir = new fs::path(fs::temp_directory_path() / ("quellor-report-test-" + std::to_string(::getpid())));
     fs::create_directories(*s_dir / "folder");
     Write("full.json", UrlCase("FullReport").reportJson);
     Write("failed.json", "\"\"");
@@ -96,13 +94,12 @@ TEST_P(ReportCommandTest, Runs) {
   std::vector<const char*> argv;
   for (const auto& argument : arguments) argv.push_back(argument.c_str());
 
-  const ReportCommandContext context{
-      [&](const char* name) -> std::optional<std::string> {
-        const auto found = c.environment.find(name);
-        if (found == c.environment.end()) return std::nullopt;
-        return found->second;
-      },
-      Settings{}, [] { return 12345; }};
+  const ReportCommandContext context{[&](const char* name) -> std::optional<std::string> {
+                                       const auto found = c.environment.find(name);
+                                       if (found == c.environment.end()) return std::nullopt;
+                                       return found->second;
+                                     },
+                                     Settings{}, [] { return 12345; }};
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(RunReportCommand(argv, out, err, context), c.status);
@@ -132,8 +129,8 @@ std::string FullUrlLine() { return UrlLine("FullReport", "12345"); }
 std::string FailedDetectionUrlLine() { return UrlLine("FailedDetectionString", "12345"); }
 
 std::vector<std::string> FullWith(std::initializer_list<std::string> more) {
-  std::vector<std::string> arguments = {"--report", "{dir}/full.json", "--phone", "15912345678",
-                                        "--email", "li.lei_01@mail.example.cn"};
+  std::vector<std::string> arguments = {"--report",    "{dir}/full.json", "--phone",
+                                        "15912345678", "--email",         "li.lei_01@mail.example.cn"};
   arguments.insert(arguments.end(), more);
   return arguments;
 }
@@ -150,40 +147,41 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandCase{"PrintsTheUrl", kFull, kGoodEnvironment, 0, FullUrlLine(), ""},
         CommandCase{"EqualsForm",
-                    {"--email=li.lei_01@mail.example.cn", "--phone=15912345678",
-                     "--report={dir}/full.json"},
-                    kGoodEnvironment, 0, FullUrlLine(), ""},
-        CommandCase{"FailedDetectionReport",
-                    WithReport("failed.json", "13800138000", "player@qq.com"), kGoodEnvironment,
-                    0, FailedDetectionUrlLine(), ""},
-        CommandCase{"PhoneRejected", WithReport("full.json", "12345678901"), kGoodEnvironment, 2,
-                    "", kPhonePrompt},
-        CommandCase{"PhoneEmpty", WithReport("full.json", ""), kGoodEnvironment, 2, "",
-                    kPhonePrompt},
-        CommandCase{"EmailRejected", WithReport("full.json", "15912345678", "a@b.c"),
-                    kGoodEnvironment, 2, "", kEmailPrompt},
+                    {"--email=li.lei_01@mail.example.cn", "--phone=15912345678", "--report={dir}/full.json"},
+                    kGoodEnvironment,
+                    0,
+                    FullUrlLine(),
+                    ""},
+        CommandCase{"FailedDetectionReport", WithReport("failed.json", "13800138000", "player@qq.com"),
+                    kGoodEnvironment, 0, FailedDetectionUrlLine(), ""},
+        CommandCase{"PhoneRejected", WithReport("full.json", "12345678901"), kGoodEnvironment, 2, "", kPhonePrompt},
+        CommandCase{"PhoneEmpty", WithReport("full.json", ""), kGoodEnvironment, 2, "", kPhonePrompt},
+        CommandCase{"EmailRejected", WithReport("full.json", "15912345678", "a@b.c"), kGoodEnvironment, 2, "",
+                    kEmailPrompt},
         CommandCase{"BothRejected", WithReport("full.json", "1", "a"), kGoodEnvironment, 2, "",
                     kPhonePrompt + kEmailPrompt},
         // Input is judged before the file is touched.
-        CommandCase{"RejectedInputBeforeMissingFile", WithReport("none.json", "1"),
-                    kGoodEnvironment, 2, "", kPhonePrompt},
+        CommandCase{"RejectedInputBeforeMissingFile", WithReport("none.json", "1"), kGoodEnvironment, 2, "",
+                    kPhonePrompt},
         CommandCase{"RandomNumberGiven", FullWith({"--random-number", "0"}), kGoodEnvironment, 0,
                     UrlLine("FullReport", "0"), ""},
-        CommandCase{"RandomNumberLargest", FullWith({"--random-number=32767"}), kGoodEnvironment,
-                    0, UrlLine("FullReport", "32767"), ""},
-        CommandCase{"RandomNumberTooLarge", FullWith({"--random-number", "32768"}),
-                    kGoodEnvironment, 2, "", "--random-number takes a number from 0 to 32767"},
-        CommandCase{"RandomNumberNotDigits", FullWith({"--random-number", "+12"}),
-                    kGoodEnvironment, 2, "", "--random-number takes a number from 0 to 32767"},
-        CommandCase{"RandomNumberWithoutRequest", {"--json", "--random-number", "5"}, {}, 2, "",
+        CommandCase{"RandomNumberLargest", FullWith({"--random-number=32767"}), kGoodEnvironment, 0,
+                    UrlLine("FullReport", "32767"), ""},
+        CommandCase{"RandomNumberTooLarge", FullWith({"--random-number", "32768"}), kGoodEnvironment, 2, "",
+                    "--random-number takes a number from 0 to 32767"},
+        CommandCase{"RandomNumberNotDigits", FullWith({"--random-number", "+12"}), kGoodEnvironment, 2, "",
+                    "--random-number takes a number from 0 to 32767"},
+        CommandCase{"RandomNumberWithoutRequest",
+                    {"--json", "--random-number", "5"},
+                    {},
+                    2,
+                    "",
                     "--random-number goes with --phone and --email"},
         CommandCase{"MissingFile", WithReport("none.json"), kGoodEnvironment, 2, "",
                     "none.json: No such file or directory"},
         CommandCase{"Directory", WithReport("folder"), kGoodEnvironment, 2, "", "Is a directory"},
-        CommandCase{"NotJson", WithReport("broken.json"), kGoodEnvironment, 2, "",
-                    "broken.json is not JSON"},
-        CommandCase{"TrailingText", WithReport("trailing.json"), kGoodEnvironment, 2, "",
-                    "is not JSON"},
+        CommandCase{"NotJson", WithReport("broken.json"), kGoodEnvironment, 2, "", "broken.json is not JSON"},
+        CommandCase{"TrailingText", WithReport("trailing.json"), kGoodEnvironment, 2, "", "is not JSON"},
         CommandCase{"Comment", WithReport("comment.json"), kGoodEnvironment, 2, "", "is not JSON"},
         CommandCase{"EmptyFile", WithReport("empty.json"), kGoodEnvironment, 2, "", "is not JSON"},
         // JsonCpp throws past its nesting limit; a report is three levels deep.
@@ -193,42 +191,68 @@ INSTANTIATE_TEST_SUITE_P(
                     "huge.json is larger than 1 MiB; a hardware report is a few kilobytes"},
 
         CommandCase{"NoSettings", kFull, {}, 2, "", "QUELLOR_SITE_ROOT is not set"},
-        CommandCase{"BadSecret", kFull,
-                    {{"QUELLOR_SITE_ROOT", kTestRoot}, {"QUELLOR_SIGNING_SECRET", "tooShort"}}, 2,
-                    "", "QUELLOR_SIGNING_SECRET"},
-        CommandCase{"BadRoot", kFull,
+        CommandCase{"BadSecret",
+                    kFull,
+                    {{"QUELLOR_SITE_ROOT", kTestRoot}, {"QUELLOR_SIGNING_SECRET", "tooShort"}},
+                    2,
+                    "",
+                    "QUELLOR_SIGNING_SECRET"},
+        CommandCase{"BadRoot",
+                    kFull,
                     {{"QUELLOR_SITE_ROOT", "quellor.test"}, {"QUELLOR_SIGNING_SECRET", kTestSecret}},
-                    2, "", "QUELLOR_SITE_ROOT"},
+                    2,
+                    "",
+                    "QUELLOR_SITE_ROOT"},
         CommandCase{"UnknownOption", {"--bogus"}, kGoodEnvironment, 2, "", "unknown option --bogus"},
-        CommandCase{"StrayArgument", {"report.json"}, kGoodEnvironment, 2, "",
-                    "unexpected argument report.json"},
+        CommandCase{"StrayArgument", {"report.json"}, kGoodEnvironment, 2, "", "unexpected argument report.json"},
         CommandCase{"MissingValue", {"--report"}, kGoodEnvironment, 2, "", "--report needs a value"},
-        CommandCase{"Twice", {"--phone", "1", "--phone", "2"}, kGoodEnvironment, 2, "",
-                    "--phone is given more than once"},
-        CommandCase{"ReportWithoutEmail", {"--report", "x", "--phone", "1"}, kGoodEnvironment, 2,
-                    "", "--report needs both --phone and --email"},
-        CommandCase{"PhoneWithoutEmail", {"--phone", "15912345678"}, kGoodEnvironment, 2, "",
+        CommandCase{
+            "Twice", {"--phone", "1", "--phone", "2"}, kGoodEnvironment, 2, "", "--phone is given more than once"},
+        CommandCase{"ReportWithoutEmail",
+                    {"--report", "x", "--phone", "1"},
+                    kGoodEnvironment,
+                    2,
+                    "",
+                    "--report needs both --phone and --email"},
+        CommandCase{"PhoneWithoutEmail",
+                    {"--phone", "15912345678"},
+                    kGoodEnvironment,
+                    2,
+                    "",
                     "--phone and --email go together"},
         CommandCase{"FlagWithValue", {"--help=yes"}, kGoodEnvironment, 2, "", "takes no value"},
         CommandCase{"JsonAndSummary", {"--json", "--summary"}, {}, 2, "", "exclude each other"},
-        CommandCase{"ReportWithRoot", {"--root", "/", "--report", "x", "--phone", "1", "--email", "a"},
-                    kGoodEnvironment, 2, "", "--report takes a saved report"},
-        CommandCase{"UrlAndJson", {"--json", "--phone", "1", "--email", "a"}, kGoodEnvironment, 2,
-                    "", "not --json or --summary"},
-        CommandCase{"RootNotADirectory", {"--root", "{dir}/full.json", "--json"}, {}, 2, "",
-                    "full.json: not a directory"},
-        CommandCase{"RootMissing", {"--root", "{dir}/none", "--summary"}, {}, 2, "",
-                    "none: No such file or directory"},
+        CommandCase{"ReportWithRoot",
+                    {"--root", "/", "--report", "x", "--phone", "1", "--email", "a"},
+                    kGoodEnvironment,
+                    2,
+                    "",
+                    "--report takes a saved report"},
+        CommandCase{"UrlAndJson",
+                    {"--json", "--phone", "1", "--email", "a"},
+                    kGoodEnvironment,
+                    2,
+                    "",
+                    "not --json or --summary"},
+        CommandCase{
+            "RootNotADirectory", {"--root", "{dir}/full.json", "--json"}, {}, 2, "", "full.json: not a directory"},
+        CommandCase{"RootMissing", {"--root", "{dir}/none", "--summary"}, {}, 2, "", "none: No such file or directory"},
         // Detection needs no settings; only a request does.
-        CommandCase{"SummaryOfAMachine", {"--summary", "--root", "{machines}/desktop"}, {}, 0,
+        CommandCase{"SummaryOfAMachine",
+                    {"--summary", "--root", "{machines}/desktop"},
+                    {},
+                    0,
                     "AMD Ryzen 7 5800X 8-Core Processor\n"
                     "NVIDIA GeForce RTX 3060\n"
                     "32G\n"
                     "Debian GNU/Linux 12 (bookworm)\n",
                     ""},
-        CommandCase{"JsonOfAnEmptyMachine", {"--root={machines}/empty", "--json"}, {}, 0,
-                    "{\"cpu\":{\"core\":1}}\n", ""},
-        CommandCase{"DescribesAMachine", {"--root", "{machines}/desktop"}, {}, 0,
+        CommandCase{
+            "JsonOfAnEmptyMachine", {"--root={machines}/empty", "--json"}, {}, 0, "{\"cpu\":{\"core\":1}}\n", ""},
+        CommandCase{"DescribesAMachine",
+                    {"--root", "{machines}/desktop"},
+                    {},
+                    0,
                     "处理器    AMD Ryzen 7 5800X 8-Core Processor\n"
                     "显卡      NVIDIA GeForce RTX 3060\n"
                     "内存      32G\n"
@@ -236,10 +260,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ""},
         CommandCase{"DetectedReportInputRejected",
                     {"--root", "{machines}/desktop", "--phone", "1", "--email", "a@b.cn"},
-                    kGoodEnvironment, 2, "", kPhonePrompt},
+                    kGoodEnvironment,
+                    2,
+                    "",
+                    kPhonePrompt},
         CommandCase{"DetectedReportNeedsSettings",
                     {"--root", "{machines}/desktop", "--phone", "15912345678", "--email", "a@b.cn"},
-                    {}, 2, "", "QUELLOR_SITE_ROOT is not set"}),
+                    {},
+                    2,
+                    "",
+                    "QUELLOR_SITE_ROOT is not set"}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 TEST(ReportCommand, DescribesWhatWasNotFoundAndWhere) {
@@ -250,11 +280,12 @@ TEST(ReportCommand, DescribesWhatWasNotFoundAndWhere) {
   std::ostringstream err;
   EXPECT_EQ(RunReportCommand(argv, out, err, ReportCommandContext{}), 0);
   const std::string text = out.str();
-  EXPECT_TRUE(text.starts_with("处理器    （未检测到）\n"
-                               "显卡      （未检测到）\n"
-                               "内存      0M\n"
-                               "操作系统  （未检测到）\n"
-                               "\n未检测到:\n  "))
+  EXPECT_TRUE(
+      text.starts_with("处理器    （未检测到）\n"
+                       "显卡      （未检测到）\n"
+                       "内存      0M\n"
+                       "操作系统  （未检测到）\n"
+                       "\n未检测到:\n  "))
       << text;
   EXPECT_NE(text.find(machine), std::string::npos) << "notes name the paths they tried";
   EXPECT_EQ(err.str(), "");
@@ -263,19 +294,15 @@ TEST(ReportCommand, DescribesWhatWasNotFoundAndWhere) {
 TEST(ReportCommand, UrlOfTheDetectedReportCarriesIt) {
   if (!DetectionReadsMachineTrees()) GTEST_SKIP() << "machine trees are read on Linux only";
   const std::string machine = std::string(QUELLOR_SOURCE_DIR) + "/tests/detect/fixtures/empty";
-  const char* argv[] = {"--root", machine.c_str(), "--phone", "15912345678", "--email",
-                        "a@b.cn"};
+  const char* argv[] = {"--root", machine.c_str(), "--phone", "15912345678", "--email", "a@b.cn"};
   const ReportCommandContext context{
-      [](const char* name) -> std::optional<std::string> {
-        return kGoodEnvironment.at(name);
-      },
-      Settings{}, [] { return 7; }};
+      [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); }, Settings{},
+      [] { return 7; }};
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(RunReportCommand(argv, out, err, context), 0) << err.str();
   // The empty machine's report plus the player's two values.
-  EXPECT_NE(out.str().find("%5c%22cpu%5c%22%3a%7b%5c%22core%5c%22%3a1%7d"), std::string::npos)
-      << out.str();
+  EXPECT_NE(out.str().find("%5c%22cpu%5c%22%3a%7b%5c%22core%5c%22%3a1%7d"), std::string::npos) << out.str();
   EXPECT_TRUE(out.str().ends_with("&md=7\n")) << out.str();
 }
 
@@ -299,8 +326,8 @@ TEST(ReportCommand, EndlessReportIsRefused) {
   if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
   const char* argv[] = {"--report", "/dev/zero", "--phone", "15912345678", "--email", "a@b.cn"};
   const ReportCommandContext context{
-      [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); },
-      Settings{}, [] { return 7; }};
+      [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); }, Settings{},
+      [] { return 7; }};
   std::ostringstream out, err;
   EXPECT_EQ(RunReportCommand(argv, out, err, context), 2);
   EXPECT_EQ(err.str(), "quellor-report: /dev/zero is larger than 1 MiB; a hardware report is a few kilobytes\n");
@@ -313,8 +340,8 @@ TEST(ReportCommand, ReportNestedWithinTheLimitIsSent) {
   const std::string path = file.string();
   const char* argv[] = {"--report", path.c_str(), "--phone", "15912345678", "--email", "a@b.cn"};
   const ReportCommandContext context{
-      [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); },
-      Settings{}, [] { return 7; }};
+      [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); }, Settings{},
+      [] { return 7; }};
   std::ostringstream out, err;
   EXPECT_EQ(RunReportCommand(argv, out, err, context), 0) << err.str();
   EXPECT_TRUE(out.str().starts_with(ReportUrlPrefix())) << out.str();
@@ -328,15 +355,13 @@ TEST(ReportCommand, UnreadableRootIsSaidAndTheRequestKept) {
   if (!DetectionReadsMachineTrees()) GTEST_SKIP() << "machine trees are read on Linux only";
   const std::string machine = std::string(QUELLOR_SOURCE_DIR) + "/tests/detect/fixtures/empty";
   ReportCommandContext context{
-      [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); },
-      Settings{}, [] { return 7; },
+      [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); }, Settings{},
+      [] { return 7; },
       [](HardwareSummary&, const DetectionSources& sources) {
-        sources.Notes->push_back("detection: " + sources.Root.string() +
-                                 " is not a readable directory");
+        sources.Notes->push_back("detection: " + sources.Root.string() + " is not a readable directory");
         return Json::Value("");
       }};
-  const char* submission[] = {"--root", machine.c_str(), "--phone", "15912345678", "--email",
-                              "a@b.cn"};
+  const char* submission[] = {"--root", machine.c_str(), "--phone", "15912345678", "--email", "a@b.cn"};
   std::ostringstream out, err;
   EXPECT_EQ(RunReportCommand(submission, out, err, context), 0);
   EXPECT_TRUE(out.str().starts_with(ReportUrlPrefix() + "%7b%22checksum")) << out.str();
@@ -362,15 +387,15 @@ TEST(ReportCommand, MachineTextNeverBreaksTheOutput) {
   if (!DetectionReadsMachineTrees()) GTEST_SKIP() << "this build reads no machine trees";
   const fs::path root = fs::temp_directory_path() / ("quellor-text-" + std::to_string(::getpid()));
   fs::create_directories(root / "proc/sys/kernel");
-  std::ofstream(root / "proc/sys/kernel/osrelease") << "6.1.0\nSECOND LINE\x1b[2J\r\x9b" "31m\n";
+  std::ofstream(root / "proc/sys/kernel/osrelease") << "6.1.0\nSECOND LINE\x1b[2J\r\x9b"
+                                                       "31m\n";
   const std::string rootText = root.string();
   for (const char* mode : {"--summary", "--json"}) {
     const char* argv[] = {"--root", rootText.c_str(), mode};
     std::ostringstream out, err;
     EXPECT_EQ(RunReportCommand(argv, out, err, ReportCommandContext{}), 0);
     const std::string text = out.str();
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), mode == std::string("--summary") ? 4 : 1)
-        << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), mode == std::string("--summary") ? 4 : 1) << text;
     EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
     EXPECT_EQ(text.find('\r'), std::string::npos) << text;
     EXPECT_EQ(text.find('\x9b'), std::string::npos) << text;

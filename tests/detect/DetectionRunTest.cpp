@@ -20,20 +20,19 @@ class DetectionRunTest : public testing::Test {
   }
 
   void FillMachine() {
-    m_platform.Service.SetInstances("Win32_OperatingSystem",
-                                    {{{"Caption", Variant::Text("Debian GNU/Linux 12 (bookworm)")},
-                                      {"OSArchitecture", Variant::Text("64-bit")}}});
     m_platform.Service.SetInstances(
-        "Win32_VideoController",
-        {{{"Caption", Variant::Text("GPU A")}, {"AdapterRAM", Variant::Integer(VT_I4, 1024)},
-          {"VideoMemoryType", Variant::Integer(VT_I4, 2)}},
-         {{"Caption", Variant::Text("GPU B")}, {"AdapterRAM", Variant::Integer(VT_I4, 2048)},
-          {"VideoMemoryType", Variant::Integer(VT_I4, 2)}}});
-    m_platform.Service.SetInstances("Win32_PhysicalMemory",
-                                    {{{"Tag", Variant::Text("Physical Memory 0")},
-                                      {"Capacity", Variant::Text("4294967296")}},
-                                     {{"Tag", Variant::Text("Physical Memory 1")},
-                                      {"Capacity", Variant::Text("8589934592")}}});
+        "Win32_OperatingSystem",
+        {{{"Caption", Variant::Text("Debian GNU/Linux 12 (bookworm)")}, {"OSArchitecture", Variant::Text("64-bit")}}});
+    m_platform.Service.SetInstances("Win32_VideoController", {{{"Caption", Variant::Text("GPU A")},
+                                                               {"AdapterRAM", Variant::Integer(VT_I4, 1024)},
+                                                               {"VideoMemoryType", Variant::Integer(VT_I4, 2)}},
+                                                              {{"Caption", Variant::Text("GPU B")},
+                                                               {"AdapterRAM", Variant::Integer(VT_I4, 2048)},
+                                                               {"VideoMemoryType", Variant::Integer(VT_I4, 2)}}});
+    m_platform.Service.SetInstances(
+        "Win32_PhysicalMemory",
+        {{{"Tag", Variant::Text("Physical Memory 0")}, {"Capacity", Variant::Text("4294967296")}},
+         {{"Tag", Variant::Text("Physical Memory 1")}, {"Capacity", Variant::Text("8589934592")}}});
     m_platform.DriveSerial = "1234567890";
     m_platform.DirectXVersion = "4.09.00.0904";
     m_platform.ProcessorName = "   Intel(R) Core(TM) i7 CPU";
@@ -65,13 +64,12 @@ TEST_F(DetectionRunTest, FullRunGivesReportInKeyOrderAndSummary) {
 
 TEST_F(DetectionRunTest, RunsTheFourQueriesInOrder) {
   RunText();
-  EXPECT_EQ(m_platform.Service.Queries,
-            (std::vector<std::string>{
-                "SELECT Caption FROM Win32_OperatingSystem",
-                "SELECT OSArchitecture FROM Win32_OperatingSystem",
-                "SELECT Caption, AdapterRAM, VideoMemoryType FROM Win32_VideoController",
-                "SELECT Tag, Capacity FROM Win32_PhysicalMemory",
-            }));
+  EXPECT_EQ(m_platform.Service.Queries, (std::vector<std::string>{
+                                            "SELECT Caption FROM Win32_OperatingSystem",
+                                            "SELECT OSArchitecture FROM Win32_OperatingSystem",
+                                            "SELECT Caption, AdapterRAM, VideoMemoryType FROM Win32_VideoController",
+                                            "SELECT Tag, Capacity FROM Win32_PhysicalMemory",
+                                        }));
 }
 
 TEST_F(DetectionRunTest, ConnectFailureGivesEmptyStringAndTouchesNothing) {

@@ -22,8 +22,8 @@ namespace {
 class BlockTree : public TempTree {
  public:
   // Returns the disk's directory below sys/devices.
-  std::string AddDisk(const std::string& name, const std::string& devicePath,
-                      const std::string& dev, bool blockLevel = true) const {
+  std::string AddDisk(const std::string& name, const std::string& devicePath, const std::string& dev,
+                      bool blockLevel = true) const {
     const std::string directory = devicePath + (blockLevel ? "/block/" : "/") + name;
     MakeDirectory("sys/devices/" + directory);
     Link("sys/block/" + name, "../devices/" + directory);
@@ -47,8 +47,8 @@ class BlockTree : public TempTree {
   }
 
   // A device-mapper or md device over `slaves` (partitions or disks).
-  void AddStacked(const std::string& name, const std::string& dev,
-                  const std::vector<std::string>& slaves, const std::string& dmName = "") const {
+  void AddStacked(const std::string& name, const std::string& dev, const std::vector<std::string>& slaves,
+                  const std::string& dmName = "") const {
     const std::string directory = "virtual/block/" + name;
     MakeDirectory("sys/devices/" + directory);
     Link("sys/block/" + name, "../devices/" + directory);
@@ -61,9 +61,8 @@ class BlockTree : public TempTree {
   }
 
   void MountRoot(const std::string& dev, const std::string& type, const std::string& source) const {
-    Write("proc/self/mountinfo",
-          "21 1 " + dev + " / / rw,relatime shared:1 - " + type + " " + source + " rw\n" +
-              "22 21 0:21 / /proc rw,nosuid - proc proc rw\n");
+    Write("proc/self/mountinfo", "21 1 " + dev + " / / rw,relatime shared:1 - " + type + " " + source + " rw\n" +
+                                     "22 21 0:21 / /proc rw,nosuid - proc proc rw\n");
   }
 
  private:
@@ -75,12 +74,10 @@ class BlockTree : public TempTree {
 const std::string kAhci = "pci0000:00/0000:00:17.0";
 std::string AtaPort(int port) {
   const std::string host = std::to_string(port - 1);
-  return kAhci + "/ata" + std::to_string(port) + "/host" + host + "/target" + host + ":0:0/" +
-         host + ":0:0:0";
+  return kAhci + "/ata" + std::to_string(port) + "/host" + host + "/target" + host + ":0:0/" + host + ":0:0:0";
 }
 const std::string kNvmeController = "pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0";
-const std::string kUsbStick =
-    "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0";
+const std::string kUsbStick = "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0";
 const std::string kCardReader = "pci0000:00/0000:00:1c.0/0000:03:00.0/rtsx_pci_sdmmc.0/mmc_host/mmc0/mmc0:aaaa";
 const std::string kEmmc = "platform/fe310000.mmc/mmc_host/mmc1/mmc1:0001";
 
@@ -124,8 +121,7 @@ TEST(DiskProbe, ListsPhysicalDrivesInHardwareOrder) {
     removable.push_back(drive.RemovableMedia);
   }
   // PCI functions in bus order (01.1, 14.0, 17.0, 1d.0), ports as numbers.
-  EXPECT_EQ(names, (std::vector<std::string>{"nvme1n1", "sdd", "sdb", "sda", "sdc", "nvme0n1",
-                                             "mmcblk1"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"nvme1n1", "sdd", "sdb", "sda", "sdc", "nvme0n1", "mmcblk1"}));
   EXPECT_EQ(removable, (std::vector<bool>{false, true, false, false, false, false, false}));
   EXPECT_EQ(ListPhysicalDrives(tree.Root())[5].HardwarePath, kNvmeController + "/nvme0n1");
 
@@ -198,9 +194,7 @@ TEST(DiskProbe, SystemDisksFromTheRootMount) {
                     "2 1 254:16 / / rw shared:2 master:1 - ext4 /dev/vdb rw\n");
        },
        {"vdb"}},
-      {"a container's overlay", [](const BlockTree& tree) {
-         tree.MountRoot("0:45", "overlay", "overlay");
-       }, {}},
+      {"a container's overlay", [](const BlockTree& tree) { tree.MountRoot("0:45", "overlay", "overlay"); }, {}},
       {"no mountinfo", [](const BlockTree&) {}, {}},
   };
   for (const Row& row : rows) {
@@ -333,8 +327,7 @@ TEST(DriveSerialSources, OneDriveGivesOneSerialWhateverSourceIsReadable) {
     tree.Write("run/udev/data/b" + dev, "E:ID_SERIAL_SHORT=" + AsUdevRecordsIt(row.field) + "\n");
     const std::string fromUdev = ReadDriveSerial(tree.Root(), name);
 
-    tree.Write("sys/block/" + name + "/" + row.attribute,
-               row.nvme ? row.field + "\n" : VpdPage80(row.field));
+    tree.Write("sys/block/" + name + "/" + row.attribute, row.nvme ? row.field + "\n" : VpdPage80(row.field));
     const std::string fromDevice = ReadDriveSerial(tree.Root(), name);
 
     EXPECT_EQ(fromDevice, row.field) << row.name;
@@ -351,7 +344,9 @@ TEST(DriveSerialSources, SourcesInOrder) {
   EXPECT_EQ(ReadDriveSerial(tree.Root(), "vda"), "");
   tree.Write("run/udev/data/b254:0", "S:disk/by-id/virtio-X\nE:ID_SERIAL_SHORT=UD_EV\n");
   EXPECT_EQ(ReadDriveSerial(tree.Root(), "vda"), "UD_EV");  // no known field: as recorded
-  tree.Write("sys/block/vda/device/vpd_pg80", std::string("\0\x83\0\x02" "ab", 6));
+  tree.Write("sys/block/vda/device/vpd_pg80", std::string("\0\x83\0\x02"
+                                                          "ab",
+                                                          6));
   EXPECT_EQ(ReadDriveSerial(tree.Root(), "vda"), "UD_EV");  // not page 80h
   tree.Write("sys/block/vda/device/vpd_pg80", VpdPage80("  Z1X2Y3"));
   EXPECT_EQ(ReadDriveSerial(tree.Root(), "vda"), "  Z1X2Y3");
@@ -380,7 +375,10 @@ TEST(DriveSerialSources, RestoresFieldsFromUdev) {
 
 TEST(DriveSerialSources, VpdPage80) {
   EXPECT_EQ(SerialFromVpdPage80(std::string("\0\x80\0\x08  Z1X2Y3junk", 16)), "  Z1X2Y3");
-  EXPECT_EQ(SerialFromVpdPage80(std::string("\0\x83\0\x02" "ab", 6)), std::nullopt);
+  EXPECT_EQ(SerialFromVpdPage80(std::string("\0\x83\0\x02"
+                                            "ab",
+                                            6)),
+            std::nullopt);
   EXPECT_EQ(SerialFromVpdPage80(std::string("\0\x80\0\x10short", 9)), "short");
   EXPECT_EQ(SerialFromVpdPage80("\0"), std::nullopt);
 }

@@ -55,8 +55,7 @@ class FakeDetectionPlatform : public IDetectionPlatform {
   class Forwarder : public IQueryService {
    public:
     explicit Forwarder(IQueryService& target) : m_target(target) {}
-    HRESULT ExecQuery(std::string_view query,
-                      std::unique_ptr<IQueryEnumerator>& enumerator) override {
+    HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) override {
       return m_target.ExecQuery(query, enumerator);
     }
 

@@ -25,8 +25,7 @@ class FakeQueryService : public IQueryService {
     m_failures[className] = {code, succeedFirst};
   }
 
-  HRESULT ExecQuery(std::string_view query,
-                    std::unique_ptr<IQueryEnumerator>& enumerator) override {
+  HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) override {
     Queries.emplace_back(query);
     const std::string className(query.substr(query.rfind(' ') + 1));
     if (auto failure = m_failures.find(className); failure != m_failures.end()) {

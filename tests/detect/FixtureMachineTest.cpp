@@ -28,8 +28,7 @@ struct MachineCase {
 // The tree's own facts, with an NVML that answers for every GPU.
 class TreeWithNvml : public TreeSystemFacts {
  public:
-  TreeWithNvml(std::filesystem::path root, std::uint64_t memory)
-      : TreeSystemFacts(std::move(root)), m_memory(memory) {}
+  TreeWithNvml(std::filesystem::path root, std::uint64_t memory) : TreeSystemFacts(std::move(root)), m_memory(memory) {}
   std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override { return m_memory; }
 
  private:
@@ -78,23 +77,21 @@ INSTANTIATE_TEST_SUITE_P(
             R"j("VideoMemoryType":2},)j"
             R"j({"AdapterRAM":0,"Caption":"NVIDIA GeForce RTX 3060","VideoMemoryType":2}],)j"
             R"j("cpu":{"clock":3800,"core":16,"name":"AMD Ryzen 7 5800X 8-Core Processor"}})j",
-            "AMD Ryzen 7 5800X 8-Core Processor", "NVIDIA GeForce RTX 3060", "32G",
-            "Debian GNU/Linux 12 (bookworm)"},
+            "AMD Ryzen 7 5800X 8-Core Processor", "NVIDIA GeForce RTX 3060", "32G", "Debian GNU/Linux 12 (bookworm)"},
         // 4 GiB + 8 GiB; a GPU that pci.ids lacks, named from udev's hwdb,
         // without memory of its own; a drive without serial, so the address
         // of the first physical adapter stands in (docker0 and virbr0 are
         // virtual, enp0s31f6 has no address yet).
-        MachineCase{
-            "laptop",
-            R"j({"DiskDriver":{"SerialNumber":"A4B1C2D3E4F5"},)j"
-            R"j("Win32_OperatingSystem":[{"Caption":"Ubuntu 22.04.3 LTS","OSArchitecture":"64-bit"}],)j"
-            R"j("Win32_PhysicalMemory":[{"Capacity":"4294967296","Tag":"Physical Memory 0"},)j"
-            R"j({"Capacity":"8589934592","Tag":"Physical Memory 1"}],)j"
-            R"j("Win32_VideoController":[{"AdapterRAM":0,)j"
-            R"j("Caption":"Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]","VideoMemoryType":2}],)j"
-            R"j("cpu":{"clock":2800,"core":6,"name":"11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz"}})j",
-            "11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz",
-            "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]", "12G", "Ubuntu 22.04.3 LTS"},
+        MachineCase{"laptop",
+                    R"j({"DiskDriver":{"SerialNumber":"A4B1C2D3E4F5"},)j"
+                    R"j("Win32_OperatingSystem":[{"Caption":"Ubuntu 22.04.3 LTS","OSArchitecture":"64-bit"}],)j"
+                    R"j("Win32_PhysicalMemory":[{"Capacity":"4294967296","Tag":"Physical Memory 0"},)j"
+                    R"j({"Capacity":"8589934592","Tag":"Physical Memory 1"}],)j"
+                    R"j("Win32_VideoController":[{"AdapterRAM":0,)j"
+                    R"j("Caption":"Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]","VideoMemoryType":2}],)j"
+                    R"j("cpu":{"clock":2800,"core":6,"name":"11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz"}})j",
+                    "11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz",
+                    "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]", "12G", "Ubuntu 22.04.3 LTS"},
         // No physical drive (loop, zram, dm, md, sr, ram only): no DiskDriver.
         // SMBIOS memory with an empty slot and an extended size; an adapter
         // without names or BARs; an ARM processor without a model name.
@@ -108,16 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
             "", "1a03:2000", "48G", "Rocky Linux 9.3 (Blue Onyx)"},
         // Odd-length serial ABCDE; caption from the kernel release; memory
         // from the online memory blocks.
-        MachineCase{
-            "vm-odd-serial",
-            R"j({"DiskDriver":{"SerialNumber":"BADC"},)j"
-            R"j("Win32_OperatingSystem":[{"Caption":"Linux 6.1.0-13-686-pae","OSArchitecture":"32-bit"}],)j"
-            R"j("Win32_PhysicalMemory":[{"Capacity":"268435456","Tag":"Physical Memory 0"}],)j"
-            R"j("cpu":{"clock":2600,"core":1,"name":"QEMU Virtual CPU version 2.5+"}})j",
-            "QEMU Virtual CPU version 2.5+", "", "256M", "Linux 6.1.0-13-686-pae"},
+        MachineCase{"vm-odd-serial",
+                    R"j({"DiskDriver":{"SerialNumber":"BADC"},)j"
+                    R"j("Win32_OperatingSystem":[{"Caption":"Linux 6.1.0-13-686-pae","OSArchitecture":"32-bit"}],)j"
+                    R"j("Win32_PhysicalMemory":[{"Capacity":"268435456","Tag":"Physical Memory 0"}],)j"
+                    R"j("cpu":{"clock":2600,"core":1,"name":"QEMU Virtual CPU version 2.5+"}})j",
+                    "QEMU Virtual CPU version 2.5+", "", "256M", "Linux 6.1.0-13-686-pae"},
         // A serial of spaces only gives the adapter address.
-        MachineCase{"vm-blank-serial",
-                    R"j({"DiskDriver":{"SerialNumber":"525400ABCDEF"},"cpu":{"core":1}})j", "", "",
+        MachineCase{"vm-blank-serial", R"j({"DiskDriver":{"SerialNumber":"525400ABCDEF"},"cpu":{"core":1}})j", "", "",
                     "0M", ""},
         // AMD laptop with hybrid graphics: the APU's Radeon on bus 05 beside
         // the processor's own functions, its 512 MiB carve-out from amdgpu;
@@ -134,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"j("VideoMemoryType":2},)j"
             R"j({"AdapterRAM":-1048576,"Caption":"NVIDIA GeForce RTX 3060 Laptop GPU","VideoMemoryType":2}],)j"
             R"j("cpu":{"clock":3200,"core":16,"name":"AMD Ryzen 7 5800H with Radeon Graphics"}})j",
-            "AMD Ryzen 7 5800H with Radeon Graphics", "NVIDIA GeForce RTX 3060 Laptop GPU", "16G",
-            "Ubuntu 22.04.4 LTS", 6442450944},
+            "AMD Ryzen 7 5800H with Radeon Graphics", "NVIDIA GeForce RTX 3060 Laptop GPU", "16G", "Ubuntu 22.04.4 LTS",
+            6442450944},
         // Intel laptop: Iris Xe and a GeForce MX450 under nouveau. Neither
         // driver tells a size, so both are 0, not their 256 MiB apertures.
         // The NVMe serial from the multipath subsystem, padded to 20 bytes.
@@ -149,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"j("Caption":"Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]","VideoMemoryType":2},)j"
             R"j({"AdapterRAM":0,"Caption":"NVIDIA Corporation TU117M [GeForce MX450]","VideoMemoryType":2}],)j"
             R"j("cpu":{"clock":2800,"core":8,"name":"11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz"}})j",
-            "11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz", "NVIDIA Corporation TU117M [GeForce MX450]",
-            "16G", "Fedora Linux 39 (Workstation Edition)"},
+            "11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz", "NVIDIA Corporation TU117M [GeForce MX450]", "16G",
+            "Fedora Linux 39 (Workstation Edition)"},
         // An SD card in the card reader (mmcblk0 sorts before nvme0n1) and a
         // USB stick beside the NVMe system disk: the NVMe's serial.
         MachineCase{
@@ -179,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"j({"Capacity":"8589934592","Tag":"Physical Memory 2"}],)j"
             R"j("Win32_VideoController":[{"AdapterRAM":0,"Caption":"Intel Corporation HD Graphics 630","VideoMemoryType":2}],)j"
             R"j("cpu":{"clock":3400,"core":4,"name":"Intel(R) Core(TM) i5-7500 CPU @ 3.40GHz"}})j",
-            "Intel(R) Core(TM) i5-7500 CPU @ 3.40GHz", "Intel Corporation HD Graphics 630", "16G",
-            "Linux Mint 21.3"},
+            "Intel(R) Core(TM) i5-7500 CPU @ 3.40GHz", "Intel Corporation HD Graphics 630", "16G", "Linux Mint 21.3"},
         // Hyper-V generation 2 guest: no PCI bus, the synthetic video is a
         // VMBus device with a DRM card; the virtual disk's serial from udev
         // as recorded (no page 80h, no fixed field).
@@ -191,8 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"j("Win32_PhysicalMemory":[{"Capacity":"4294967296","Tag":"Physical Memory 0"}],)j"
             R"j("Win32_VideoController":[{"AdapterRAM":0,"Caption":"Microsoft Hyper-V Video","VideoMemoryType":2}],)j"
             R"j("cpu":{"clock":2900,"core":4,"name":"Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz"}})j",
-            "Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz", "Microsoft Hyper-V Video", "4G",
-            "Ubuntu 24.04 LTS"},
+            "Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz", "Microsoft Hyper-V Video", "4G", "Ubuntu 24.04 LTS"},
         // Raspberry Pi 4: the display controller (vc4, card1) before the 3D
         // core (v3d, card0, with a render node), both named by the device
         // tree; it runs from its SD card, which then counts; 32 memory
@@ -216,8 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"j("Win32_PhysicalMemory":[{"Capacity":"4124839936","Tag":"Physical Memory 0"}],)j"
             R"j("Win32_VideoController":[{"AdapterRAM":0,"Caption":"Red Hat, Inc. Virtio 1.0 GPU","VideoMemoryType":2}],)j"
             R"j("cpu":{"clock":2445,"core":2,"name":"AMD EPYC 7763 64-Core Processor"}})j",
-            "AMD EPYC 7763 64-Core Processor", "Red Hat, Inc. Virtio 1.0 GPU", "3G",
-            "Alpine Linux v3.19"},
+            "AMD EPYC 7763 64-Core Processor", "Red Hat, Inc. Virtio 1.0 GPU", "3G", "Alpine Linux v3.19"},
         // Nothing readable: an object holding only cpu/core.
         MachineCase{"empty", R"j({"cpu":{"core":1}})j", "", "", "0M", ""},
         // A root that does not exist: the failure form.
@@ -240,12 +232,8 @@ class ScriptedFacts : public ISystemFacts {
   }
   std::optional<std::uint32_t> ProcessorBaseClock() const override { return std::nullopt; }
   std::uint32_t OnlineProcessorCount() const override { return 8; }
-  std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override {
-    return std::nullopt;
-  }
-  std::optional<std::uint64_t> DeviceLocalMemory(std::string_view) const override {
-    return std::nullopt;
-  }
+  std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override { return std::nullopt; }
+  std::optional<std::uint64_t> DeviceLocalMemory(std::string_view) const override { return std::nullopt; }
 };
 
 TEST(FixtureMachine, SystemFactsComeThroughTheirInterface) {
@@ -268,7 +256,6 @@ TEST(ThisMachine, GivesObjectWithOnlineProcessorCount) {
   EXPECT_FALSE(report.isMember("DirectX"));
 }
 
-
 std::vector<std::string> NotesOf(const std::string& machine) {
   std::vector<std::string> notes;
   HardwareSummary summary;
@@ -283,27 +270,23 @@ TEST(FixtureMachine, NotesNameWhatWasTriedWhereNothingWasFound) {
   EXPECT_TRUE(NotesOf("desktop").empty());
 
   const std::string root = Fixture("empty").string();
-  EXPECT_EQ(NotesOf("empty"),
-            (std::vector<std::string>{
-                "operating system: no PRETTY_NAME in " + root + "/etc/os-release or " + root +
-                    "/usr/lib/os-release, and no kernel release",
-                "operating system: no machine name from uname",
-                "video adapters: no display controller in " + root + "/sys/bus/pci/devices or " +
-                    root + "/sys/class/drm",
-                "memory modules: nothing readable in " + root + "/run/udev/data/+dmi:id, " + root +
-                    "/sys/firmware/dmi/entries, " + root + "/sys/devices/system/memory or " + root +
-                    "/proc/meminfo",
-                "drives: no physical drive in " + root +
-                    "/sys/block (removable media other than the system disk do not count)",
-                "processor: no brand string from CPUID and no model name in " + root +
-                    "/proc/cpuinfo",
-                "processor: no clock from cpufreq, ACPI CPPC, CPUID, the name or " + root +
-                    "/proc/cpuinfo",
-            }));
+  EXPECT_EQ(
+      NotesOf("empty"),
+      (std::vector<std::string>{
+          "operating system: no PRETTY_NAME in " + root + "/etc/os-release or " + root +
+              "/usr/lib/os-release, and no kernel release",
+          "operating system: no machine name from uname",
+          "video adapters: no display controller in " + root + "/sys/bus/pci/devices or " + root + "/sys/class/drm",
+          "memory modules: nothing readable in " + root + "/run/udev/data/+dmi:id, " + root +
+              "/sys/firmware/dmi/entries, " + root + "/sys/devices/system/memory or " + root + "/proc/meminfo",
+          "drives: no physical drive in " + root +
+              "/sys/block (removable media other than the system disk do not count)",
+          "processor: no brand string from CPUID and no model name in " + root + "/proc/cpuinfo",
+          "processor: no clock from cpufreq, ACPI CPPC, CPUID, the name or " + root + "/proc/cpuinfo",
+      }));
 
-  EXPECT_EQ(NotesOf("no-such-machine"),
-            std::vector<std::string>{"detection: " + Fixture("no-such-machine").string() +
-                                     " is not a readable directory"});
+  EXPECT_EQ(NotesOf("no-such-machine"), std::vector<std::string>{"detection: " + Fixture("no-such-machine").string() +
+                                                                 " is not a readable directory"});
 }
 
 }  // namespace

@@ -113,8 +113,7 @@ TEST(GpuProbe, TheCardAPlayerWouldNameComesLast) {
         {"0000:05:00.2", "0x1022", "0x15df", "0x108000"}},
        {"1002:1638", "10de:2520"}},
       {"Intel laptop: Iris on the root bus, GeForce as 3D controller",
-       {{"0000:00:02.0", "0x8086", "0x9a49", "0x030000"},
-        {"0000:01:00.0", "0x10de", "0x1f97", "0x030200"}},
+       {{"0000:00:02.0", "0x8086", "0x9a49", "0x030000"}, {"0000:01:00.0", "0x10de", "0x1f97", "0x030200"}},
        {"8086:9a49", "10de:1f97"}},
       {"AMD laptop: Radeon APU on bus 35, Radeon card on 03 behind its own switch",
        {{"0000:03:00.0", "0x1002", "0x73ef", "0x038000"},
@@ -128,20 +127,16 @@ TEST(GpuProbe, TheCardAPlayerWouldNameComesLast) {
         {"0000:7c:00.2", "0x1022", "0x1649", "0x108000"}},
        {"1002:164e", "1002:744c"}},
       {"older AMD APU on the root bus with a Radeon card",
-       {{"0000:00:01.0", "0x1002", "0x9874", "0x030000"},
-        {"0000:01:00.0", "0x1002", "0x6900", "0x038000"}},
+       {{"0000:00:01.0", "0x1002", "0x9874", "0x030000"}, {"0000:01:00.0", "0x1002", "0x6900", "0x038000"}},
        {"1002:9874", "1002:6900"}},
       {"Intel desktop with an Arc card",
-       {{"0000:00:02.0", "0x8086", "0x4692", "0x030000"},
-        {"0000:03:00.0", "0x8086", "0x56a0", "0x030000"}},
+       {{"0000:00:02.0", "0x8086", "0x4692", "0x030000"}, {"0000:03:00.0", "0x8086", "0x56a0", "0x030000"}},
        {"8086:4692", "8086:56a0"}},
       {"server: GeForce on a low bus, management controller's VGA above it",
-       {{"0000:01:00.0", "0x10de", "0x2204", "0x030000"},
-        {"0000:04:00.0", "0x1a03", "0x2000", "0x030000"}},
+       {{"0000:01:00.0", "0x10de", "0x2204", "0x030000"}, {"0000:04:00.0", "0x1a03", "0x2000", "0x030000"}},
        {"1a03:2000", "10de:2204"}},
       {"two cards: bus order",
-       {{"0000:02:00.0", "0x10de", "0x2204", "0x030000"},
-        {"0000:01:00.0", "0x1002", "0x73bf", "0x030000"}},
+       {{"0000:02:00.0", "0x10de", "0x2204", "0x030000"}, {"0000:01:00.0", "0x1002", "0x73bf", "0x030000"}},
        {"1002:73bf", "10de:2204"}},
   };
   for (const Row& row : rows) {
@@ -215,8 +210,7 @@ TEST(DrmAdapterProbe, ListsAdaptersThatAreNoPciDevices) {
   tree.AddCard("card10", "platform/GPU0001:00", "platform", "acme_drm", true);
   tree.Link("sys/devices/platform/GPU0001:00/firmware_node", "../../LNXSYSTM:00/GPU0001:00");
   tree.AddCard("card7", "platform/display-subsystem", "platform", "");
-  tree.DescribeInDeviceTree("platform/display-subsystem", "display-subsystem",
-                            std::string("\0", 1));
+  tree.DescribeInDeviceTree("platform/display-subsystem", "display-subsystem", std::string("\0", 1));
   tree.Link("sys/class/drm/card0-eDP-1", "../../devices/pci0000:00/0000:00:02.0/drm/card0/card0-eDP-1");
   tree.Write("sys/class/drm/version", "drm 1.1.0 20060810\n");
 
@@ -236,9 +230,8 @@ TEST(DrmAdapterProbe, ListsAdaptersThatAreNoPciDevices) {
   // adapters, and the processor's GPU before another vendor's.
   FakeFacts facts;
   EXPECT_EQ(CaptionsOf(ProbeVideoAdapters(tree.Root(), facts)),
-            (std::vector<std::string>{"Microsoft Hyper-V Video", "DisplayLink Plugable UGA-2K-A",
-                                      "display-subsystem", "brcm,2711-v3d", "acme_drm",
-                                      "8086:9a49", "1af4:1050"}));
+            (std::vector<std::string>{"Microsoft Hyper-V Video", "DisplayLink Plugable UGA-2K-A", "display-subsystem",
+                                      "brcm,2711-v3d", "acme_drm", "8086:9a49", "1af4:1050"}));
 }
 
 // A memory-region reply: header, then 88-byte regions of (class, size).

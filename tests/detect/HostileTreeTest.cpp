@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <functional>
 #include <unistd.h>
+#include <cerrno>
+#include <functional>
 
 namespace quellor {
 namespace {
@@ -296,9 +296,9 @@ std::string HwdbImage(const std::vector<HwdbNode>& nodes, size_t root = 0) {
     }
   }
   std::string header = "KSLPHHRH";
-  for (std::uint64_t field : {std::uint64_t{252}, 80 + strings.size() + body.size(), std::uint64_t{80},
-                              std::uint64_t{24}, std::uint64_t{16}, std::uint64_t{16}, offsets[root],
-                              std::uint64_t{body.size()}, std::uint64_t{strings.size()}}) {
+  for (std::uint64_t field :
+       {std::uint64_t{252}, 80 + strings.size() + body.size(), std::uint64_t{80}, std::uint64_t{24}, std::uint64_t{16},
+        std::uint64_t{16}, offsets[root], std::uint64_t{body.size()}, std::uint64_t{strings.size()}}) {
     little(header, field);
   }
   return header + strings + body;
@@ -309,8 +309,7 @@ const char kModalias[] = "pci:v00008086d00009A49sv000017AAsd0000380Dbc03sc00i00"
 TEST(UdevHardwareDatabase, NodeThatPointsAtItselfIsADamagedFile) {
   // One node, whose "*" and "p" children are the node itself: 2^depth
   // paths to walk without a bound on work.
-  const std::string image =
-      HwdbImage({{"", {{'*', 0}, {'p', 0}}, {{"ID_MODEL_FROM_DATABASE", "Loop"}}}});
+  const std::string image = HwdbImage({{"", {{'*', 0}, {'p', 0}}, {{"ID_MODEL_FROM_DATABASE", "Loop"}}}});
   ASSERT_LT(image.size(), 256u);
   UdevHardwareDatabase database = UdevHardwareDatabase::FromImage(image);
   EXPECT_TRUE(database.Lookup(kModalias).empty());
@@ -321,8 +320,7 @@ TEST(UdevHardwareDatabase, NodeThatPointsAtItselfIsADamagedFile) {
 // named by its ids.
 TEST(HostileTree, CyclicHardwareDatabaseEndsTheRun) {
   TempTree tree;
-  tree.Write("usr/lib/udev/hwdb.bin",
-             HwdbImage({{"", {{'*', 0}, {'p', 0}}, {{"ID_MODEL_FROM_DATABASE", "Loop"}}}}));
+  tree.Write("usr/lib/udev/hwdb.bin", HwdbImage({{"", {{'*', 0}, {'p', 0}}, {{"ID_MODEL_FROM_DATABASE", "Loop"}}}}));
   const std::string device = "sys/bus/pci/devices/0000:00:02.0/";
   tree.Write(device + "class", "0x030000\n");
   tree.Write(device + "vendor", "0x8086\n");
@@ -357,8 +355,9 @@ TEST(UdevHardwareDatabase, DamagedFileCountsAsAbsentForLaterLookups) {
   });
   UdevHardwareDatabase database = UdevHardwareDatabase::FromImage(image);
   EXPECT_EQ(database.Lookup(kModalias).size(), 1u);
-  EXPECT_TRUE(database.Lookup("pci:v0000XYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY"
-                              "YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY")
+  EXPECT_TRUE(database
+                  .Lookup("pci:v0000XYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY"
+                          "YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY")
                   .empty());
   EXPECT_TRUE(database.IsDamaged());
   EXPECT_TRUE(database.Lookup(kModalias).empty());

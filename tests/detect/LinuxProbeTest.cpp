@@ -25,8 +25,8 @@ namespace {
 
 TEST(SysfsFiles, NaturalOrder) {
   const std::vector<std::pair<std::string, std::string>> ordered = {
-      {"nvme2n1", "nvme10n1"}, {"sda", "sdb"},   {"nvme0n1", "sda"}, {"vda", "vdb"},
-      {"sdz", "sdz1"},         {"mmcblk0", "mmcblk1"}, {"a9", "a10"}, {"a01", "a1"},
+      {"nvme2n1", "nvme10n1"}, {"sda", "sdb"},         {"nvme0n1", "sda"}, {"vda", "vdb"},
+      {"sdz", "sdz1"},         {"mmcblk0", "mmcblk1"}, {"a9", "a10"},      {"a01", "a1"},
   };
   for (const auto& [before, after] : ordered) {
     EXPECT_TRUE(NaturalLess(before, after)) << before << " < " << after;
@@ -46,8 +46,15 @@ TEST(SysfsFiles, ParseUnsigned) {
 
 TEST(TreeSystemFacts, CountsCpuLists) {
   const std::vector<std::pair<std::string, std::optional<std::uint32_t>>> rows = {
-      {"0", 1}, {"0-3", 4}, {"0-3,6-7\n", 6}, {"0,2,4", 3}, {"0-63", 64},
-      {"", std::nullopt}, {"3-1", std::nullopt}, {"a", std::nullopt}, {"0-", std::nullopt},
+      {"0", 1},
+      {"0-3", 4},
+      {"0-3,6-7\n", 6},
+      {"0,2,4", 3},
+      {"0-63", 64},
+      {"", std::nullopt},
+      {"3-1", std::nullopt},
+      {"a", std::nullopt},
+      {"0-", std::nullopt},
   };
   for (const auto& [list, count] : rows) EXPECT_EQ(CountCpuList(list), count) << list;
 }
@@ -124,8 +131,7 @@ TEST(MemoryProbe, MemTotalOfMemInfo) {
     TempTree tree;
     tree.Write("proc/meminfo", text);
     const auto modules = ProbeMemoryModules(tree.Root());
-    EXPECT_EQ(modules.empty() ? std::nullopt : std::optional(modules[0].CapacityBytes), bytes)
-        << text;
+    EXPECT_EQ(modules.empty() ? std::nullopt : std::optional(modules[0].CapacityBytes), bytes) << text;
   }
 }
 
@@ -154,16 +160,14 @@ TEST(LinuxQueryService, RejectsOtherClassesAndMalformedQueries) {
 // ---- PCI id database ----
 
 TEST(PciIdDatabase, FindsVendorAndDeviceInFixture) {
-  PciIdDatabase database(MachineRoot(std::filesystem::path(QUELLOR_TEST_DATA_DIR) /
-                                     "fixtures/desktop") /
+  PciIdDatabase database(MachineRoot(std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/desktop") /
                          "usr/share/misc/pci.ids");
   auto names = database.Lookup(0x1002, 0x73bf);
   ASSERT_TRUE(names);
   EXPECT_EQ(names->Vendor, "Advanced Micro Devices, Inc. [AMD/ATI]");
   EXPECT_EQ(names->Device, "Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]");
   // After a subsystem line and a comment inside the block.
-  EXPECT_EQ(database.Lookup(0x1002, 0x73df)->Device,
-            "Navi 22 [Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT]");
+  EXPECT_EQ(database.Lookup(0x1002, 0x73df)->Device, "Navi 22 [Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT]");
   // Subsystem ids are no device ids; the search stops at the next vendor.
   EXPECT_EQ(database.Lookup(0x1002, 0x0e3a)->Device, "");
   EXPECT_EQ(database.Lookup(0x1002, 0x2504)->Device, "");
@@ -289,8 +293,7 @@ TEST(MemoryProbe, SourcesInOrder) {
 
 TEST(NetProbe, ChoosesFirstPhysicalEthernetElseFirstNonLoopback) {
   TempTree tree;
-  auto add = [&](const std::string& name, const char* index, const char* type, const char* address,
-                 bool device) {
+  auto add = [&](const std::string& name, const char* index, const char* type, const char* address, bool device) {
     tree.Write("sys/class/net/" + name + "/ifindex", std::string(index) + "\n");
     tree.Write("sys/class/net/" + name + "/type", std::string(type) + "\n");
     tree.Write("sys/class/net/" + name + "/address", std::string(address) + "\n");
@@ -308,7 +311,6 @@ TEST(NetProbe, ChoosesFirstPhysicalEthernetElseFirstNonLoopback) {
   EXPECT_EQ(ReadAdapterAddress(tree.Root()), "001A2B3C4D5E");
 }
 
-
 std::string ModelOf(UdevHardwareDatabase& database, const std::string& modalias) {
   const auto properties = database.Lookup(modalias);
   const auto vendor = properties.find("ID_VENDOR_FROM_DATABASE");
@@ -323,13 +325,11 @@ TEST(UdevHardwareDatabase, MatchesModaliasPatterns) {
       // The exact device pattern is found after the "9A4?" one and wins.
       {"pci:v00008086d00009A49sv000017AAsd0000380Dbc03sc00i00",
        "Intel Corporation | TigerLake-LP GT2 [Iris Xe Graphics]"},
-      {"pci:v00008086d00009A40sv000017AAsd0000380Dbc03sc00i00",
-       "Intel Corporation | TigerLake family (pattern)"},
+      {"pci:v00008086d00009A40sv000017AAsd0000380Dbc03sc00i00", "Intel Corporation | TigerLake family (pattern)"},
       {"pci:v00008086d000046A6sv00001028sd00000B19bc03sc00i00",
        "Intel Corporation | Alder Lake-P GT2 [Iris Xe Graphics]"},
       {"pci:v00008086d00001234", "Intel Corporation | -"},
-      {"pci:v00001A03d00002000sv00001A03sd00002000bc03sc00i00",
-       "ASPEED Technology, Inc. | ASPEED Graphics Family"},
+      {"pci:v00001A03d00002000sv00001A03sd00002000bc03sc00i00", "ASPEED Technology, Inc. | ASPEED Graphics Family"},
       {"usb:v1D6Bp0002d0515dc09dsc00dp01ic09isc00ip00in00", "- | 2.0 root hub"},
       {"pci:v000010DEd00002504", "- | -"},
       {"pci:", "- | -"},
@@ -379,7 +379,8 @@ TEST(UdevHardwareDatabase, MissingOrDamagedFileGivesNothing) {
   EXPECT_EQ(lookupIn(*original).size(), 2u);
   EXPECT_TRUE(lookupIn("KSLPHHRH").empty());
   EXPECT_TRUE(lookupIn("not a hardware database, but long enough to hold a header.........."
-                       "................").empty());
+                       "................")
+                  .empty());
   // Every cut and every damaged byte must be survived (the sanitizer build
   // and valgrind check the reads); what is found then does not matter.
   for (size_t length = 0; length < original->size(); length += 13) {

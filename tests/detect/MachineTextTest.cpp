@@ -22,14 +22,18 @@ TEST(MachineText, KeepsTextCleanOneLineAndUtf8) {
       {"游戏 Linux", "游戏 Linux"},
       {"6.1.0\nINJECTED", "6.1.0 INJECTED"},
       {"\x1b[2J\r\t\x7f", " [2J   "},
-      {"CSI\xC2\x9B" "31m", "CSI 31m"},  // C1 control as UTF-8
+      {"CSI\xC2\x9B"
+       "31m",
+       "CSI 31m"},  // C1 control as UTF-8
       {std::string("ok\0rest", 7), "ok"},
       {"\xFF", replacement},
       {"\xC0\xAF", replacement + replacement},                    // overlong "/"
       {"\xED\xA0\x80", replacement + replacement + replacement},  // surrogate
       {"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
       {"\xE6\xB8", replacement + replacement},  // cut short
-      {"\x9B" "31m", replacement + "31m"},      // a lone C1 byte
+      {"\x9B"
+       "31m",
+       replacement + "31m"},  // a lone C1 byte
       {std::string(2000, 'a'), std::string(1023, 'a')},
       {std::string(1022, 'a') + "\xC3\xA9", std::string(1022, 'a')},  // no half character
   };
@@ -75,8 +79,7 @@ TEST(MachineText, RandomTreesGiveCleanReports) {
     tree.Write(device + "vendor", "0x8086\n");
     tree.Write(device + "device", "0x9a49\n");
     tree.Write("usr/share/misc/pci.ids", "8086  " + noise(30) + "\n\t9a49  " + noise(30) + "\n");
-    tree.Write("proc/driver/nvidia/gpus/0000:00:02.0/information",
-               round % 2 ? "Model: " + noise(30) + "\n" : "");
+    tree.Write("proc/driver/nvidia/gpus/0000:00:02.0/information", round % 2 ? "Model: " + noise(30) + "\n" : "");
     tree.Write("sys/block/sda/serial", noise(20));
     tree.Link("sys/block/sda/device", "../../devices/sda");
     HardwareSummary summary;

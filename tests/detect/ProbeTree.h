@@ -5,18 +5,17 @@
 #include "detect/linux/MachineRoot.h"
 #include "detect/linux/SystemFacts.h"
 
-#include <filesystem>
-#include <fstream>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace quellor {
 
 // The small udev hardware database that the laptop fixture carries.
 inline const MachinePath kHwdbFixture =
-    MachineRoot(std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop") /
-    "usr/lib/udev/hwdb.bin";
+    MachineRoot(std::filesystem::path(QUELLOR_TEST_DATA_DIR) / "fixtures/laptop") / "usr/lib/udev/hwdb.bin";
 
 // A directory tree made for one test and removed after it.
 class TempTree {
@@ -43,9 +42,7 @@ class TempTree {
     std::filesystem::create_directories(path.parent_path());
     std::filesystem::create_symlink(target, path);
   }
-  void MakeDirectory(const std::string& relative) const {
-    std::filesystem::create_directories(m_root / relative);
-  }
+  void MakeDirectory(const std::string& relative) const { std::filesystem::create_directories(m_root / relative); }
   void Fifo(const std::string& relative) const {
     const auto path = m_root / relative;
     std::filesystem::create_directories(path.parent_path());

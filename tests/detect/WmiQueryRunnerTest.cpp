@@ -20,8 +20,7 @@ std::string Text(const Json::Value& value) {
 // ---- Query texts ----
 
 TEST(WmiQueryText, JoinsPropertiesWithCommaAndSpace) {
-  EXPECT_EQ(BuildWmiQueryText("Win32_OperatingSystem", {"Caption"}),
-            "SELECT Caption FROM Win32_OperatingSystem");
+  EXPECT_EQ(BuildWmiQueryText("Win32_OperatingSystem", {"Caption"}), "SELECT Caption FROM Win32_OperatingSystem");
   EXPECT_EQ(BuildWmiQueryText("Win32_VideoController", {"Caption", "AdapterRAM", "VideoMemoryType"}),
             "SELECT Caption, AdapterRAM, VideoMemoryType FROM Win32_VideoController");
   EXPECT_EQ(BuildWmiQueryText("Win32_PhysicalMemory", {"Tag", "Capacity"}),
@@ -55,33 +54,24 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"I1LowByteOnly", Variant::Integer(VT_I1, 0x1FF), Json::intValue, "-1"},
         ConversionCase{"I2", Variant::Integer(VT_I2, -32768), Json::intValue, "-32768"},
         ConversionCase{"I4", Variant::Integer(VT_I4, 2147483647), Json::intValue, "2147483647"},
-        ConversionCase{"I4AllOnesIsMinusOne", Variant::Integer(VT_I4, 4294967295LL),
-                       Json::intValue, "-1"},
+        ConversionCase{"I4AllOnesIsMinusOne", Variant::Integer(VT_I4, 4294967295LL), Json::intValue, "-1"},
         ConversionCase{"Bstr", Variant::Text("Microsoft Windows 7 旗舰版 "), Json::stringValue,
                        "\"Microsoft Windows 7 旗舰版 \""},
-        ConversionCase{"BstrEndsAtZero", Variant::Text(std::string("abc\0def", 7)),
-                       Json::stringValue, "\"abc\""},
+        ConversionCase{"BstrEndsAtZero", Variant::Text(std::string("abc\0def", 7)), Json::stringValue, "\"abc\""},
         ConversionCase{"BstrEmpty", Variant::Text(""), Json::stringValue, "\"\""},
         ConversionCase{"UI1", Variant::Integer(VT_UI1, 255), Json::uintValue, "255"},
         ConversionCase{"UI2", Variant::Integer(VT_UI2, 65535), Json::uintValue, "65535"},
-        ConversionCase{"UI4", Variant::Integer(VT_UI4, 4294967295LL), Json::uintValue,
-                       "4294967295"},
-        ConversionCase{"I8KeepsLow32Bits", Variant::Integer(VT_I8, 0x100000005LL),
-                       Json::intValue, "5"},
-        ConversionCase{"I8Low32BitsSigned", Variant::Integer(VT_I8, 4294967296LL * 3 + 0x80000000LL),
-                       Json::intValue, "-2147483648"},
+        ConversionCase{"UI4", Variant::Integer(VT_UI4, 4294967295LL), Json::uintValue, "4294967295"},
+        ConversionCase{"I8KeepsLow32Bits", Variant::Integer(VT_I8, 0x100000005LL), Json::intValue, "5"},
+        ConversionCase{"I8Low32BitsSigned", Variant::Integer(VT_I8, 4294967296LL * 3 + 0x80000000LL), Json::intValue,
+                       "-2147483648"},
         ConversionCase{"I8MinusOne", Variant::Integer(VT_I8, -1), Json::intValue, "-1"},
         ConversionCase{"Empty", Variant(), Json::stringValue, "\"Unknown DataType: 0\""},
-        ConversionCase{"R4", Variant::Real(VT_R4, 1.5), Json::stringValue,
-                       "\"Unknown DataType: 4\""},
-        ConversionCase{"R8", Variant::Real(VT_R8, 1.5), Json::stringValue,
-                       "\"Unknown DataType: 5\""},
-        ConversionCase{"Bool", Variant::Integer(VT_BOOL, -1), Json::stringValue,
-                       "\"Unknown DataType: 11\""},
-        ConversionCase{"UI8", Variant::Integer(VT_UI8, 8589934592LL), Json::stringValue,
-                       "\"Unknown DataType: 21\""},
-        ConversionCase{"Date", Variant::OfType(VT_DATE), Json::stringValue,
-                       "\"Unknown DataType: 7\""},
+        ConversionCase{"R4", Variant::Real(VT_R4, 1.5), Json::stringValue, "\"Unknown DataType: 4\""},
+        ConversionCase{"R8", Variant::Real(VT_R8, 1.5), Json::stringValue, "\"Unknown DataType: 5\""},
+        ConversionCase{"Bool", Variant::Integer(VT_BOOL, -1), Json::stringValue, "\"Unknown DataType: 11\""},
+        ConversionCase{"UI8", Variant::Integer(VT_UI8, 8589934592LL), Json::stringValue, "\"Unknown DataType: 21\""},
+        ConversionCase{"Date", Variant::OfType(VT_DATE), Json::stringValue, "\"Unknown DataType: 7\""},
         ConversionCase{"ArrayOfBstr", Variant::OfType(VT_ARRAY | VT_BSTR), Json::stringValue,
                        "\"Unknown DataType: 8200\""},
         ConversionCase{"ArrayOfUI2", Variant::OfType(VT_ARRAY | VT_UI2), Json::stringValue,
@@ -125,47 +115,40 @@ class RunWmiQueryTest : public testing::Test {
 };
 
 TEST_F(RunWmiQueryTest, StoresAdaptersInEnumerationOrderAndKeepsLastCaption) {
-  m_service.SetInstances("Win32_VideoController",
-                         {{{"Caption", Variant::Text("A")},
-                           {"AdapterRAM", Variant::Integer(VT_I4, 4294967295LL)},
-                           {"VideoMemoryType", Variant::Integer(VT_I4, 2)}},
-                          {{"Caption", Variant::Text("B")},
-                           {"AdapterRAM", Variant::Integer(VT_I4, 536870912)},
-                           {"VideoMemoryType", Variant::Null()}},
-                          {{"Caption", Variant::Text("C")},
-                           {"AdapterRAM", Variant::Integer(VT_UI4, 4294967295LL)},
-                           {"VideoMemoryType", Variant::Integer(VT_I4, 2)}}});
+  m_service.SetInstances("Win32_VideoController", {{{"Caption", Variant::Text("A")},
+                                                    {"AdapterRAM", Variant::Integer(VT_I4, 4294967295LL)},
+                                                    {"VideoMemoryType", Variant::Integer(VT_I4, 2)}},
+                                                   {{"Caption", Variant::Text("B")},
+                                                    {"AdapterRAM", Variant::Integer(VT_I4, 536870912)},
+                                                    {"VideoMemoryType", Variant::Null()}},
+                                                   {{"Caption", Variant::Text("C")},
+                                                    {"AdapterRAM", Variant::Integer(VT_UI4, 4294967295LL)},
+                                                    {"VideoMemoryType", Variant::Integer(VT_I4, 2)}}});
   EXPECT_EQ(Run("Win32_VideoController", {"Caption", "AdapterRAM", "VideoMemoryType"}), S_OK);
-  EXPECT_EQ(Text(m_report),
-            R"j({"Win32_VideoController":[)j"
-            R"j({"AdapterRAM":-1,"Caption":"A","VideoMemoryType":2},)j"
-            R"j({"AdapterRAM":536870912,"Caption":"B","VideoMemoryType":0},)j"
-            R"j({"AdapterRAM":4294967295,"Caption":"C","VideoMemoryType":2}]})j");
+  EXPECT_EQ(Text(m_report), R"j({"Win32_VideoController":[)j"
+                            R"j({"AdapterRAM":-1,"Caption":"A","VideoMemoryType":2},)j"
+                            R"j({"AdapterRAM":536870912,"Caption":"B","VideoMemoryType":0},)j"
+                            R"j({"AdapterRAM":4294967295,"Caption":"C","VideoMemoryType":2}]})j");
   EXPECT_EQ(m_summary.GpuName, "C");
   EXPECT_EQ(m_summary.OsName, "");
   EXPECT_EQ(m_service.Queries,
-            std::vector<std::string>{
-                "SELECT Caption, AdapterRAM, VideoMemoryType FROM Win32_VideoController"});
+            std::vector<std::string>{"SELECT Caption, AdapterRAM, VideoMemoryType FROM Win32_VideoController"});
 }
 
 TEST_F(RunWmiQueryTest, OperatingSystemCaptionSetsOsNameOnly) {
   m_service.SetInstances("Win32_OperatingSystem",
-                         {{{"Caption", Variant::Text("Debian")},
-                           {"OSArchitecture", Variant::Text("64-bit")}}});
+                         {{{"Caption", Variant::Text("Debian")}, {"OSArchitecture", Variant::Text("64-bit")}}});
   Run("Win32_OperatingSystem", {"Caption"});
   Run("Win32_OperatingSystem", {"OSArchitecture"});
-  EXPECT_EQ(Text(m_report),
-            R"j({"Win32_OperatingSystem":[{"Caption":"Debian","OSArchitecture":"64-bit"}]})j");
+  EXPECT_EQ(Text(m_report), R"j({"Win32_OperatingSystem":[{"Caption":"Debian","OSArchitecture":"64-bit"}]})j");
   EXPECT_EQ(m_summary.OsName, "Debian");
   EXPECT_EQ(m_summary.GpuName, "");
 }
 
 TEST_F(RunWmiQueryTest, CapacitiesAddUpBeyond32Bits) {
   m_service.SetInstances("Win32_PhysicalMemory",
-                         {{{"Tag", Variant::Text("Physical Memory 0")},
-                           {"Capacity", Variant::Text("4294967296")}},
-                          {{"Tag", Variant::Text("Physical Memory 1")},
-                           {"Capacity", Variant::Text("4294967296")}},
+                         {{{"Tag", Variant::Text("Physical Memory 0")}, {"Capacity", Variant::Text("4294967296")}},
+                          {{"Tag", Variant::Text("Physical Memory 1")}, {"Capacity", Variant::Text("4294967296")}},
                           // Not text: stored as 0, adds nothing.
                           {{"Tag", Variant::Text("Physical Memory 2")}, {"Capacity", Variant::Null()}},
                           // Not a number: adds 0.
@@ -179,10 +162,9 @@ TEST_F(RunWmiQueryTest, CapacitiesAddUpBeyond32Bits) {
 
 TEST_F(RunWmiQueryTest, CapacitiesBeyondTheRangeStayAtItsLimit) {
   // Two modules of 2^63 bytes wrapped to a negative total ("-8796093022208M").
-  m_service.SetInstances("Win32_PhysicalMemory",
-                         {{{"Capacity", Variant::Text("9223372036854775808")}},
-                          {{"Capacity", Variant::Text("9223372036854775808")}},
-                          {{"Capacity", Variant::Text("4294967296")}}});
+  m_service.SetInstances("Win32_PhysicalMemory", {{{"Capacity", Variant::Text("9223372036854775808")}},
+                                                  {{"Capacity", Variant::Text("9223372036854775808")}},
+                                                  {{"Capacity", Variant::Text("4294967296")}}});
   Run("Win32_PhysicalMemory", {"Capacity"});
   EXPECT_EQ(m_summary.MemoryTotal, INT64_MAX);
   EXPECT_EQ(FormatMemoryText(m_summary.MemoryTotal), "8589934591G");
@@ -228,24 +210,20 @@ TEST_F(RunWmiQueryTest, FailingQueryOnFreshClassStoresNull) {
 }
 
 TEST_F(RunWmiQueryTest, FailingPropertyIsSkippedOthersStay) {
-  m_service.SetInstances("Win32_VideoController",
-                         {{{"Caption", std::nullopt},
-                           {"AdapterRAM", Variant::Integer(VT_I4, 1024)},
-                           {"VideoMemoryType", Variant::Integer(VT_I4, 2)}},
-                          {{"Caption", Variant::Text("B")}}});
+  m_service.SetInstances("Win32_VideoController", {{{"Caption", std::nullopt},
+                                                    {"AdapterRAM", Variant::Integer(VT_I4, 1024)},
+                                                    {"VideoMemoryType", Variant::Integer(VT_I4, 2)}},
+                                                   {{"Caption", Variant::Text("B")}}});
   Run("Win32_VideoController", {"Caption", "AdapterRAM", "VideoMemoryType"});
-  EXPECT_EQ(Text(m_report),
-            R"j({"Win32_VideoController":[{"AdapterRAM":1024,"VideoMemoryType":2},{"Caption":"B"}]})j");
+  EXPECT_EQ(Text(m_report), R"j({"Win32_VideoController":[{"AdapterRAM":1024,"VideoMemoryType":2},{"Caption":"B"}]})j");
 }
 
 TEST_F(RunWmiQueryTest, UnreadableInstanceStillAdvancesCounter) {
-  m_service.SetInstances("Win32_PhysicalMemory",
-                         {{{"Tag", std::nullopt}, {"Capacity", std::nullopt}},
-                          {},
-                          {{"Tag", Variant::Text("Physical Memory 2")}}});
+  m_service.SetInstances(
+      "Win32_PhysicalMemory",
+      {{{"Tag", std::nullopt}, {"Capacity", std::nullopt}}, {}, {{"Tag", Variant::Text("Physical Memory 2")}}});
   Run("Win32_PhysicalMemory", {"Tag", "Capacity"});
-  EXPECT_EQ(Text(m_report),
-            R"j({"Win32_PhysicalMemory":[null,null,{"Tag":"Physical Memory 2"}]})j");
+  EXPECT_EQ(Text(m_report), R"j({"Win32_PhysicalMemory":[null,null,{"Tag":"Physical Memory 2"}]})j");
 }
 
 TEST_F(RunWmiQueryTest, OnlyUnreadableInstancesLeaveClassAbsent) {

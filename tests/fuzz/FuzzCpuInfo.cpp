@@ -3,12 +3,12 @@
 
 #include "detect/linux/CpuProbe.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,9 +20,7 @@ class NoFacts : public quellor::ISystemFacts {
   std::optional<std::uint32_t> ProcessorBaseClock() const override { return std::nullopt; }
   std::uint32_t OnlineProcessorCount() const override { return 1; }
   std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override { return std::nullopt; }
-  std::optional<std::uint64_t> DeviceLocalMemory(std::string_view) const override {
-    return std::nullopt;
-  }
+  std::optional<std::uint64_t> DeviceLocalMemory(std::string_view) const override { return std::nullopt; }
 };
 
 // A tree holding proc/cpuinfo alone, in memory-backed storage where there is;

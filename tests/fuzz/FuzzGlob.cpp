@@ -7,10 +7,10 @@
 
 #include "detect/linux/UdevHardwareDatabase.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <fnmatch.h>
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 namespace {

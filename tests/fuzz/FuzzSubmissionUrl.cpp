@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   const size_t email_at = query.find("&Email=");
   const size_t data_at = query.find("&data=");
   const size_t md_at = query.find("&md=");
-  if (email_at == std::string_view::npos || data_at == std::string_view::npos ||
-      md_at == std::string_view::npos || query.substr(md_at) != "&md=4242") {
+  if (email_at == std::string_view::npos || data_at == std::string_view::npos || md_at == std::string_view::npos ||
+      query.substr(md_at) != "&md=4242") {
     std::abort();
   }
   if (Decode(query.substr(0, email_at)) != phone) std::abort();

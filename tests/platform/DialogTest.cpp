@@ -86,8 +86,8 @@ struct FailureRow {
 };
 
 TEST_F(DialogTest, DialogThatCannotBeCreatedReturnsMinusOne) {
-  for (const FailureRow& row : {FailureRow{"missing template", kMissingDialogId, 0},
-                                FailureRow{"OnCreate fails", kTestDialogId, -1}}) {
+  for (const FailureRow& row :
+       {FailureRow{"missing template", kMissingDialogId, 0}, FailureRow{"OnCreate fails", kTestDialogId, -1}}) {
     CTestDialog dialog(row.templateId);
     dialog.m_createResult = row.createResult;
     EXPECT_EQ(dialog.DoModal(), -1) << row.name;
@@ -199,7 +199,8 @@ TEST_F(DialogTest, PushedSurfaceAndPositionAreReadBack) {
   dialog.GetWindowRect(&window);
   EXPECT_EQ(window, CRect(40, 60, 755, 569)) << "the window takes the surface's size";
   EXPECT_FALSE(dialog.UpdateLayeredWindow(nullptr, nullptr));
-  EXPECT_FALSE(dialog.m_button.UpdateLayeredWindow(nullptr, state->surface)) << "child windows have no look of their own";
+  EXPECT_FALSE(dialog.m_button.UpdateLayeredWindow(nullptr, state->surface))
+      << "child windows have no look of their own";
 }
 
 TEST_F(DialogTest, WindowMovedByTheDesktopStaysWhereItWasPut) {

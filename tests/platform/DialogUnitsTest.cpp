@@ -11,8 +11,8 @@ struct MulDivRow {
 
 TEST(MulDiv, RoundsHalfAwayFromZero) {
   const MulDivRow rows[] = {
-      {175, 6, 4, 263},  {254, 13, 8, 413}, {1, 6, 4, 2},      {3, 13, 8, 5},   {-175, 6, 4, -263},
-      {-1, 6, 4, -2},    {0, 6, 4, 0},      {175, -6, 4, -263}, {7, 1, 0, -1},
+      {175, 6, 4, 263}, {254, 13, 8, 413}, {1, 6, 4, 2},       {3, 13, 8, 5}, {-175, 6, 4, -263},
+      {-1, 6, 4, -2},   {0, 6, 4, 0},      {175, -6, 4, -263}, {7, 1, 0, -1},
   };
   for (const MulDivRow& row : rows) {
     EXPECT_EQ(MulDiv(row.number, row.numerator, row.denominator), row.expected)

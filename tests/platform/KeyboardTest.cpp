@@ -54,10 +54,8 @@ TEST_F(KeyboardTest, KeysReachTheFocusAsKeyDownThenCharacter) {
     std::vector<std::string> log;
   };
   const Row rows[] = {
-      {VK_BACK, 0, {"key 8", "char 8"}},
-      {'V', kModifierControl, {"key 86", "char 22"}},
-      {'A', 0, {"key 65", "char 97"}},
-      {'A', kModifierShift, {"key 65", "char 65"}},
+      {VK_BACK, 0, {"key 8", "char 8"}}, {'V', kModifierControl, {"key 86", "char 22"}},
+      {'A', 0, {"key 65", "char 97"}},   {'A', kModifierShift, {"key 65", "char 65"}},
       {VK_LEFT, 0, {"key 37"}},
   };
   for (const Row& row : rows) {

@@ -81,7 +81,8 @@ TEST_F(MouseInputTest, ReleaseOutsideGoesToTheCapturingButtonAndClicksNothing) {
   // Captured: the move still comes here, the leave waits for the release.
   EXPECT_EQ(button.m_log.back(), "move 235,124");
   Headless().MouseUp(m_dialog, CPoint(250, 140));
-  EXPECT_THAT(button.m_log, ElementsAre("move 37,11", "hover 37,11", "down 37,11", "move 235,124", "up 235,124", "leave"));
+  EXPECT_THAT(button.m_log,
+              ElementsAre("move 37,11", "hover 37,11", "down 37,11", "move 235,124", "up 235,124", "leave"));
   EXPECT_THAT(m_dialog.m_commands, IsEmpty());
   EXPECT_THAT(m_dialog.m_log, ElementsAre("create", "init")) << "the dialog saw none of it";
 }

@@ -13,7 +13,8 @@ constexpr std::array kTestItems{
     DialogItemTemplate{1002, DialogItemKind::Edit, 10, 30, 80, 12, "", kChild | WS_TABSTOP | ES_AUTOHSCROLL},
     DialogItemTemplate{1003, DialogItemKind::Static, 10, 50, 80, 8, "Label", kChild | SS_LEFT},
     DialogItemTemplate{1004, DialogItemKind::Button, 100, 10, 50, 14, "Off", kChild | WS_TABSTOP | WS_DISABLED},
-    DialogItemTemplate{1005, DialogItemKind::Button, 100, 30, 50, 14, "Default", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    DialogItemTemplate{1005, DialogItemKind::Button, 100, 30, 50, 14, "Default",
+                       kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
     DialogItemTemplate{1006, DialogItemKind::Edit, 10, 70, 80, 12, "", kChild | WS_TABSTOP},
 };
 
@@ -22,7 +23,8 @@ constexpr std::array kPlainItems{
 };
 
 constexpr WindowStyle kDialogStyle = WS_POPUP | WS_SYSMENU | DS_SETFONT;
-constexpr DialogTemplate kTestDialog{test::kTestDialogId, 200, 100, kDialogStyle, "Test", "MS Shell Dlg", 8, kTestItems};
+constexpr DialogTemplate kTestDialog{test::kTestDialogId, 200, 100,       kDialogStyle, "Test",
+                                     "MS Shell Dlg",      8,   kTestItems};
 constexpr DialogTemplate kPlainDialog{test::kPlainDialogId, 100, 40, kDialogStyle, "", "MS Shell Dlg", 8, kPlainItems};
 
 }  // namespace
@@ -131,7 +133,8 @@ void CTestDialog::DoDataExchange(CDataExchange* pDX) {
 
 bool CTestDialog::PreTranslateMessage(MSG* pMsg) {
   m_preTranslated.push_back(*pMsg);
-  if (m_swallowEnterAndEscape && pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
+  if (m_swallowEnterAndEscape && pMsg->message == WM_KEYDOWN &&
+      (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
     return true;
   }
   return CDialog::PreTranslateMessage(pMsg);

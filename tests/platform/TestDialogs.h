@@ -15,17 +15,17 @@
 namespace quellor::test {
 
 // Template ids that TestTemplate knows.
-inline constexpr int kTestDialogId = 500;    // buttons, edits, a static; 1005 is the default button
-inline constexpr int kPlainDialogId = 501;   // one edit, no default button
+inline constexpr int kTestDialogId = 500;   // buttons, edits, a static; 1005 is the default button
+inline constexpr int kPlainDialogId = 501;  // one edit, no default button
 inline constexpr int kMissingDialogId = 999;
 
 // Pixel rectangles of the controls of template 500 (dialog units by the
 // fixed rule).
-inline constexpr CRect kButtonRect{15, 16, 90, 39};       // 1001 at 10,10 50x14
-inline constexpr CRect kEditRect{15, 49, 135, 69};        // 1002 at 10,30 80x12
-inline constexpr CRect kStaticRect{15, 81, 135, 94};      // 1003 at 10,50 80x8
-inline constexpr CRect kDisabledRect{150, 16, 225, 39};   // 1004
-inline constexpr CRect kDefaultRect{150, 49, 225, 72};    // 1005
+inline constexpr CRect kButtonRect{15, 16, 90, 39};      // 1001 at 10,10 50x14
+inline constexpr CRect kEditRect{15, 49, 135, 69};       // 1002 at 10,30 80x12
+inline constexpr CRect kStaticRect{15, 81, 135, 94};     // 1003 at 10,50 80x8
+inline constexpr CRect kDisabledRect{150, 16, 225, 39};  // 1004
+inline constexpr CRect kDefaultRect{150, 49, 225, 72};   // 1005
 
 CPoint Inside(const CRect& rect);
 

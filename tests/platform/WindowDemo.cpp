@@ -28,7 +28,8 @@ constexpr std::array kItems{
     DialogItemTemplate{1001, DialogItemKind::Button, 100, 80, 40, 20, "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON},
     DialogItemTemplate{1002, DialogItemKind::Edit, 20, 20, 80, 12, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP},
 };
-constexpr DialogTemplate kDemoTemplate{600, 200, 123, WS_POPUP | WS_SYSMENU | DS_SETFONT, "", "MS Shell Dlg", 8, kItems};
+constexpr DialogTemplate kDemoTemplate{600, 200,   123, WS_POPUP | WS_SYSMENU | DS_SETFONT, "", "MS Shell Dlg",
+                                       8,   kItems};
 
 constexpr UINT_PTR kGiveUpTimer = 99;
 constexpr int kInnerResult = 5;
@@ -49,7 +50,8 @@ void Say(const char* format, auto... values) {
 
 class CDemoDialog : public CDialog {
  public:
-  explicit CDemoDialog(std::string name, CPoint offset = {}) : CDialog(&kDemoTemplate), m_name(std::move(name)), m_offset(offset) {}
+  explicit CDemoDialog(std::string name, CPoint offset = {})
+      : CDialog(&kDemoTemplate), m_name(std::move(name)), m_offset(offset) {}
 
  protected:
   bool OnInitDialog() override {
@@ -120,8 +122,8 @@ class CDemoDialog : public CDialog {
     const CPoint position = window.TopLeft();
     UpdateLayeredWindow(&position, surface);
     cairo_surface_destroy(surface);
-    Say("pushed %s %d %d %d %d button %d %d", m_name.c_str(), position.x, position.y, 300, 200,
-        button.CenterPoint().x, button.CenterPoint().y);
+    Say("pushed %s %d %d %d %d button %d %d", m_name.c_str(), position.x, position.y, 300, 200, button.CenterPoint().x,
+        button.CenterPoint().y);
   }
 
   std::string m_name;

@@ -26,8 +26,8 @@ struct PngHeader {
 };
 
 std::uint32_t ReadBigEndian32(const unsigned char* bytes) {
-  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-         (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+         std::uint32_t{bytes[3]};
 }
 
 PngHeader ReadPngHeader(std::span<const unsigned char> png) {
@@ -97,8 +97,8 @@ TEST(LoadImageFromResource, EachCallYieldsAnIndependentImage) {
 
   // Painting over one must leave the other as decoded.
   cairo_surface_flush(second.Surface());
-  const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(second.Surface())) *
-                            second.GetHeight();
+  const std::size_t bytes =
+      static_cast<std::size_t>(cairo_image_surface_get_stride(second.Surface())) * second.GetHeight();
   const std::string before(reinterpret_cast<const char*>(cairo_image_surface_get_data(second.Surface())), bytes);
   cairo_t* cr = cairo_create(first.Surface());
   cairo_set_source_rgba(cr, 1, 0, 1, 1);

@@ -38,23 +38,21 @@ Json::Value MakeArray(std::initializer_list<Json::Value> elements) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, CompactJsonWriterTest,
-    testing::Values(
-        WriterCase{"Null", Json::Value(), "null"},
-        WriterCase{"EmptyString", String(""), R"("")"},
-        WriterCase{"EmptyObject", Json::Value(Json::objectValue), "{}"},
-        WriterCase{"EmptyArray", Json::Value(Json::arrayValue), "[]"},
-        WriterCase{"NegativeInt", Json::Value(-1), "-1"},
-        WriterCase{"IntMin", Json::Value(Json::Int(-2147483647 - 1)), "-2147483648"},
-        WriterCase{"UnsignedMax", Json::Value(Json::UInt(4294967295u)), "4294967295"},
-        WriterCase{"Bools", MakeArray({true, false}), "[true,false]"},
-        WriterCase{"QuoteAndBackslash", String("a\"b\\c"), R"("a\"b\\c")"},
-        WriterCase{"NamedEscapes", String("\b\f\n\r\t"), R"("\b\f\n\r\t")"},
-        WriterCase{"OtherControlsUpperHex", String("\x01\x0b\x16\x1f"), R"("\u0001\u000B\u0016\u001F")"},
-        WriterCase{"SlashAndDeleteUnchanged", String("a/b\x7f"), "\"a/b\x7f\""},
-        WriterCase{"HighBytesUnchanged", String("\xd6\xd0\xce\xc4 \xe4\xb8\xad"), "\"\xd6\xd0\xce\xc4 \xe4\xb8\xad\""},
-        WriterCase{"NestedArrayOfObjects",
-                   MakeArray({MakeObject({{"b", 1}, {"a", "x"}}), Json::Value()}),
-                   R"([{"a":"x","b":1},null])"}),
+    testing::Values(WriterCase{"Null", Json::Value(), "null"}, WriterCase{"EmptyString", String(""), R"("")"},
+                    WriterCase{"EmptyObject", Json::Value(Json::objectValue), "{}"},
+                    WriterCase{"EmptyArray", Json::Value(Json::arrayValue), "[]"},
+                    WriterCase{"NegativeInt", Json::Value(-1), "-1"},
+                    WriterCase{"IntMin", Json::Value(Json::Int(-2147483647 - 1)), "-2147483648"},
+                    WriterCase{"UnsignedMax", Json::Value(Json::UInt(4294967295u)), "4294967295"},
+                    WriterCase{"Bools", MakeArray({true, false}), "[true,false]"},
+                    WriterCase{"QuoteAndBackslash", String("a\"b\\c"), R"("a\"b\\c")"},
+                    WriterCase{"NamedEscapes", String("\b\f\n\r\t"), R"("\b\f\n\r\t")"},
+                    WriterCase{"OtherControlsUpperHex", String("\x01\x0b\x16\x1f"), R"("\u0001\u000B\u0016\u001F")"},
+                    WriterCase{"SlashAndDeleteUnchanged", String("a/b\x7f"), "\"a/b\x7f\""},
+                    WriterCase{"HighBytesUnchanged", String("\xd6\xd0\xce\xc4 \xe4\xb8\xad"),
+                               "\"\xd6\xd0\xce\xc4 \xe4\xb8\xad\""},
+                    WriterCase{"NestedArrayOfObjects", MakeArray({MakeObject({{"b", 1}, {"a", "x"}}), Json::Value()}),
+                               R"([{"a":"x","b":1},null])"}),
     [](const testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
 
 TEST(CompactJsonWriter, KeysInByteOrderWhateverTheInsertionOrder) {
@@ -66,11 +64,10 @@ TEST(CompactJsonWriter, KeysInByteOrderWhateverTheInsertionOrder) {
   report["DiskDriver"]["SerialNumber"] = "S";
   report["DirectX"]["Version"] = "9";
   report["\xe4"] = 0;  // a key byte above 0x7F sorts after every ASCII key
-  EXPECT_EQ(WriteCompactJson(report),
-            R"({"DirectX":{"Version":"9"},"DiskDriver":{"SerialNumber":"S"},)"
-            R"("PlayerInfo":{"Email":"a@b.cn","PhoneNumber":"13800000000"},)"
-            R"("Win32_VideoController":[{"Caption":"gpu"}],"cpu":{"name":"x"},)"
-            "\"\xe4\":0}\n");
+  EXPECT_EQ(WriteCompactJson(report), R"({"DirectX":{"Version":"9"},"DiskDriver":{"SerialNumber":"S"},)"
+                                      R"("PlayerInfo":{"Email":"a@b.cn","PhoneNumber":"13800000000"},)"
+                                      R"("Win32_VideoController":[{"Caption":"gpu"}],"cpu":{"name":"x"},)"
+                                      "\"\xe4\":0}\n");
 }
 
 TEST(CompactJsonWriter, KeysAreEscapedLikeStrings) {

@@ -34,37 +34,31 @@ struct KnownAnswer {
   const char* hex;
 };
 
-void PrintTo(const KnownAnswer& c, std::ostream* os) {
-  *os << c.message.size() << "-byte message, " << c.hex;
-}
+void PrintTo(const KnownAnswer& c, std::ostream* os) { *os << c.message.size() << "-byte message, " << c.hex; }
 
 class Md5KnownAnswerTest : public testing::TestWithParam<KnownAnswer> {};
 
-TEST_P(Md5KnownAnswerTest, GivesThePublishedDigest) {
-  EXPECT_EQ(HexOf(GetParam().message), GetParam().hex);
-}
+TEST_P(Md5KnownAnswerTest, GivesThePublishedDigest) { EXPECT_EQ(HexOf(GetParam().message), GetParam().hex); }
 
 // RFC 1321, appendix A.5, then lengths around the padding boundary (the
 // length fits after 55 bytes; 56 to 64 bytes need a second block for it).
-INSTANTIATE_TEST_SUITE_P(
-    Rfc1321AndBlockEdges, Md5KnownAnswerTest,
-    testing::Values(
-        KnownAnswer{"", "d41d8cd98f00b204e9800998ecf8427e"},
-        KnownAnswer{"a", "0cc175b9c0f1b6a831c399e269772661"},
-        KnownAnswer{"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        KnownAnswer{"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        KnownAnswer{"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        KnownAnswer{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-                    "d174ab98d277d9f5a5611c2c9f419d9f"},
-        KnownAnswer{"1234567890123456789012345678901234567890"
-                    "1234567890123456789012345678901234567890",
-                    "57edf4a22be3c955ac49da2e2107b67a"},
-        KnownAnswer{std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
-        KnownAnswer{std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"},
-        KnownAnswer{std::string(63, 'a'), "b06521f39153d618550606be297466d5"},
-        KnownAnswer{std::string(64, 'a'), "014842d480b571495a4a0363793f7367"},
-        KnownAnswer{std::string(65, 'a'), "c743a45e0d2e6a95cb859adae0248435"},
-        KnownAnswer{std::string(1000, 'a'), "cabe45dcc9ae5b66ba86600cca6b8ba8"}));
+INSTANTIATE_TEST_SUITE_P(Rfc1321AndBlockEdges, Md5KnownAnswerTest,
+                         testing::Values(KnownAnswer{"", "d41d8cd98f00b204e9800998ecf8427e"},
+                                         KnownAnswer{"a", "0cc175b9c0f1b6a831c399e269772661"},
+                                         KnownAnswer{"abc", "900150983cd24fb0d6963f7d28e17f72"},
+                                         KnownAnswer{"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+                                         KnownAnswer{"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+                                         KnownAnswer{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                                                     "d174ab98d277d9f5a5611c2c9f419d9f"},
+                                         KnownAnswer{"1234567890123456789012345678901234567890"
+                                                     "1234567890123456789012345678901234567890",
+                                                     "57edf4a22be3c955ac49da2e2107b67a"},
+                                         KnownAnswer{std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
+                                         KnownAnswer{std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"},
+                                         KnownAnswer{std::string(63, 'a'), "b06521f39153d618550606be297466d5"},
+                                         KnownAnswer{std::string(64, 'a'), "014842d480b571495a4a0363793f7367"},
+                                         KnownAnswer{std::string(65, 'a'), "c743a45e0d2e6a95cb859adae0248435"},
+                                         KnownAnswer{std::string(1000, 'a'), "cabe45dcc9ae5b66ba86600cca6b8ba8"}));
 
 // A message with every byte value, long enough for several whole blocks.
 std::string MixedMessage() {
@@ -79,8 +73,16 @@ TEST(Md5, SplitFeedsEqualOneFeed) {
   // Cuts at 55, 56, 63, 64 and 65 bytes into the first and second block,
   // single bytes around a boundary, and a cut that leaves several whole blocks.
   const std::vector<std::vector<std::size_t>> cutSets = {
-      {55}, {56}, {63}, {64}, {65},
-      {64 + 55}, {64 + 56}, {64 + 63}, {64 + 64}, {64 + 65},
+      {55},
+      {56},
+      {63},
+      {64},
+      {65},
+      {64 + 55},
+      {64 + 56},
+      {64 + 63},
+      {64 + 64},
+      {64 + 65},
       {55, 56, 63, 64, 65, 128},
       {1, 2, 3, 200},
       {10, 270},
@@ -125,7 +127,9 @@ TEST(Md5, BitCountCarriesIntoTheHighWord) {
 TEST(DigestToHex, KeepsLeadingZerosAndUsesLowerCase) {
   const Md5Digest digest = {0x00, 0x01, 0x0a, 0x0f, 0x10, 0xab, 0xcd, 0xef,
                             0xf0, 0xff, 0x09, 0x90, 0x7f, 0x80, 0x05, 0x50};
-  EXPECT_EQ(DigestToHex(digest), "00010a0f10abcdeff0ff0990" "7f800550");
+  EXPECT_EQ(DigestToHex(digest),
+            "00010a0f10abcdeff0ff0990"
+            "7f800550");
 }
 
 }  // namespace

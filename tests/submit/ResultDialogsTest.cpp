@@ -74,16 +74,20 @@ TEST_P(ResultDialogTest, ButtonsStandWhereTheyBelongWithTheirImages) {
 INSTANTIATE_TEST_SUITE_P(
     Both, ResultDialogTest,
     ::testing::Values(
-        ResultDialog{"Success", [] { return std::make_unique<CSubmitOKDialog>(); }, IDD_SUBMIT_OK_DIALOG,
+        ResultDialog{"Success",
+                     [] { return std::make_unique<CSubmitOKDialog>(); },
+                     IDD_SUBMIT_OK_DIALOG,
                      IDB_SUCCESS_BACKGROUND,
                      {ResultButton{IDC_SITE_LINK, IDB_LINK_NORMAL, IDB_LINK_HOVER, IDB_LINK_PRESSED, CPoint(80, 80)},
                       ResultButton{IDOK, IDB_CONFIRM_NORMAL, IDB_CONFIRM_HOVER, IDB_CONFIRM_PRESSED, std::nullopt}}},
-        ResultDialog{"Failure", [] { return std::make_unique<CSubmitFailDialog>(); }, IDD_SUBMIT_FAIL_DIALOG,
-                     IDB_FAILURE_BACKGROUND,
-                     {ResultButton{IDOK, IDB_SUBMIT_AGAIN_NORMAL, IDB_SUBMIT_AGAIN_HOVER, IDB_SUBMIT_AGAIN_PRESSED,
-                                   std::nullopt},
-                      ResultButton{IDCANCEL, IDB_GIVE_UP_NORMAL, IDB_GIVE_UP_HOVER, IDB_GIVE_UP_PRESSED,
-                                   std::nullopt}}}),
+        ResultDialog{
+            "Failure",
+            [] { return std::make_unique<CSubmitFailDialog>(); },
+            IDD_SUBMIT_FAIL_DIALOG,
+            IDB_FAILURE_BACKGROUND,
+            {ResultButton{IDOK, IDB_SUBMIT_AGAIN_NORMAL, IDB_SUBMIT_AGAIN_HOVER, IDB_SUBMIT_AGAIN_PRESSED,
+                          std::nullopt},
+             ResultButton{IDCANCEL, IDB_GIVE_UP_NORMAL, IDB_GIVE_UP_HOVER, IDB_GIVE_UP_PRESSED, std::nullopt}}}),
     [](const ::testing::TestParamInfo<ResultDialog>& info) { return std::string(info.param.name); });
 
 }  // namespace

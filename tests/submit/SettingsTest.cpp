@@ -28,63 +28,45 @@ class SiteRootRuleTest : public testing::TestWithParam<ValueCase> {};
 TEST_P(SiteRootRuleTest, Judges) { EXPECT_EQ(IsValidSiteRoot(GetParam().value), GetParam().valid); }
 INSTANTIATE_TEST_SUITE_P(
     Cases, SiteRootRuleTest,
-    testing::Values(ValueCase{"http://quellor.example/", true},
-                    ValueCase{"https://www.quellor.example/game/", true},
-                    ValueCase{"http://127.0.0.1:8080/", true},
-                    ValueCase{"http://quellor.example", false},
-                    ValueCase{"http://quellor.example/game", false},
-                    ValueCase{"http:///", false}, ValueCase{"http://", false},
-                    ValueCase{"ftp://quellor.example/", false},
-                    ValueCase{"HTTP://quellor.example/", false},
-                    ValueCase{"//quellor.example/", false}, ValueCase{"/pztest/", false},
-                    ValueCase{"http://quellor.example/?a=/", false},
-                    ValueCase{"http://quellor.example/#/", false},
-                    ValueCase{"http://quel lor.example/", false},
-                    ValueCase{"http://quellor.example/\n", false},
-                    ValueCase{"http://quellor.example/a\"b/", false},
+    testing::Values(ValueCase{"http://quellor.example/", true}, ValueCase{"https://www.quellor.example/game/", true},
+                    ValueCase{"http://127.0.0.1:8080/", true}, ValueCase{"http://quellor.example", false},
+                    ValueCase{"http://quellor.example/game", false}, ValueCase{"http:///", false},
+                    ValueCase{"http://", false}, ValueCase{"ftp://quellor.example/", false},
+                    ValueCase{"HTTP://quellor.example/", false}, ValueCase{"//quellor.example/", false},
+                    ValueCase{"/pztest/", false}, ValueCase{"http://quellor.example/?a=/", false},
+                    ValueCase{"http://quellor.example/#/", false}, ValueCase{"http://quel lor.example/", false},
+                    ValueCase{"http://quellor.example/\n", false}, ValueCase{"http://quellor.example/a\"b/", false},
                     ValueCase{"http://quellor.example/a\\b/", false},
-                    ValueCase{"http://quellor.example:81/%7Eq/", true},
-                    ValueCase{"http://[::1]:8080/", true},
-                    ValueCase{"http://[2001:db8::7]/", true},
-                    ValueCase{"http://quellor.example:65535/", true},
+                    ValueCase{"http://quellor.example:81/%7Eq/", true}, ValueCase{"http://[::1]:8080/", true},
+                    ValueCase{"http://[2001:db8::7]/", true}, ValueCase{"http://quellor.example:65535/", true},
                     // Checked as a URL: host, port, brackets, user info, escapes.
-                    ValueCase{"http://user@quellor.example:81/%7Eq/", false},
-                    ValueCase{"http://@/", false}, ValueCase{"http://:/", false},
-                    ValueCase{"http://a@b@c/", false}, ValueCase{"http://[::1/", false},
+                    ValueCase{"http://user@quellor.example:81/%7Eq/", false}, ValueCase{"http://@/", false},
+                    ValueCase{"http://:/", false}, ValueCase{"http://a@b@c/", false}, ValueCase{"http://[::1/", false},
                     ValueCase{"http://::1]/", false}, ValueCase{"http://[]/", false},
                     ValueCase{"http://[::1]x/", false}, ValueCase{"http://[g::1]/", false},
                     ValueCase{"http://quellor.example:99999999/", false},
-                    ValueCase{"http://quellor.example:65536/", false},
-                    ValueCase{"http://quellor.example:0/", false},
-                    ValueCase{"http://quellor.example:/", false},
-                    ValueCase{"http://quellor.example:8a/", false},
-                    ValueCase{"http://quellor.example:80:80/", false},
-                    ValueCase{"http://:80/", false},
-                    ValueCase{"http://quellor.example/%zz/", false},
-                    ValueCase{"http://quellor.example/%4/", false},
-                    ValueCase{"http://quel%zzlor.example/", false},
-                    ValueCase{"http://quellor.example/a[b]/", false},
-                    ValueCase{"http://\xe6\xb8\xb8\xe6\x88\x8f.example/", false},
-                    ValueCase{"", false}));
+                    ValueCase{"http://quellor.example:65536/", false}, ValueCase{"http://quellor.example:0/", false},
+                    ValueCase{"http://quellor.example:/", false}, ValueCase{"http://quellor.example:8a/", false},
+                    ValueCase{"http://quellor.example:80:80/", false}, ValueCase{"http://:80/", false},
+                    ValueCase{"http://quellor.example/%zz/", false}, ValueCase{"http://quellor.example/%4/", false},
+                    ValueCase{"http://quel%zzlor.example/", false}, ValueCase{"http://quellor.example/a[b]/", false},
+                    ValueCase{"http://\xe6\xb8\xb8\xe6\x88\x8f.example/", false}, ValueCase{"", false}));
 
 class SigningSecretRuleTest : public testing::TestWithParam<ValueCase> {};
-TEST_P(SigningSecretRuleTest, Judges) {
-  EXPECT_EQ(IsValidSigningSecret(GetParam().value), GetParam().valid);
-}
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SigningSecretRuleTest,
-    testing::Values(ValueCase{kGoodSecret, true}, ValueCase{std::string(32, '0'), true},
-                    ValueCase{std::string(31, 'a'), false}, ValueCase{std::string(33, 'a'), false},
-                    ValueCase{std::string(31, 'a') + "_", false},
-                    ValueCase{std::string(31, 'a') + " ", false},
-                    ValueCase{std::string(31, 'a') + "\xe4", false},
-                    ValueCase{std::string(31, 'a') + '\0', false}, ValueCase{"", false}));
+TEST_P(SigningSecretRuleTest, Judges) { EXPECT_EQ(IsValidSigningSecret(GetParam().value), GetParam().valid); }
+INSTANTIATE_TEST_SUITE_P(Cases, SigningSecretRuleTest,
+                         testing::Values(ValueCase{kGoodSecret, true}, ValueCase{std::string(32, '0'), true},
+                                         ValueCase{std::string(31, 'a'), false}, ValueCase{std::string(33, 'a'), false},
+                                         ValueCase{std::string(31, 'a') + "_", false},
+                                         ValueCase{std::string(31, 'a') + " ", false},
+                                         ValueCase{std::string(31, 'a') + "\xe4", false},
+                                         ValueCase{std::string(31, 'a') + '\0', false}, ValueCase{"", false}));
 
 TEST(LoadSettings, EnvironmentWinsOverTheBuildValues) {
   std::string error;
-  const auto settings = LoadSettings(
-      FakeEnvironment({{"QUELLOR_SITE_ROOT", kGoodRoot}, {"QUELLOR_SIGNING_SECRET", kGoodSecret}}),
-      Settings{"http://built.example/", std::string(32, 'b')}, error);
+  const auto settings =
+      LoadSettings(FakeEnvironment({{"QUELLOR_SITE_ROOT", kGoodRoot}, {"QUELLOR_SIGNING_SECRET", kGoodSecret}}),
+                   Settings{"http://built.example/", std::string(32, 'b')}, error);
   ASSERT_TRUE(settings) << error;
   EXPECT_EQ(settings->m_strSiteRoot, kGoodRoot);
   EXPECT_EQ(settings->m_strSigningSecret, kGoodSecret);
@@ -92,8 +74,8 @@ TEST(LoadSettings, EnvironmentWinsOverTheBuildValues) {
 
 TEST(LoadSettings, BuildValuesFillWhatTheEnvironmentLacksOrLeavesEmpty) {
   std::string error;
-  const auto settings = LoadSettings(FakeEnvironment({{"QUELLOR_SITE_ROOT", ""}}),
-                                     Settings{kGoodRoot, kGoodSecret}, error);
+  const auto settings =
+      LoadSettings(FakeEnvironment({{"QUELLOR_SITE_ROOT", ""}}), Settings{kGoodRoot, kGoodSecret}, error);
   ASSERT_TRUE(settings) << error;
   EXPECT_EQ(settings->m_strSiteRoot, kGoodRoot);
   EXPECT_EQ(settings->m_strSigningSecret, kGoodSecret);
@@ -128,18 +110,22 @@ TEST_P(LoadSettingsFailureTest, NamesTheSettingAndNeverItsValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadSettingsFailureTest,
-    testing::Values(
-        LoadFailureCase{"NothingSet", {}, {}, "QUELLOR_SITE_ROOT"},
-        LoadFailureCase{"SecretMissing", {{"QUELLOR_SITE_ROOT", kGoodRoot}}, {}, "QUELLOR_SIGNING_SECRET"},
-        LoadFailureCase{"RootWithoutSlash", {{"QUELLOR_SITE_ROOT", "http://quellor.example"}},
-                        Settings{"", kGoodSecret}, "QUELLOR_SITE_ROOT"},
-        LoadFailureCase{"SecretTooShort", {{"QUELLOR_SIGNING_SECRET", "Sh0rtButSecretValue"}},
-                        Settings{kGoodRoot, ""}, "QUELLOR_SIGNING_SECRET"},
-        LoadFailureCase{"SecretWithPunctuation",
-                        {{"QUELLOR_SIGNING_SECRET", "Abcdefghij0123456789KLMNOPQRST-!"}},
-                        Settings{kGoodRoot, ""}, "QUELLOR_SIGNING_SECRET"},
-        LoadFailureCase{"BuiltSecretBad", {}, Settings{kGoodRoot, "BuiltInButBadSecret"},
-                        "QUELLOR_SIGNING_SECRET"}),
+    testing::Values(LoadFailureCase{"NothingSet", {}, {}, "QUELLOR_SITE_ROOT"},
+                    LoadFailureCase{"SecretMissing", {{"QUELLOR_SITE_ROOT", kGoodRoot}}, {}, "QUELLOR_SIGNING_SECRET"},
+                    LoadFailureCase{"RootWithoutSlash",
+                                    {{"QUELLOR_SITE_ROOT", "http://quellor.example"}},
+                                    Settings{"", kGoodSecret},
+                                    "QUELLOR_SITE_ROOT"},
+                    LoadFailureCase{"SecretTooShort",
+                                    {{"QUELLOR_SIGNING_SECRET", "Sh0rtButSecretValue"}},
+                                    Settings{kGoodRoot, ""},
+                                    "QUELLOR_SIGNING_SECRET"},
+                    LoadFailureCase{"SecretWithPunctuation",
+                                    {{"QUELLOR_SIGNING_SECRET", "Abcdefghij0123456789KLMNOPQRST-!"}},
+                                    Settings{kGoodRoot, ""},
+                                    "QUELLOR_SIGNING_SECRET"},
+                    LoadFailureCase{
+                        "BuiltSecretBad", {}, Settings{kGoodRoot, "BuiltInButBadSecret"}, "QUELLOR_SIGNING_SECRET"}),
     [](const testing::TestParamInfo<LoadFailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -33,30 +33,23 @@ void PrintTo(const UrlEncodeCase& c, std::ostream* os) { *os << c.encoded; }
 
 class UrlEncodeTest : public testing::TestWithParam<UrlEncodeCase> {};
 
-TEST_P(UrlEncodeTest, EncodesEveryByte) {
-  EXPECT_EQ(UrlEncode(GetParam().text), GetParam().encoded);
-}
+TEST_P(UrlEncodeTest, EncodesEveryByte) { EXPECT_EQ(UrlEncode(GetParam().text), GetParam().encoded); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UrlEncodeTest,
-    testing::Values(
-        UrlEncodeCase{"", ""},
-        UrlEncodeCase{"AZaz09-_.~", "AZaz09-_.~"},
-        UrlEncodeCase{"a b", "a+b"},
-        UrlEncodeCase{"+@\"{}\n", "%2b%40%22%7b%7d%0a"},
-        UrlEncodeCase{"/?&=%#|\\", "%2f%3f%26%3d%25%23%7c%5c"},
-        UrlEncodeCase{std::string("\0\x01\x7f", 3), "%00%01%7f"},
-        UrlEncodeCase{"\xd6\xd0\x80\xff", "%d6%d0%80%ff"},
-        // Just outside the unreserved ranges.
-        UrlEncodeCase{"@[`{/:", "%40%5b%60%7b%2f%3a"}));
+INSTANTIATE_TEST_SUITE_P(Cases, UrlEncodeTest,
+                         testing::Values(UrlEncodeCase{"", ""}, UrlEncodeCase{"AZaz09-_.~", "AZaz09-_.~"},
+                                         UrlEncodeCase{"a b", "a+b"}, UrlEncodeCase{"+@\"{}\n", "%2b%40%22%7b%7d%0a"},
+                                         UrlEncodeCase{"/?&=%#|\\", "%2f%3f%26%3d%25%23%7c%5c"},
+                                         UrlEncodeCase{std::string("\0\x01\x7f", 3), "%00%01%7f"},
+                                         UrlEncodeCase{"\xd6\xd0\x80\xff", "%d6%d0%80%ff"},
+                                         // Just outside the unreserved ranges.
+                                         UrlEncodeCase{"@[`{/:", "%40%5b%60%7b%2f%3a"}));
 
 class SubmissionUrlTest : public testing::TestWithParam<SubmissionUrlCase> {};
 
 TEST_P(SubmissionUrlTest, BuildsTheExactUrl) {
   const SubmissionUrlCase& c = GetParam();
   Json::Value report = ParseJson(c.reportJson);
-  EXPECT_EQ(BuildSubmissionUrl(report, c.phoneText, c.emailText,
-                               Settings{c.siteRoot, kTestSecret}, c.randomNumber),
+  EXPECT_EQ(BuildSubmissionUrl(report, c.phoneText, c.emailText, Settings{c.siteRoot, kTestSecret}, c.randomNumber),
             c.url);
 }
 
@@ -69,9 +62,10 @@ TEST_P(SubmissionUrlTest, LeavesThePlayerInfoInTheReport) {
   EXPECT_EQ(report["PlayerInfo"]["Email"].asString(), c.emailText);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SubmissionUrlTest, testing::ValuesIn(testing_cases::SubmissionUrlCases()),
-    [](const testing::TestParamInfo<SubmissionUrlCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SubmissionUrlTest, testing::ValuesIn(testing_cases::SubmissionUrlCases()),
+                         [](const testing::TestParamInfo<SubmissionUrlCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Takes the query apart the way a server would and returns the envelope text.
 std::string EnvelopeTextOf(const std::string& url) {

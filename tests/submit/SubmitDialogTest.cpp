@@ -64,8 +64,13 @@ TEST_F(SubmitDialogTest, OpensWithTheFourLinesTheButtonsAndNoPrompt) {
   const CRect close = ControlRect(Control<CTranslucentButton>(IDC_SUBMIT_CLOSE));
   EXPECT_EQ(close.Size(), CSize(37, 37));
   for (int id : {IDC_SUBMIT, IDC_SUBMITTING, IDC_SUBMIT_CLOSE}) EXPECT_EQ(m_dialog.GetDlgItem(id)->GetWindowText(), "");
-  EXPECT_EQ(Mismatches(Headless(), m_dialog, CReference({{IDB_SUBMIT_BACKGROUND, 0, 0}, {IDB_SUBMIT_NORMAL, submit.left, submit.top}}), submit), 0);
-  EXPECT_EQ(Mismatches(Headless(), m_dialog, CReference({{IDB_SUBMIT_BACKGROUND, 0, 0}, {IDB_CLOSE_NORMAL, close.left, close.top}}), close), 0);
+  EXPECT_EQ(
+      Mismatches(Headless(), m_dialog,
+                 CReference({{IDB_SUBMIT_BACKGROUND, 0, 0}, {IDB_SUBMIT_NORMAL, submit.left, submit.top}}), submit),
+      0);
+  EXPECT_EQ(Mismatches(Headless(), m_dialog,
+                       CReference({{IDB_SUBMIT_BACKGROUND, 0, 0}, {IDB_CLOSE_NORMAL, close.left, close.top}}), close),
+            0);
   for (int field : {IDC_PHONE, IDC_EMAIL}) EXPECT_EQ(Control<CTranslucentEdit>(field).GetText(), "");
   ExpectOnOpaquePanel(m_dialog, IDB_SUBMIT_BACKGROUND, {IDC_SUBMIT, IDC_SUBMIT_CLOSE, IDC_PHONE, IDC_EMAIL});
 }

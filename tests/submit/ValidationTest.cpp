@@ -19,56 +19,45 @@ void PrintTo(const ValidationCase& c, std::ostream* os) {
 
 class PhoneRuleTest : public testing::TestWithParam<ValidationCase> {};
 
-TEST_P(PhoneRuleTest, AcceptsExactlyTheRule) {
-  EXPECT_EQ(ValidatePhoneNumber(GetParam().text), GetParam().accepted);
-}
+TEST_P(PhoneRuleTest, AcceptsExactlyTheRule) { EXPECT_EQ(ValidatePhoneNumber(GetParam().text), GetParam().accepted); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PhoneRuleTest,
-    testing::Values(
-        ValidationCase{"13012345678", true}, ValidationCase{"14012345678", true},
-        ValidationCase{"15999999999", true}, ValidationCase{"18800000000", true},
-        // The vertical bar is a member of "[3|4|5|8]".
-        ValidationCase{"1|012345678", true},
-        ValidationCase{"12012345678", false}, ValidationCase{"16012345678", false},
-        ValidationCase{"17012345678", false}, ValidationCase{"19012345678", false},
-        ValidationCase{"10012345678", false},
-        ValidationCase{"23012345678", false},
-        ValidationCase{"1301234567", false}, ValidationCase{"130123456789", false},
-        ValidationCase{" 13012345678", false}, ValidationCase{"13012345678 ", false},
-        ValidationCase{"+8613012345678", false}, ValidationCase{"1301234567a", false},
-        ValidationCase{"1a012345678", false}, ValidationCase{"1|01234567|", false},
-        ValidationCase{"130-1234-5678", false}, ValidationCase{"", false},
-        // A full-width digit is not an ASCII digit.
-        ValidationCase{"1301234567\xef\xbc\x98", false}));
+INSTANTIATE_TEST_SUITE_P(Cases, PhoneRuleTest,
+                         testing::Values(ValidationCase{"13012345678", true}, ValidationCase{"14012345678", true},
+                                         ValidationCase{"15999999999", true}, ValidationCase{"18800000000", true},
+                                         // The vertical bar is a member of "[3|4|5|8]".
+                                         ValidationCase{"1|012345678", true}, ValidationCase{"12012345678", false},
+                                         ValidationCase{"16012345678", false}, ValidationCase{"17012345678", false},
+                                         ValidationCase{"19012345678", false}, ValidationCase{"10012345678", false},
+                                         ValidationCase{"23012345678", false}, ValidationCase{"1301234567", false},
+                                         ValidationCase{"130123456789", false}, ValidationCase{" 13012345678", false},
+                                         ValidationCase{"13012345678 ", false}, ValidationCase{"+8613012345678", false},
+                                         ValidationCase{"1301234567a", false}, ValidationCase{"1a012345678", false},
+                                         ValidationCase{"1|01234567|", false}, ValidationCase{"130-1234-5678", false},
+                                         ValidationCase{"", false},
+                                         // A full-width digit is not an ASCII digit.
+                                         ValidationCase{"1301234567\xef\xbc\x98", false}));
 
 class EmailRuleTest : public testing::TestWithParam<ValidationCase> {};
 
-TEST_P(EmailRuleTest, AcceptsExactlyTheRule) {
-  EXPECT_EQ(ValidateEmail(GetParam().text), GetParam().accepted);
-}
+TEST_P(EmailRuleTest, AcceptsExactlyTheRule) { EXPECT_EQ(ValidateEmail(GetParam().text), GetParam().accepted); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EmailRuleTest,
-    testing::Values(
-        ValidationCase{"a@b.cd", true},     // the shortest accepted text
-        ValidationCase{"a@b.c.d", true},    // the two last letters split by a full stop
-        ValidationCase{"x.a@b.cd", true},   // the run starts after the full stop
-        ValidationCase{"  a@b.cd  ", true}, ValidationCase{"<a@b.cd>", true},
-        ValidationCase{"a@b.cd\x16", true},  // Ctrl+V after an address
-        ValidationCase{"my mail+tag@qq.com", true},
-        ValidationCase{"First_Last9@Mail.Example.com", true},
-        ValidationCase{"_@1.23", true}, ValidationCase{"a@b.c.d.e", true},
-        ValidationCase{"a@b.cd.", true},     // the run may end before the rest
-        ValidationCase{"@@a@b.cd", true}, ValidationCase{"a@b@c.de", true},
-        ValidationCase{"a@b.c", false}, ValidationCase{"ab@cd", false},
-        ValidationCase{"@b.cd", false}, ValidationCase{"a@.cd", false},
-        ValidationCase{"a@b..cd", false}, ValidationCase{"a@b.c.", false},
-        ValidationCase{"a.@b.cd", false}, ValidationCase{"a-@b.cd", false},
-        ValidationCase{"a@b_c.de", false}, ValidationCase{"a@b-c.de", false},
-        ValidationCase{"a @b.cd", false}, ValidationCase{"a@b.c d", false},
-        ValidationCase{"a@b.c..d", false}, ValidationCase{"", false},
-        ValidationCase{"\xe5\xbc\xa0@b.cd", false}));
+    testing::Values(ValidationCase{"a@b.cd", true},    // the shortest accepted text
+                    ValidationCase{"a@b.c.d", true},   // the two last letters split by a full stop
+                    ValidationCase{"x.a@b.cd", true},  // the run starts after the full stop
+                    ValidationCase{"  a@b.cd  ", true}, ValidationCase{"<a@b.cd>", true},
+                    ValidationCase{"a@b.cd\x16", true},  // Ctrl+V after an address
+                    ValidationCase{"my mail+tag@qq.com", true}, ValidationCase{"First_Last9@Mail.Example.com", true},
+                    ValidationCase{"_@1.23", true}, ValidationCase{"a@b.c.d.e", true},
+                    ValidationCase{"a@b.cd.", true},  // the run may end before the rest
+                    ValidationCase{"@@a@b.cd", true}, ValidationCase{"a@b@c.de", true}, ValidationCase{"a@b.c", false},
+                    ValidationCase{"ab@cd", false}, ValidationCase{"@b.cd", false}, ValidationCase{"a@.cd", false},
+                    ValidationCase{"a@b..cd", false}, ValidationCase{"a@b.c.", false}, ValidationCase{"a.@b.cd", false},
+                    ValidationCase{"a-@b.cd", false}, ValidationCase{"a@b_c.de", false},
+                    ValidationCase{"a@b-c.de", false}, ValidationCase{"a @b.cd", false},
+                    ValidationCase{"a@b.c d", false}, ValidationCase{"a@b.c..d", false}, ValidationCase{"", false},
+                    ValidationCase{"\xe5\xbc\xa0@b.cd", false}));
 
 // Every text over a small alphabet, up to seven characters, judged by the
 // direct code and by std::regex running the same patterns (the brackets and

@@ -50,8 +50,8 @@ class ReferenceServer {
     std::vector<char*> envp;
     for (auto& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
-    const char* argv[] = {QUELLOR_PYTHON, script.c_str(), "--port", "0", "--stop-on-stdin-eof",
-                          "--lifetime", "120", nullptr};
+    const char* argv[] = {QUELLOR_PYTHON,        script.c_str(), "--port", "0",
+                          "--stop-on-stdin-eof", "--lifetime",   "120",    nullptr};
 
     m_pid = fork();
     if (m_pid < 0) {
@@ -73,8 +73,8 @@ class ReferenceServer {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::string line;
     while (line.find('\n') == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd descriptor{m_stdout, POLLIN, 0};
       if (left.count() <= 0 || poll(&descriptor, 1, static_cast<int>(left.count())) <= 0) {
         error = "the reference server did not report its address in time";
@@ -199,8 +199,7 @@ TEST_F(ReferenceServerTest, AcceptsEveryUrlOfTheUrlTable) {
   for (const SubmissionUrlCase& c : testing_cases::SubmissionUrlCases()) {
     SCOPED_TRACE(c.name);
     Json::Value report = ParseJson(c.reportJson);
-    const std::string url =
-        BuildSubmissionUrl(report, c.phoneText, c.emailText, ServerSettings(), c.randomNumber);
+    const std::string url = BuildSubmissionUrl(report, c.phoneText, c.emailText, ServerSettings(), c.randomNumber);
     // The same URL as the table's, below this server's root.
     ASSERT_EQ(url, Root() + c.url.substr(c.siteRoot.size()));
     ExpectAccepted(url);
@@ -210,8 +209,7 @@ TEST_F(ReferenceServerTest, AcceptsEveryUrlOfTheUrlTable) {
 TEST_F(ReferenceServerTest, AcceptsAUrlNumberedByTheClock) {
   Json::Value report(Json::objectValue);
   report["cpu"]["name"] = "  Intel(R) Core(TM) i5 \"quoted\" \\ path/";
-  ExpectAccepted(BuildSubmissionUrl(report, "18612345678", "x y+z@mail.example.com\x16",
-                                    ServerSettings()));
+  ExpectAccepted(BuildSubmissionUrl(report, "18612345678", "x y+z@mail.example.com\x16", ServerSettings()));
 }
 
 TEST_F(ReferenceServerTest, AcceptsWhatQuellorReportPrints) {
@@ -221,13 +219,13 @@ TEST_F(ReferenceServerTest, AcceptsWhatQuellorReportPrints) {
       {"--report", sample.c_str(), "--phone", "13800138000", "--email", "player@qq.com"},
       {"--root", machine.c_str(), "--phone", "13800138000", "--email", "player@qq.com"},
   };
-  const ReportCommandContext context{
-      [](const char* name) -> std::optional<std::string> {
-        if (std::strcmp(name, "QUELLOR_SITE_ROOT") == 0) return Root();
-        if (std::strcmp(name, "QUELLOR_SIGNING_SECRET") == 0) return std::string(kTestSecret);
-        return std::nullopt;
-      },
-      Settings{}, [] { return 4242; }};
+  const ReportCommandContext context{[](const char* name) -> std::optional<std::string> {
+                                       if (std::strcmp(name, "QUELLOR_SITE_ROOT") == 0) return Root();
+                                       if (std::strcmp(name, "QUELLOR_SIGNING_SECRET") == 0)
+                                         return std::string(kTestSecret);
+                                       return std::nullopt;
+                                     },
+                                     Settings{}, [] { return 4242; }};
   for (const auto& argv : commands) {
     SCOPED_TRACE(argv[0]);
     std::ostringstream out;
@@ -255,18 +253,15 @@ std::string ReplaceFirst(std::string text, const std::string& from, const std::s
 TEST_F(ReferenceServerTest, RejectsTamperedRequests) {
   Json::Value report = ParseJson(testing_cases::SubmissionUrlCases()[3].reportJson);
   Json::Value copy = report;
-  const std::string good =
-      BuildSubmissionUrl(report, "15912345678", "li.lei_01@mail.example.cn", ServerSettings(), 99);
-  const std::string otherSecret = BuildSubmissionUrl(
-      copy, "15912345678", "li.lei_01@mail.example.cn",
-      Settings{Root(), "TestSecret0123456789abcdefghijkm"}, 99);
+  const std::string good = BuildSubmissionUrl(report, "15912345678", "li.lei_01@mail.example.cn", ServerSettings(), 99);
+  const std::string otherSecret = BuildSubmissionUrl(copy, "15912345678", "li.lei_01@mail.example.cn",
+                                                     Settings{Root(), "TestSecret0123456789abcdefghijkm"}, 99);
   ExpectAccepted(good);
 
   const std::vector<Tampering> tamperings = {
       {"WrongSecret", [&](const std::string&) { return otherSecret; }, 403},
       {"AlteredReportText",
-       [](const std::string& url) { return ReplaceFirst(url, "%5c%22core%5c%22%3a8", "%5c%22core%5c%22%3a9"); },
-       403},
+       [](const std::string& url) { return ReplaceFirst(url, "%5c%22core%5c%22%3a8", "%5c%22core%5c%22%3a9"); }, 403},
       {"AlteredChecksum",
        [](const std::string& url) {
          std::string changed = url;

@@ -25,27 +25,27 @@ TEST_P(ChooseButtonImageTest, PicksTheFirstRuleThatApplies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ChooseButtonImageTest,
-    ::testing::Values(
-        LookRow{"idle", {false, false, false, false, kAll}, kSlotNormal},
-        LookRow{"hover", {true, false, false, false, kAll}, kSlotHover},
-        LookRow{"pressedAndHover", {true, true, false, false, kAll}, kSlotPressed},
-        LookRow{"pressedWithoutHover", {false, true, false, false, kAll}, kSlotNormal},
-        LookRow{"hoverBeforeDisabled", {true, false, true, false, kAll}, kSlotHover},
-        LookRow{"pressedBeforeDisabled", {true, true, true, true, kAll}, kSlotPressed},
-        LookRow{"disabled", {false, false, true, false, kAll}, kSlotDisabled},
-        LookRow{"disabledBeforeChecked", {false, false, true, true, kAll}, kSlotDisabled},
-        LookRow{"checked", {false, false, false, true, kAll}, kSlotChecked},
-        LookRow{"hoverBeforeChecked", {true, false, false, true, kAll}, kSlotHover},
-        LookRow{"checkedWithoutImage", {false, false, false, true, kNoChecked}, kSlotNormal},
-        LookRow{"normalOnlyHover", {true, false, false, false, kNormalOnly}, kSlotNormal},
-        LookRow{"normalOnlyPressed", {true, true, false, false, kNormalOnly}, kSlotNormal},
-        LookRow{"normalOnlyDisabled", {false, false, true, false, kNormalOnly}, kSlotNormal}),
+    ::testing::Values(LookRow{"idle", {false, false, false, false, kAll}, kSlotNormal},
+                      LookRow{"hover", {true, false, false, false, kAll}, kSlotHover},
+                      LookRow{"pressedAndHover", {true, true, false, false, kAll}, kSlotPressed},
+                      LookRow{"pressedWithoutHover", {false, true, false, false, kAll}, kSlotNormal},
+                      LookRow{"hoverBeforeDisabled", {true, false, true, false, kAll}, kSlotHover},
+                      LookRow{"pressedBeforeDisabled", {true, true, true, true, kAll}, kSlotPressed},
+                      LookRow{"disabled", {false, false, true, false, kAll}, kSlotDisabled},
+                      LookRow{"disabledBeforeChecked", {false, false, true, true, kAll}, kSlotDisabled},
+                      LookRow{"checked", {false, false, false, true, kAll}, kSlotChecked},
+                      LookRow{"hoverBeforeChecked", {true, false, false, true, kAll}, kSlotHover},
+                      LookRow{"checkedWithoutImage", {false, false, false, true, kNoChecked}, kSlotNormal},
+                      LookRow{"normalOnlyHover", {true, false, false, false, kNormalOnly}, kSlotNormal},
+                      LookRow{"normalOnlyPressed", {true, true, false, false, kNormalOnly}, kSlotNormal},
+                      LookRow{"normalOnlyDisabled", {false, false, true, false, kNormalOnly}, kSlotNormal}),
     [](const ::testing::TestParamInfo<LookRow>& info) { return std::string(info.param.name); });
 
 // Slot images in slot order, five different pictures so each slot shows
 // differently; the disabled one (103 x 38) is scaled into the 37 x 37
 // window that the normal one gives the button.
-constexpr std::array<unsigned, 5> kFiveImages{IDB_CLOSE_NORMAL, IDB_SUBMIT_AGAIN_NORMAL, IDB_CLOSE_HOVER, IDB_START_HOVER, IDB_START_NORMAL};
+constexpr std::array<unsigned, 5> kFiveImages{IDB_CLOSE_NORMAL, IDB_SUBMIT_AGAIN_NORMAL, IDB_CLOSE_HOVER,
+                                              IDB_START_HOVER, IDB_START_NORMAL};
 constexpr CPoint kAt{40, 30};
 
 class ImageButtonTest : public KitTest {
@@ -210,10 +210,11 @@ TEST_F(ImageButtonTest, CheckBoxStyleTogglesOnEachReleaseInsideAndShowsCheckedAf
 
 TEST_F(ImageButtonTest, ToggleStylesAreExactlyTheFourCheckAndRadioTypes) {
   Start(kFiveImages);
-  const std::vector<std::pair<WindowStyle, bool>> rows{
-      {BS_PUSHBUTTON, false}, {BS_DEFPUSHBUTTON, false}, {BS_CHECKBOX, true}, {BS_AUTOCHECKBOX, true},
-      {BS_RADIOBUTTON, true}, {0x5, false},            {0x7, false},      {BS_AUTORADIOBUTTON, true},
-      {0x0B, false}};
+  const std::vector<std::pair<WindowStyle, bool>> rows{{BS_PUSHBUTTON, false}, {BS_DEFPUSHBUTTON, false},
+                                                       {BS_CHECKBOX, true},    {BS_AUTOCHECKBOX, true},
+                                                       {BS_RADIOBUTTON, true}, {0x5, false},
+                                                       {0x7, false},           {BS_AUTORADIOBUTTON, true},
+                                                       {0x0B, false}};
   for (const auto& [type, toggles] : rows) {
     m_button->ModifyStyle(BS_TYPEMASK, type);
     Hover();

@@ -16,15 +16,15 @@ namespace quellor::test {
 
 // Controls of the kit's test template. Their pixel places are set by the
 // dialogs' set-up, as the program's windows place theirs.
-inline constexpr int kButtonA = 1001;      // push button
-inline constexpr int kButtonB = 1002;      // push button, overlaps A when placed so
-inline constexpr int kCheckBox = 1003;     // BS_AUTOCHECKBOX
-inline constexpr int kAnimation = 1004;    // push button the animation takes over
+inline constexpr int kButtonA = 1001;    // push button
+inline constexpr int kButtonB = 1002;    // push button, overlaps A when placed so
+inline constexpr int kCheckBox = 1003;   // BS_AUTOCHECKBOX
+inline constexpr int kAnimation = 1004;  // push button the animation takes over
 inline constexpr int kEdit = 1005;
 inline constexpr int kEdit2 = 1006;
 inline constexpr int kText = 1007;
-inline constexpr int kHiddenText = 1008;   // template text without WS_VISIBLE
-inline constexpr int kDisabled = 1009;     // push button with WS_DISABLED
+inline constexpr int kHiddenText = 1008;  // template text without WS_VISIBLE
+inline constexpr int kDisabled = 1009;    // push button with WS_DISABLED
 
 inline constexpr WindowStyle kPush = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
@@ -41,8 +41,8 @@ inline constexpr std::array kKitItems{
     DialogItemTemplate{kDisabled, DialogItemKind::Button, 140, 4, 20, 10, "", kPush | WS_DISABLED},
 };
 // A captioned template, as the main window's is: the kit turns it into a popup.
-inline constexpr DialogTemplate kKitTemplate{700,  236, 110, WS_CAPTION | WS_SYSMENU | DS_SETFONT,
-                                             "Kit", "MS Shell Dlg", 8, kKitItems};
+inline constexpr DialogTemplate kKitTemplate{
+    700, 236, 110, WS_CAPTION | WS_SYSMENU | DS_SETFONT, "Kit", "MS Shell Dlg", 8, kKitItems};
 
 // The success dialog's background: 353 x 185, opaque in its middle.
 inline constexpr unsigned kBackgroundId = IDB_SUCCESS_BACKGROUND;

@@ -80,11 +80,10 @@ TEST_F(EditTest, OnlyCodesOneToOneTwentySevenOtherThanBackspaceEnter) {
     const char* kept;
   };
   const std::vector<Row> rows{
-      {"é", ""},             // non-ASCII (an input method's text included)
-      {"中文", ""},
-      {"\x7f", "\x7f"},      // DEL is plain ASCII
-      {"\x01", "\x01"},      // control codes are kept as typed
-      {"a\bb", "ab"},        // a Backspace character removes nothing
+      {"é", ""},                           // non-ASCII (an input method's text included)
+      {"中文", ""},     {"\x7f", "\x7f"},  // DEL is plain ASCII
+      {"\x01", "\x01"},                    // control codes are kept as typed
+      {"a\bb", "ab"},                      // a Backspace character removes nothing
   };
   for (const Row& row : rows) {
     const int pushes = Pushes(m_dialog);
@@ -143,7 +142,8 @@ class StaticTextTest : public KitTest {
     for (int y = 0; y < 185; ++y) {
       for (int x = 0; x < 353; ++x) {
         if (Headless().PushedPixel(m_dialog, x, y) == background.Pixel(x, y)) continue;
-        box = CRect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1));
+        box =
+            CRect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1));
       }
     }
     return box;

@@ -47,8 +47,8 @@ TEST(TextDrawing, ChineseTextDrawsWithTheCjkFace) {
   CImage drawn = CImage::Create(120, 30);
   CImage reference = CImage::Create(120, 30);
   CGraphics(drawn).DrawString("赛扬处理器", CFont("微软雅黑", 14, UnitPixel), PointF{0, 0}, CSolidBrush(0xFF000000));
-  CGraphics(reference)
-      .DrawString("赛扬处理器", CFont("WenQuanYi Micro Hei", 14, UnitPixel), PointF{0, 0}, CSolidBrush(0xFF000000));
+  CGraphics(reference).DrawString("赛扬处理器", CFont("WenQuanYi Micro Hei", 14, UnitPixel), PointF{0, 0},
+                                  CSolidBrush(0xFF000000));
   const InkBox ink = FindInk(drawn);
   ASSERT_FALSE(ink.Empty());
   // Five square glyphs of 14 pixels run about 70 pixels wide.

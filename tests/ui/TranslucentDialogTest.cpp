@@ -72,9 +72,13 @@ TEST_F(KitTest, ControlsAreDrawnAtTheirRectanglesInRegistrationOrderAndOnlyWhenV
   EXPECT_EQ(ControlRect(dialog.m_buttonB), CRect(60, 50, 97, 87));
 
   const CRect whole(0, 0, 353, 185);
-  EXPECT_EQ(Mismatches(Headless(), dialog, CReference({{kBackgroundId, 0, 0}, {IDB_CLOSE_NORMAL, 40, 30}, {IDB_CLOSE_HOVER, 60, 50}}), whole), 0)
+  EXPECT_EQ(
+      Mismatches(Headless(), dialog,
+                 CReference({{kBackgroundId, 0, 0}, {IDB_CLOSE_NORMAL, 40, 30}, {IDB_CLOSE_HOVER, 60, 50}}), whole),
+      0)
       << "A then B at their rectangles, B on top, the hidden start button absent";
-  EXPECT_NE(Mismatches(Headless(), dialog, CReference({{kBackgroundId, 0, 0}, {IDB_CLOSE_HOVER, 60, 50}, {IDB_CLOSE_NORMAL, 40, 30}}),
+  EXPECT_NE(Mismatches(Headless(), dialog,
+                       CReference({{kBackgroundId, 0, 0}, {IDB_CLOSE_HOVER, 60, 50}, {IDB_CLOSE_NORMAL, 40, 30}}),
                        CRect(60, 50, 77, 67)),
             0)
       << "the overlap must not show A on top";
@@ -84,7 +88,11 @@ TEST_F(KitTest, ControlsAreDrawnAtTheirRectanglesInRegistrationOrderAndOnlyWhenV
   EXPECT_FALSE(dialog.m_checkBox.ShowWindow(SW_SHOW));
   EXPECT_EQ(Pushes(dialog), before + 1);
   EXPECT_EQ(Mismatches(Headless(), dialog,
-                       CReference({{kBackgroundId, 0, 0}, {IDB_CLOSE_NORMAL, 40, 30}, {IDB_CLOSE_HOVER, 60, 50}, {IDB_START_NORMAL, 100, 100}}), whole),
+                       CReference({{kBackgroundId, 0, 0},
+                                   {IDB_CLOSE_NORMAL, 40, 30},
+                                   {IDB_CLOSE_HOVER, 60, 50},
+                                   {IDB_START_NORMAL, 100, 100}}),
+                       whole),
             0);
 }
 

@@ -43,11 +43,11 @@ struct GalleryOptions {
   // Button states by the gallery's button names ("close", "start", ...);
   // the entry "all" applies to every button without its own entry.
   std::map<std::string, ButtonState> states;
-  bool busy = false;        // submit dialog: the busy button in the submit button's place
-  bool animating = false;   // main window: the animation in the start button's place
-  int frame = 0;            // animation frame shown (0 to 2)
-  bool prompts = true;      // submit dialog: both red prompts shown
-  std::string focus;        // submit dialog: "phone" or "email" shows the caret mark there
+  bool busy = false;       // submit dialog: the busy button in the submit button's place
+  bool animating = false;  // main window: the animation in the start button's place
+  int frame = 0;           // animation frame shown (0 to 2)
+  bool prompts = true;     // submit dialog: both red prompts shown
+  std::string focus;       // submit dialog: "phone" or "email" shows the caret mark there
   std::string phone = "13812345678";
   std::string email = "player@example.com";
 };
@@ -357,7 +357,8 @@ int Show(int argc, char** argv, const Options& options) {
   bool timedOut = false;
   system.RunModalLoop([&] {
     timedOut = system.Now() >= deadline;
-    return timedOut || std::any_of(windows.begin(), windows.end(), [](const auto& window) { return window->IsEnded(); });
+    return timedOut ||
+           std::any_of(windows.begin(), windows.end(), [](const auto& window) { return window->IsEnded(); });
   });
   for (auto& window : windows) window->DestroyWindow();
   std::printf("ended%s\n", timedOut ? " by time" : "");

@@ -39,8 +39,8 @@ FakeDrives* g_drives = nullptr;
 HANDLE HandleOf(int drive) { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0x1000 + drive)); }
 int DriveOf(HANDLE handle) { return static_cast<int>(reinterpret_cast<INT_PTR>(handle) - 0x1000); }
 
-HANDLE WINAPI FakeCreateFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                             DWORD disposition, DWORD flags, HANDLE templateFile) {
+HANDLE WINAPI FakeCreateFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                             DWORD flags, HANDLE templateFile) {
   g_drives->openedPaths.emplace_back(path);
   if (access != 0 || share != (FILE_SHARE_READ | FILE_SHARE_WRITE) || security != nullptr ||
       disposition != OPEN_EXISTING || flags != 0 || templateFile != nullptr) {
@@ -55,12 +55,12 @@ HANDLE WINAPI FakeCreateFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_
   return INVALID_HANDLE_VALUE;
 }
 
-BOOL WINAPI FakeDeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out,
-                                DWORD outSize, LPDWORD returned, LPOVERLAPPED overlapped) {
+BOOL WINAPI FakeDeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
+                                LPDWORD returned, LPOVERLAPPED overlapped) {
   const STORAGE_PROPERTY_QUERY zeroQuery{};
   if (code != IOCTL_STORAGE_QUERY_PROPERTY || code != 0x2D1400 || inSize != 12 ||
-      std::memcmp(in, &zeroQuery, sizeof zeroQuery) != 0 || outSize != 16384 ||
-      returned == nullptr || overlapped != nullptr) {
+      std::memcmp(in, &zeroQuery, sizeof zeroQuery) != 0 || outSize != 16384 || returned == nullptr ||
+      overlapped != nullptr) {
     g_drives->faults.push_back("DeviceIoControl arguments");
   }
   auto* answer = static_cast<unsigned char*>(out);
@@ -151,18 +151,17 @@ TEST_P(DiskSerialTextTest, TakesTheTextAtTheOffset) {
   EXPECT_EQ(Probe(), GetParam().raw);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Offsets, DiskSerialTextTest,
-    testing::Values(
-        // The raw text, spaces and all; the byte-pair normalisation comes later.
-        SerialCase{"Raw", {true, 0x40, "  S4EWNX0R312345A \0"sv}, "  S4EWNX0R312345A "},
-        SerialCase{"NoSerialOffsetZero", {true, 0, ""}, ""},
-        SerialCase{"EmptyText", {true, 0x40, "\0"sv}, ""},
-        SerialCase{"OffsetBeyondTheBuffer", {true, 20000, "X"}, ""},
-        // A text running to the buffer's end without a zero stops there.
-        SerialCase{"TextRunsToTheBufferEnd", {true, 16384 - 5, "ABCDE"}, "ABCDE"},
-        SerialCase{"TextCutAt1023Bytes", {true, 0x40, kLongSerial}, std::string(1023, 'Z')}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Offsets, DiskSerialTextTest,
+                         testing::Values(
+                             // The raw text, spaces and all; the byte-pair normalisation comes later.
+                             SerialCase{"Raw", {true, 0x40, "  S4EWNX0R312345A \0"sv}, "  S4EWNX0R312345A "},
+                             SerialCase{"NoSerialOffsetZero", {true, 0, ""}, ""},
+                             SerialCase{"EmptyText", {true, 0x40, "\0"sv}, ""},
+                             SerialCase{"OffsetBeyondTheBuffer", {true, 20000, "X"}, ""},
+                             // A text running to the buffer's end without a zero stops there.
+                             SerialCase{"TextRunsToTheBufferEnd", {true, 16384 - 5, "ABCDE"}, "ABCDE"},
+                             SerialCase{"TextCutAt1023Bytes", {true, 0x40, kLongSerial}, std::string(1023, 'Z')}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Wine fakes PhysicalDrive0's descriptor without a serial; a Windows machine
 // has a drive 0 that answers too, without administrator rights.

@@ -64,8 +64,7 @@ TEST_F(NetProbeTest, SixBytesWhateverTheRecordSays) {
 }
 
 TEST_F(NetProbeTest, FailuresGiveEmptyText) {
-  for (const ULONG status : {ULONG{ERROR_BUFFER_OVERFLOW}, ULONG{ERROR_NO_DATA},
-                             ULONG{ERROR_NOT_SUPPORTED}}) {
+  for (const ULONG status : {ULONG{ERROR_BUFFER_OVERFLOW}, ULONG{ERROR_NO_DATA}, ULONG{ERROR_NOT_SUPPORTED}}) {
     m_list.status = status;
     EXPECT_EQ(Read(), "") << status;
   }

@@ -16,8 +16,7 @@ class RegistryProbeTest : public testing::Test {
  protected:
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kTestKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &m_key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kTestKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr),
               ERROR_SUCCESS);
   }
   void TearDown() override {
@@ -32,8 +31,7 @@ class RegistryProbeTest : public testing::Test {
               ERROR_SUCCESS);
   }
   void SetNumber(const char* name, DWORD number) {
-    ASSERT_EQ(RegSetValueExA(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                             sizeof number),
+    ASSERT_EQ(RegSetValueExA(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number),
               ERROR_SUCCESS);
   }
 
@@ -62,8 +60,7 @@ TEST_F(RegistryProbeTest, MissingKeyGivesNothing) {
       ReadProcessorRegistry(HKEY_CURRENT_USER, "Software\\QuellorDetectionTest\\Missing");
   EXPECT_EQ(facts.Name, std::nullopt);
   EXPECT_EQ(facts.ClockMHz, std::nullopt);
-  EXPECT_EQ(ReadDirectXVersion(HKEY_CURRENT_USER, "Software\\QuellorDetectionTest\\Missing\\"),
-            std::nullopt);
+  EXPECT_EQ(ReadDirectXVersion(HKEY_CURRENT_USER, "Software\\QuellorDetectionTest\\Missing\\"), std::nullopt);
 }
 
 TEST_F(RegistryProbeTest, TextsUpTo1024BytesFitTheBuffer) {
@@ -82,28 +79,23 @@ TEST_F(RegistryProbeTest, ValueWithoutBytesIsEmptyText) {
 
 TEST_F(RegistryProbeTest, ClockThatIsNotA32BitNumberIsNotRead) {
   const ULONGLONG wide = 2400;
-  ASSERT_EQ(RegSetValueExA(m_key, "~MHz", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&wide),
-                           sizeof wide),
+  ASSERT_EQ(RegSetValueExA(m_key, "~MHz", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&wide), sizeof wide),
             ERROR_SUCCESS);
   EXPECT_EQ(ReadProcessor().ClockMHz, std::nullopt);
 }
 
 TEST_F(RegistryProbeTest, DirectXKeyPathWithTrailingBackslashOpens) {
   HKEY directX = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(m_key, "DirectX", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &directX,
-                            nullptr),
+  ASSERT_EQ(RegCreateKeyExA(m_key, "DirectX", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &directX, nullptr),
             ERROR_SUCCESS);
   const char version[] = "4.09.00.0904";
   RegSetValueExA(directX, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
   RegCloseKey(directX);
-  EXPECT_EQ(ReadDirectXVersion(HKEY_CURRENT_USER, "Software\\QuellorDetectionTest\\DirectX\\"),
-            "4.09.00.0904");
+  EXPECT_EQ(ReadDirectXVersion(HKEY_CURRENT_USER, "Software\\QuellorDetectionTest\\DirectX\\"), "4.09.00.0904");
 }
 
 // Every DirectX from 9 on records this version text; Wine does the same.
-TEST(RegistryProbeOnThisSystem, DirectXVersion) {
-  EXPECT_EQ(ReadDirectXVersion(), "4.09.00.0904");
-}
+TEST(RegistryProbeOnThisSystem, DirectXVersion) { EXPECT_EQ(ReadDirectXVersion(), "4.09.00.0904"); }
 
 TEST(RegistryProbeOnThisSystem, ProcessorNameAndClock) {
   const ProcessorRegistryFacts facts = ReadProcessorRegistry();

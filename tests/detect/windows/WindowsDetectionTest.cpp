@@ -22,9 +22,8 @@ TEST(WindowsDetection, RunOnThisSystemFillsEveryMember) {
   HardwareSummary summary;
   const Json::Value report = RunDetection(summary);
   ASSERT_TRUE(report.isObject()) << WriteCompactJson(report);
-  EXPECT_EQ(report.getMemberNames(),
-            (std::vector<std::string>{"DirectX", "DiskDriver", "Win32_OperatingSystem",
-                                      "Win32_PhysicalMemory", "Win32_VideoController", "cpu"}))
+  EXPECT_EQ(report.getMemberNames(), (std::vector<std::string>{"DirectX", "DiskDriver", "Win32_OperatingSystem",
+                                                               "Win32_PhysicalMemory", "Win32_VideoController", "cpu"}))
       << WriteCompactJson(report);
 
   EXPECT_EQ(report["DirectX"]["Version"], "4.09.00.0904");
@@ -47,12 +46,10 @@ TEST(WindowsDetection, DriveWithoutSerialGivesTheAdapterAddress) {
 
 // A drive 1 that answers with a serial, drive 0 absent.
 HANDLE WINAPI OpenOnlyDriveOne(LPCSTR path, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
-  return std::strcmp(path, "\\\\.\\PhysicalDrive1") == 0 ? reinterpret_cast<HANDLE>(1)
-                                                           : INVALID_HANDLE_VALUE;
+  return std::strcmp(path, "\\\\.\\PhysicalDrive1") == 0 ? reinterpret_cast<HANDLE>(1) : INVALID_HANDLE_VALUE;
 }
 
-BOOL WINAPI AnswerWithSerial(HANDLE, DWORD, LPVOID, DWORD, LPVOID out, DWORD, LPDWORD returned,
-                             LPOVERLAPPED) {
+BOOL WINAPI AnswerWithSerial(HANDLE, DWORD, LPVOID, DWORD, LPVOID out, DWORD, LPDWORD returned, LPOVERLAPPED) {
   STORAGE_DEVICE_DESCRIPTOR descriptor{};
   descriptor.SerialNumberOffset = 0x100;
   std::memcpy(out, &descriptor, sizeof descriptor);

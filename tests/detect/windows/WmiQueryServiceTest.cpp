@@ -110,8 +110,7 @@ TEST(WmiConnection, UnknownNamespaceFailsAndLeavesComUninitialized) {
   std::vector<std::string> notes;
   EXPECT_EQ(ConnectWmi(L"ROOT\\QuellorNoSuchNamespace", &notes), nullptr);
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_TRUE(notes[0].starts_with("detection: IWbemLocator::ConnectServer failed (0x8004"))
-      << notes[0];
+  EXPECT_TRUE(notes[0].starts_with("detection: IWbemLocator::ConnectServer failed (0x8004")) << notes[0];
   EXPECT_TRUE(ComIsUninitialized());
 }
 
