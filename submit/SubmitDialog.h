@@ -1,5 +1,6 @@
 #pragma once
 
+#include "submit/Settings.h"
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentDialog.h"
 #include "ui/TranslucentEdit.h"
@@ -28,6 +29,9 @@ class CSubmitDialog : public CTranslucentDialog {
   std::string m_strMemory;
   std::string m_strOs;
   Json::Value m_report;
+  // The site root and signing secret the request is built and judged with;
+  // the main window hands them on with the lines and the report.
+  Settings m_settings;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
