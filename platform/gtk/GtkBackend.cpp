@@ -83,6 +83,10 @@ class CGtkBackend : public IPlatformBackend {
     }
   }
 
+  void FlushDisplay() override {
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
+  }
+
  private:
   static gboolean OnTimerWake(gpointer self) {
     static_cast<CGtkBackend*>(self)->m_timerSource = 0;

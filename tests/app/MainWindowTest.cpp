@@ -23,7 +23,7 @@ class MainWindowTest : public KitTest {
     return test::Mismatches(Headless(), m_dialog, CReference(layers), rect);
   }
 
-  CBgDlg m_dialog;
+  CBgDlg m_dialog{Settings{}};
 };
 
 constexpr CRect kWhole{0, 0, 715, 509};
