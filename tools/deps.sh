@@ -17,7 +17,8 @@ build_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  xvfb xauth xcompmgr xdotool imagemagick librsvg2-bin
+  xvfb xauth xcompmgr xdotool x11-utils libx11-dev imagemagick librsvg2-bin
+  desktop-file-utils appstream dpkg-dev
   valgrind
   clang libclang-rt-14-dev llvm-14
   hwinfo

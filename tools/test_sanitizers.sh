@@ -3,15 +3,16 @@
 # targets in build-sanitize/ (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer), runs the unit tests there (not the X display
 # and gallery tests: GTK on a display keeps caches of its own), then each
-# fuzz target for a short budget.
+# fuzz target for a short budget. The packaging tests are left out too:
+# cpack would build every target of that folder first.
 #   tools/test_sanitizers.sh [FUZZ_SECONDS]     default 10 seconds per target
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-unit_tests=(submit_tests detect_tests app_tests reference_server_tests platform_tests
-            drawing_tests kit_tests res_tests)
+unit_tests=(submit_tests detect_tests app_tests app_gui_tests quellor-detector reference_server_tests
+            platform_tests drawing_tests kit_tests res_tests)
 tools/sanitize_build.sh "${unit_tests[@]}" fuzzers
 export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizers/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E 'x11|gallery'
+ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E 'x11|gallery|package'
 QUELLOR_FUZZ_NO_BUILD=1 tools/fuzz.sh "${1:-10}"
