@@ -3,6 +3,11 @@
 minimal GTK 3 program that shows the same frame, and the GTK push time, on
 a virtual X display with a compositor that this script starts and stops.
 
+Then the program itself: quellor-detector's main window next to the minimal
+GTK 3 program, both timed by the X server's view (bench/app's watch: from
+the start of the process to the first damage that leaves the window's centre
+drawn), with their peak resident memory.
+
 Usage: bench/platform/launch_bench.py BUILD_DIR [RUNS]
 """
 import os
@@ -38,6 +43,40 @@ def run_once(command, env):
     if os.waitstatus_to_exitcode(status) not in (0,):
         raise SystemExit(f"{command[0]} failed with status {status}")
     return elapsed * 1000.0, usage.ru_maxrss / 1024.0
+
+
+def watch_once(watch, command, env):
+    result = subprocess.run([watch, "715", "509", *command], env=env, capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        raise SystemExit(f"{command[0]}: {result.stderr.strip()}")
+    ms, kb = result.stdout.split()
+    return float(ms), int(kb) / 1024.0
+
+
+def compare_program(build, floor, runs, env):
+    watch = os.path.join(build, "bench/app/quellor_first_frame_watch")
+    program = os.path.join(build, "app/quellor-detector")
+    # Settings that pass the check; nothing is sent before the start button.
+    program_env = dict(env, QUELLOR_SITE_ROOT="http://127.0.0.1:9/",
+                       QUELLOR_SIGNING_SECRET="Qx7Lm2Vb9Tr4Ws1Kd8Hn3Jf6Pg0Zc5Ya")
+    watch_once(watch, [floor], env)
+    watch_once(watch, [program], program_env)
+    floor_times, program_times, floor_rss, program_rss = [], [], [], []
+    for _ in range(runs):
+        ms, mb = watch_once(watch, [floor], env)
+        floor_times.append(ms)
+        floor_rss.append(mb)
+        ms, mb = watch_once(watch, [program], program_env)
+        program_times.append(ms)
+        program_rss.append(mb)
+    floor_median = statistics.median(floor_times)
+    program_median = statistics.median(program_times)
+    print(f"quellor-detector, launch to first frame as the X server sees it, median of {runs} (ms):")
+    print(f"  minimal GTK 3 program (floor): {floor_median:7.1f}   min {min(floor_times):.1f}")
+    print(f"  quellor-detector main window:  {program_median:7.1f}   min {min(program_times):.1f}")
+    print(f"  ratio to the floor:            {program_median / floor_median:7.2f}   (goal <= 1.20)")
+    print(f"peak resident memory (MB): floor {max(floor_rss):.1f}, quellor-detector {max(program_rss):.1f}"
+          f"   (goal < 40)")
 
 
 def main():
@@ -78,6 +117,7 @@ def main():
         print(f"  ratio to the floor:            {probe_median / floor_median:7.2f}   (goal <= 1.20)")
         print(f"peak resident memory (MB): floor {max(floor_rss):.1f}, framework dialog {max(probe_rss):.1f}"
               f"   (goal < 40)")
+        compare_program(build, floor, runs, env)
         print("push of one 715 x 509 surface:")
         result = subprocess.run([push, "--benchmark_filter=Push", "--benchmark_min_time=0.5"], env=env,
                                 capture_output=True, text=True, timeout=120)
