@@ -1,0 +1,24 @@
+#include "submit/browser/linux/HelperBrowserEngine.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace quellor {
+
+std::string DefaultBrowserHelperPath() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const std::filesystem::path folder = program.parent_path();
+  // QUELLOR_BROWSER_HELPER_FROM_BINDIR is the installed libexec folder as
+  // seen from the installed bin folder (the build computes it).
+  for (const std::filesystem::path& candidate :
+       {folder / QUELLOR_BROWSER_HELPER_FROM_BINDIR / "quellor-browser", folder / "quellor-browser"}) {
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.lexically_normal().string();
+  }
+  return {};
+}
+
+}  // namespace quellor
