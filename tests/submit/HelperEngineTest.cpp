@@ -1,3 +1,4 @@
+#include "RecordingBrowserEvents.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "submit/browser/BrowserProtocol.h"
 #include "submit/browser/linux/HelperBrowserEngine.h"
@@ -10,6 +11,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,21 +56,7 @@ TEST(BrowserProtocol, OversizedFrameBreaksTheStream) {
   EXPECT_FALSE(reader.Next());
 }
 
-class RecordingEvents : public IBrowserEvents {
- public:
-  void OnBeforeNavigate(const std::string& url) override {
-    log.push_back("navigate " + url);
-    if (onNavigate) onNavigate(url);
-  }
-  void OnEngineReady() override { log.push_back("ready"); }
-  void OnLoadEnded(bool failed) override { log.push_back(failed ? "failed" : "loaded"); }
-  void OnEngineLost() override { log.push_back("lost"); }
-
-  bool Saw(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
-
-  std::vector<std::string> log;
-  std::function<void(const std::string&)> onNavigate;
-};
+using test::RecordingBrowserEvents;
 
 bool ProcessExists(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno != ESRCH); }
 
@@ -82,19 +71,11 @@ class HelperEngineTest : public ::testing::Test {
     return std::make_unique<CHelperBrowserEngine>(events, kStandIn);
   }
 
-  // Serves the socket until `done` holds; false after five seconds.
-  bool ServeUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      backend.WaitForFdWatches(50);
-    }
-    return true;
-  }
+  bool ServeUntil(const std::function<bool()>& done) { return test::ServeUntil(backend, done); }
 
   static constexpr const char* kStandIn = QUELLOR_TEST_DATA_DIR "/stand_in_browser_helper.py";
   CHeadlessBackend& backend = UseHeadlessBackend();
-  RecordingEvents events;
+  RecordingBrowserEvents events;
 };
 
 TEST_F(HelperEngineTest, ReportsReadinessNavigationsAndLoads) {
@@ -182,6 +163,47 @@ TEST_F(HelperEngineTest, EndingTheEngineEndsTheHelper) {
   engine.reset();
   EXPECT_FALSE(ProcessExists(pid));
   EXPECT_THAT(events.log, ElementsAre("ready"));
+}
+
+// A program folder laid out as installed or as built.
+class HelperLocationTest : public ::testing::Test {
+ protected:
+  HelperLocationTest() {
+    char pattern[] = "/tmp/quellor-helper-XXXXXX";
+    m_root = mkdtemp(pattern);
+    std::filesystem::create_directories(m_root / "bin");
+    std::filesystem::create_directories(m_root / "libexec/quellor");
+  }
+  ~HelperLocationTest() override { std::filesystem::remove_all(m_root); }
+
+  std::string Place(const std::filesystem::path& where, bool executable = true) {
+    const std::filesystem::path file = m_root / where;
+    std::ofstream(file) << "#!/bin/sh\n";
+    std::filesystem::permissions(file, executable ? std::filesystem::perms::owner_all : std::filesystem::perms::owner_read);
+    return file.string();
+  }
+  std::string Program() const { return (m_root / "bin/quellor-detector").string(); }
+
+  std::filesystem::path m_root;
+};
+
+TEST_F(HelperLocationTest, InstalledHelperInLibexecComesFirst) {
+  const std::string installed = Place("libexec/quellor/quellor-browser");
+  Place("bin/quellor-browser");
+  EXPECT_EQ(FindBrowserHelper(Program()), installed);
+}
+
+TEST_F(HelperLocationTest, BuildTreeHelperBesideTheProgram) {
+  EXPECT_EQ(FindBrowserHelper(Program()), "");
+  const std::string beside = Place("bin/quellor-browser");
+  EXPECT_EQ(FindBrowserHelper(Program()), beside);
+}
+
+TEST_F(HelperLocationTest, NoExecutableHelperAndNoRelativeProgramPath) {
+  Place("libexec/quellor/quellor-browser", false);
+  EXPECT_EQ(FindBrowserHelper(Program()), "");
+  Place("bin/quellor-browser");
+  EXPECT_EQ(FindBrowserHelper("bin/quellor-detector"), "");
 }
 
 }  // namespace

@@ -126,6 +126,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
+    def handle_error(self, request, client_address):
+        # Browsers drop connections they no longer need; that is no error.
+        pass
+
 
 def main():
     parser = argparse.ArgumentParser()

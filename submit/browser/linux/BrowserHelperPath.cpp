@@ -7,18 +7,25 @@
 
 namespace quellor {
 
-std::string DefaultBrowserHelperPath() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  const std::filesystem::path folder = program.parent_path();
+std::string FindBrowserHelper(const std::string& programPath) {
+  const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();
+  if (!folder.is_absolute()) return {};
   // QUELLOR_BROWSER_HELPER_FROM_BINDIR is the installed libexec folder as
   // seen from the installed bin folder (the build computes it).
   for (const std::filesystem::path& candidate :
        {folder / QUELLOR_BROWSER_HELPER_FROM_BINDIR / "quellor-browser", folder / "quellor-browser"}) {
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.lexically_normal().string();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0) {
+      return candidate.lexically_normal().string();
+    }
   }
   return {};
+}
+
+std::string DefaultBrowserHelperPath() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : FindBrowserHelper(program.string());
 }
 
 }  // namespace quellor

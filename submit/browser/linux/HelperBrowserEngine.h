@@ -50,10 +50,12 @@ class CHelperBrowserEngine : public IBrowserEngine {
   std::shared_ptr<char> m_alive = std::make_shared<char>();
 };
 
-// Where the helper lies next to the running program: the installed layout
-// (the libexec folder beside the program's bin folder) first, then the
-// program's own folder (the build tree). Found from the program's own path,
-// never from the current directory or PATH. Empty when neither exists.
+// Where the helper lies next to a program: the installed layout (the
+// libexec folder beside the program's bin folder) first, then the program's
+// own folder (the build tree). Empty when neither holds an executable one.
+std::string FindBrowserHelper(const std::string& programPath);
+// The helper next to the running program, found from the program's own
+// path, never from the current directory or PATH.
 std::string DefaultBrowserHelperPath();
 
 }  // namespace quellor

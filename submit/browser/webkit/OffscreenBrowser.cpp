@@ -113,6 +113,13 @@ struct OffscreenBrowser::Signals {
     return TRUE;
   }
 
+  static gboolean WarmUpTooLong(gpointer data) {
+    auto* self = static_cast<OffscreenBrowser*>(data);
+    self->m_warmUpDeadline = 0;
+    self->EndWarmUp();
+    return G_SOURCE_REMOVE;
+  }
+
   static void NetworkAnswered(GObject* manager, GAsyncResult* result, gpointer data) {
     GList* found = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, nullptr);
     g_list_free_full(found, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
@@ -149,15 +156,22 @@ OffscreenBrowser::OffscreenBrowser(OffscreenBrowserEvents events) : m_events(std
 }
 
 OffscreenBrowser::~OffscreenBrowser() {
+  if (m_warmUpDeadline != 0) g_source_remove(m_warmUpDeadline);
   g_signal_handlers_disconnect_by_data(m_view, this);
   gtk_widget_destroy(m_window);
   g_object_unref(m_context);
 }
 
 void OffscreenBrowser::Navigate(const std::string& url) {
-  m_warming = false;
-  SendReady();
-  webkit_web_view_load_uri(m_view, url.c_str());
+  if (!m_warming) {
+    webkit_web_view_load_uri(m_view, url.c_str());
+    return;
+  }
+  m_pendingUrl = url;
+  m_hasPendingUrl = true;
+  // A warm-up that does not end (its web process died) must not hold the
+  // request back for long.
+  if (m_warmUpDeadline == 0) m_warmUpDeadline = g_timeout_add(3000, Signals::WarmUpTooLong, this);
 }
 
 void OffscreenBrowser::ReportNavigation(WebKitNavigationAction* action) {
@@ -167,13 +181,19 @@ void OffscreenBrowser::ReportNavigation(WebKitNavigationAction* action) {
 }
 
 void OffscreenBrowser::WarmUpStepDone() {
-  if (--m_warmUpSteps == 0) SendReady();
+  if (--m_warmUpSteps == 0) EndWarmUp();
 }
 
-void OffscreenBrowser::SendReady() {
-  if (m_readySent) return;
-  m_readySent = true;
+void OffscreenBrowser::EndWarmUp() {
+  if (!m_warming) return;
+  m_warming = false;
+  if (m_warmUpDeadline != 0) g_source_remove(m_warmUpDeadline);
+  m_warmUpDeadline = 0;
   if (m_events.ready) m_events.ready();
+  if (m_hasPendingUrl) {
+    m_hasPendingUrl = false;
+    webkit_web_view_load_uri(m_view, m_pendingUrl.c_str());
+  }
 }
 
 }  // namespace quellor

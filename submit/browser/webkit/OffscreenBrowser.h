@@ -33,8 +33,8 @@ class OffscreenBrowser {
   OffscreenBrowser(const OffscreenBrowser&) = delete;
   OffscreenBrowser& operator=(const OffscreenBrowser&) = delete;
 
-  // A plain GET of exactly this URL in the main frame. The first one ends
-  // the warm-up, whether it was done or not.
+  // A plain GET of exactly this URL in the main frame. During the warm-up
+  // the last one asked for waits until the warm-up is over.
   void Navigate(const std::string& url);
 
  private:
@@ -47,18 +47,20 @@ class OffscreenBrowser {
   GtkWidget* m_window = nullptr;
   WebKitWebView* m_view = nullptr;
   bool m_loadFailed = false;
-  // Until the first Navigate, an empty page is loaded and the network side
-  // asked a question, so that the engine's processes start while the
-  // player types; none of it is reported.
+  // First an empty page is loaded and the network side asked a question, so
+  // that the engine's processes start while the player types; none of it
+  // is reported.
   bool m_warming = true;
   int m_warmUpSteps = 2;
-  bool m_readySent = false;
+  std::string m_pendingUrl;
+  bool m_hasPendingUrl = false;
+  unsigned m_warmUpDeadline = 0;
 
   // Decided before the owner hears of it: the owner's answer may take a
   // while (it runs dialogs), the engine's must not.
   void ReportNavigation(WebKitNavigationAction* action);
   void WarmUpStepDone();
-  void SendReady();
+  void EndWarmUp();
 };
 
 }  // namespace quellor
