@@ -1,0 +1,145 @@
+// One submission's worth of the embedded browser, timed: the engine started
+// from a program with a framework dialog open on the GTK backend, then the
+// request sent again and again to a redirecting loopback server. Prints
+// "name value" lines for browser_bench.py.
+//
+//   browser_probe HELPER REQUEST_URL SUCCESS_URL PRESSES
+
+#include "platform/Dialog.h"
+#include "platform/WindowSystem.h"
+#include "platform/gtk/GtkBackend.h"
+#include "submit/browser/linux/HelperBrowserEngine.h"
+
+#include <glib.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quellor {
+
+const DialogTemplate* FindDialogTemplate(int) { return nullptr; }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Peak resident memory of a process in MB (VmHWM), 0 when it is gone.
+double PeakMegabytes(const std::string& pid) {
+  std::ifstream status("/proc/" + pid + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+std::vector<std::string> ChildrenOf(pid_t parent) {
+  std::vector<std::string> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent) children.push_back(name);
+  }
+  return children;
+}
+
+class TimedEvents : public IBrowserEvents {
+ public:
+  explicit TimedEvents(std::string success) : m_success(std::move(success)) {}
+  void OnBeforeNavigate(const std::string& url) override {
+    if (url == m_success) successes++;
+  }
+  void OnEngineReady() override { ready = true; }
+  void OnEngineLost() override { lost = true; }
+
+  int successes = 0;
+  bool ready = false;
+  bool lost = false;
+
+ private:
+  std::string m_success;
+};
+
+// Runs the main loop until `done` or ten seconds; false on time-out.
+template <class Done>
+bool Run(Done done) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const guint tick = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  while (!done() && Clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+  g_source_remove(tick);
+  return done();
+}
+
+constexpr std::array<DialogItemTemplate, 0> kNoItems{};
+constexpr DialogTemplate kDialogTemplate{1, 467, 318, WS_POPUP, "", "MS Shell Dlg", 8, kNoItems};
+
+}  // namespace
+}  // namespace quellor
+
+int main(int argc, char** argv) {
+  using namespace quellor;
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: browser_probe HELPER REQUEST_URL SUCCESS_URL PRESSES\n");
+    return 2;
+  }
+  if (!UseGtkBackend(&argc, &argv)) return 1;
+  const std::string helper = argv[1];
+  const std::string request = argv[2];
+  TimedEvents events(argv[3]);
+  const int presses = std::stoi(argv[4]);
+
+  // The submit dialog's place: a framework dialog on the screen.
+  CDialog dialog(&kDialogTemplate);
+  dialog.Create();
+
+  const double dialogPeak = PeakMegabytes("self");
+  const Clock::time_point opened = Clock::now();
+  CHelperBrowserEngine engine(events, helper);
+  if (!Run([&] { return events.ready || events.lost; }) || events.lost) {
+    std::fprintf(stderr, "%s\n", events.lost ? "engine lost" : "engine not ready in 10 s");
+    return 1;
+  }
+  std::printf("ready_ms %.1f\n", MillisecondsSince(opened));
+
+  for (int press = 0; press < presses; ++press) {
+    const int before = events.successes;
+    const Clock::time_point pressed = Clock::now();
+    engine.Navigate(request);
+    if (!Run([&] { return events.successes > before || events.lost; }) || events.lost) {
+      std::fprintf(stderr, "press %d: %s\n", press, events.lost ? "engine lost" : "no success page in 10 s");
+      return 1;
+    }
+    std::printf("%s %.2f\n", press == 0 ? "first_press_ms" : "press_ms", MillisecondsSince(pressed));
+    // Let the success page load before the next press, as a real one would.
+    const Clock::time_point settle = Clock::now();
+    Run([&] { return MillisecondsSince(settle) > 100; });
+  }
+
+  // The engine adds nothing to the program but a socket: both figures agree.
+  std::printf("program_before_engine_peak_mb %.1f\n", dialogPeak);
+  std::printf("program_peak_mb %.1f\n", PeakMegabytes("self"));
+  std::printf("helper_peak_mb %.1f\n", PeakMegabytes(std::to_string(engine.ProcessId())));
+  double children = 0;
+  for (const std::string& child : ChildrenOf(engine.ProcessId())) children += PeakMegabytes(child);
+  std::printf("engine_processes_peak_mb %.1f\n", children);
+  return 0;
+}
