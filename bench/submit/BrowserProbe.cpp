@@ -5,6 +5,7 @@
 //
 //   browser_probe HELPER REQUEST_URL SUCCESS_URL PRESSES
 
+#include "ProcessTree.h"
 #include "platform/Dialog.h"
 #include "platform/WindowSystem.h"
 #include "platform/gtk/GtkBackend.h"
@@ -15,9 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,25 +40,6 @@ double PeakMegabytes(const std::string& pid) {
     if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
   }
   return 0;
-}
-
-std::vector<std::string> ChildrenOf(pid_t parent) {
-  std::vector<std::string> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    char state;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == parent) children.push_back(name);
-  }
-  return children;
 }
 
 class TimedEvents : public IBrowserEvents {
@@ -139,7 +119,7 @@ int main(int argc, char** argv) {
   std::printf("program_peak_mb %.1f\n", PeakMegabytes("self"));
   std::printf("helper_peak_mb %.1f\n", PeakMegabytes(std::to_string(engine.ProcessId())));
   double children = 0;
-  for (const std::string& child : ChildrenOf(engine.ProcessId())) children += PeakMegabytes(child);
+  for (pid_t child : test::ChildProcesses(engine.ProcessId())) children += PeakMegabytes(std::to_string(child));
   std::printf("engine_processes_peak_mb %.1f\n", children);
   return 0;
 }

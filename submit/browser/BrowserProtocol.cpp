@@ -1,5 +1,8 @@
 #include "submit/browser/BrowserProtocol.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstdint>
 
 namespace quellor {
@@ -46,6 +49,19 @@ std::optional<BrowserFrame> BrowserFrameReader::Next() {
   BrowserFrame frame{static_cast<BrowserFrameKind>(header[0]), m_buffer.substr(m_start + kHeaderSize, size)};
   m_start += kHeaderSize + size;
   return frame;
+}
+
+bool ReceiveBrowserFrames(int socket, BrowserFrameReader& reader) {
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got > 0) {
+      reader.Append(buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
 }
 
 }  // namespace quellor

@@ -52,4 +52,9 @@ class BrowserFrameReader {
   bool m_broken = false;
 };
 
+// Reads what `socket` holds without waiting and hands it to `reader`.
+// Returns false once the peer has gone (end of stream or an error). A
+// broken stream shows only as the reader's Broken() once frames are taken.
+bool ReceiveBrowserFrames(int socket, BrowserFrameReader& reader);
+
 }  // namespace quellor

@@ -2,6 +2,7 @@
 // the GTK backend, after a crash, and in what it leaves on disk.
 
 #include "NavigationServer.h"
+#include "ProcessTree.h"
 #include "RecordingBrowserEvents.h"
 #include "platform/Dialog.h"
 #include "platform/gtk/GtkBackend.h"
@@ -16,8 +17,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace quellor {
 
@@ -83,27 +82,6 @@ TEST(RealEngineInADialog, SuccessPageEndsTheModalDialogOnTheGtkBackend) {
   InstallBrowserEngineFactory(previous);
 }
 
-// Child processes of `pid` (the engine's web and network processes).
-std::vector<pid_t> ChildrenOf(pid_t pid) {
-  std::vector<pid_t> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    // pid (comm) state ppid ...; comm may hold spaces, so read after ')'.
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    char state;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent == pid) children.push_back(std::stoi(name));
-  }
-  return children;
-}
-
 bool Gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 class RealEngineProcessTest : public ::testing::Test {
@@ -118,7 +96,7 @@ TEST_F(RealEngineProcessTest, KilledHelperTakesTheEngineWithItAndIsLost) {
   CHelperBrowserEngine engine(events, QUELLOR_BROWSER_HELPER);
   ASSERT_TRUE(ServeUntil(backend, [&] { return events.Saw("ready"); }, 20000));
   const pid_t helper = engine.ProcessId();
-  const std::vector<pid_t> children = ChildrenOf(helper);
+  const std::vector<pid_t> children = ChildProcesses(helper);
   EXPECT_FALSE(children.empty()) << "the engine's processes should be up once it is ready";
   kill(helper, SIGKILL);
   ASSERT_TRUE(ServeUntil(backend, [&] { return events.Saw("lost"); }));

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ class SubmissionOutcomeTest : public ::testing::Test {
     outcome.OnSubmitAccepted(kRequest);
     ops.log.clear();
   }
+  // Another machine in Waiting, for tests that try several answers.
+  std::unique_ptr<SubmissionOutcome> AnotherWaiting() {
+    auto machine = std::make_unique<SubmissionOutcome>(ops, kSuccess);
+    machine->OnSubmitAccepted(kRequest);
+    ops.log.clear();
+    return machine;
+  }
   // The failure dialog answers `choice` after running `inside` in its loop.
   void FailureDialogAnswers(int choice, std::function<void()> inside = {}) {
     ops.failureAnswers.push_back([choice, inside] {
@@ -102,13 +110,11 @@ TEST_F(SubmissionOutcomeTest, NavigationsOtherThanTheSuccessPageChangeNothing) {
 TEST_F(SubmissionOutcomeTest, SuccessPageStopsTheTimerShowsTheSuccessDialogAndEnds) {
   // Whatever the success dialog returns.
   for (int answer : {1, 2, -1}) {
-    ops.log.clear();
-    SubmissionOutcome each(ops, kSuccess);
-    each.OnSubmitAccepted(kRequest);
+    auto each = AnotherWaiting();
     ops.successAnswers.push_back([answer] { return answer; });
-    each.OnNavigationStarting(kSuccess);
-    EXPECT_THAT(ops.log, ElementsAre("navigate " + kRequest, "start timer", "stop timer", "success dialog", "end"));
-    EXPECT_EQ(each.GetState(), State::Ended);
+    each->OnNavigationStarting(kSuccess);
+    EXPECT_THAT(ops.log, ElementsAre("stop timer", "success dialog", "end"));
+    EXPECT_EQ(each->GetState(), State::Ended);
   }
 }
 
@@ -142,14 +148,11 @@ TEST_F(SubmissionOutcomeTest, TimeOutOffersTheFailureDialogAndGivingUpEnds) {
 TEST_F(SubmissionOutcomeTest, AnyOtherFailureDialogResultRetriesTheIdenticalUrl) {
   // 1 is the retry button; -1 a dialog that could not be created.
   for (int answer : {1, 2, -1}) {
-    ops.log.clear();
-    SubmissionOutcome each(ops, kSuccess);
-    each.OnSubmitAccepted(kRequest);
-    ops.log.clear();
+    auto each = AnotherWaiting();
     FailureDialogAnswers(answer);
-    each.OnTimerElapsed(SubmissionOutcome::kTimerId);
+    each->OnTimerElapsed(SubmissionOutcome::kTimerId);
     EXPECT_THAT(ops.log, ElementsAre("stop timer", "failure dialog", "navigate " + kRequest, "start timer"));
-    EXPECT_EQ(each.GetState(), State::Waiting);
+    EXPECT_EQ(each->GetState(), State::Waiting);
   }
 }
 
@@ -180,16 +183,13 @@ TEST_F(SubmissionOutcomeTest, TimerElapsesOnlyMatterForTimerOneWhileWaiting) {
 
 TEST_F(SubmissionOutcomeTest, SuccessWhileTheFailureDialogIsOpenEndsWhateverTheChoice) {
   for (int choice : {1, 0}) {
-    ops.log.clear();
-    SubmissionOutcome each(ops, kSuccess);
-    each.OnSubmitAccepted(kRequest);
-    ops.log.clear();
-    FailureDialogAnswers(choice, [&each] { each.OnNavigationStarting(kSuccess); });
-    each.OnTimerElapsed(SubmissionOutcome::kTimerId);
+    auto each = AnotherWaiting();
+    FailureDialogAnswers(choice, [&each] { each->OnNavigationStarting(kSuccess); });
+    each->OnTimerElapsed(SubmissionOutcome::kTimerId);
     // No second request after the server accepted the first.
     EXPECT_THAT(ops.log, ElementsAre("stop timer", "failure dialog", "stop timer", "success dialog", "end"))
         << "choice " << choice;
-    EXPECT_EQ(each.GetState(), State::Ended);
+    EXPECT_EQ(each->GetState(), State::Ended);
   }
 }
 

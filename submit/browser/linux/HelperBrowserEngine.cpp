@@ -115,18 +115,7 @@ void CHelperBrowserEngine::Navigate(const std::string& url) {
 }
 
 void CHelperBrowserEngine::OnSocketReady() {
-  bool open = true;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t got = recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (got > 0) {
-      m_reader.Append(buffer, static_cast<std::size_t>(got));
-      continue;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    open = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    break;
-  }
+  const bool open = ReceiveBrowserFrames(m_socket, m_reader);
   // A handler may run a nested loop that serves this socket again, or end
   // the engine altogether; frames are taken one at a time for that reason.
   const std::weak_ptr<char> alive = m_alive;

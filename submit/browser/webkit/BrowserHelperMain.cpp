@@ -43,21 +43,6 @@ class HelperChannel {
     return true;
   }
 
-  // Reads what is there; false once the program has gone.
-  bool Receive(BrowserFrameReader& reader) {
-    char buffer[16384];
-    for (;;) {
-      const ssize_t got = recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
-      if (got > 0) {
-        reader.Append(buffer, static_cast<std::size_t>(got));
-        continue;
-      }
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return !reader.Broken();
-      return false;
-    }
-  }
-
   void Close() {
     if (!m_closed) gtk_main_quit();
     m_closed = true;
@@ -76,11 +61,11 @@ struct Helper {
 
 gboolean OnSocket(gint, GIOCondition, gpointer data) {
   auto* helper = static_cast<Helper*>(data);
-  const bool open = helper->channel.Receive(helper->reader);
+  const bool open = ReceiveBrowserFrames(kBrowserHelperSocketFd, helper->reader);
   while (std::optional<BrowserFrame> frame = helper->reader.Next()) {
     if (frame->kind == BrowserFrameKind::Navigate) helper->browser->Navigate(frame->payload);
   }
-  if (open) return G_SOURCE_CONTINUE;
+  if (open && !helper->reader.Broken()) return G_SOURCE_CONTINUE;
   helper->channel.Close();
   return G_SOURCE_REMOVE;
 }
