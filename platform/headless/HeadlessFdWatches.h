@@ -17,7 +17,6 @@ class CHeadlessFdWatches : public IFdWatchService {
   // descriptors and runs the callbacks of those that are ready. Returns
   // whether any ran.
   bool Poll(int timeoutMs);
-  bool Empty() const { return m_watches.empty(); }
 
  private:
   struct Watch {

@@ -179,7 +179,8 @@ class HelperLocationTest : public ::testing::Test {
   std::string Place(const std::filesystem::path& where, bool executable = true) {
     const std::filesystem::path file = m_root / where;
     std::ofstream(file) << "#!/bin/sh\n";
-    std::filesystem::permissions(file, executable ? std::filesystem::perms::owner_all : std::filesystem::perms::owner_read);
+    using std::filesystem::perms;
+    std::filesystem::permissions(file, executable ? perms::owner_all : perms::owner_read);
     return file.string();
   }
   std::string Program() const { return (m_root / "bin/quellor-detector").string(); }

@@ -111,7 +111,8 @@ TEST_F(RealEngineProcessTest, KilledHelperTakesTheEngineWithItAndIsLost) {
 }
 
 TEST_F(RealEngineProcessTest, EngineWritesNothingToTheUsersFolders) {
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("quellor-home-" + std::to_string(getpid()));
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("quellor-home-" + std::to_string(getpid()));
   const std::filesystem::path runtime = home.string() + "-runtime";
   std::filesystem::create_directories(home);
   std::filesystem::create_directories(runtime);

@@ -46,7 +46,12 @@ std::string PathOf(const std::string& url) {
 
 class RealEngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(server.Started()) << "navigation_server.py did not start"; }
+  void SetUp() override {
+    ASSERT_TRUE(server.Started()) << "navigation_server.py did not start";
+    // The engine's start-up is slow on a loaded machine; the cases time
+    // navigations only.
+    ASSERT_TRUE(ServeUntil(backend, [this] { return events.Saw("ready"); }, 30000)) << "the engine did not start";
+  }
 
   // Navigates to `url` and serves the engine until `done` holds (true) or
   // the time is up (false). Returns the URLs reported meanwhile.
@@ -94,9 +99,12 @@ TEST_F(RealEngineTest, SuccessPageReachedEveryWayASiteCanSendTheBrowser) {
   struct Case {
     const char* behaviour;
     bool successGetsLoaded;  // a new window is refused: its page is never asked for
+    const char* frameGet;    // a frame the page loads on the way
   };
-  for (const Case& each : {Case{"redirect", true}, Case{"meta", true}, Case{"script", true}, Case{"frame", true},
-                           Case{"popup", false}}) {
+  // "dialogs" would wait for ever on its first dialog if one were shown.
+  for (const Case& each : {Case{"redirect", true, nullptr}, Case{"meta", true, nullptr}, Case{"script", true, nullptr},
+                           Case{"frame", true, nullptr}, Case{"popup", false, nullptr},
+                           Case{"dialogs", true, "pztest/secret.html"}}) {
     const std::string root = server.Root(each.behaviour);
     const std::string request = root + kQuery;
     const std::string success = root + "pztest/success.html";
@@ -108,6 +116,7 @@ TEST_F(RealEngineTest, SuccessPageReachedEveryWayASiteCanSendTheBrowser) {
     // Let the success page load (or not) before counting what the server saw.
     ServeUntil(backend, [] { return false; }, 300);
     std::vector<std::string> expected = {"GET " + UpperEscapes(PathOf(request)) + " HTTP/1.1"};
+    if (each.frameGet != nullptr) expected.push_back("GET " + PathOf(root + each.frameGet) + " HTTP/1.1");
     if (each.successGetsLoaded) expected.push_back("GET " + PathOf(success) + " HTTP/1.1");
     EXPECT_THAT(GetsBelow(root), ElementsAreArray(expected)) << each.behaviour;
   }

@@ -96,11 +96,20 @@ TEST_F(SubmissionOutcomeTest, OnlyTheFirstAcceptanceSends) {
 TEST_F(SubmissionOutcomeTest, NavigationsOtherThanTheSuccessPageChangeNothing) {
   Submit();
   // The request itself, another page, and every near miss of the success URL.
-  for (const std::string& url : {kRequest, kRoot, kRoot + "pztest/Success.html", kRoot + "PZTEST/success.html",
-                                 kSuccess + "?again=1", kSuccess + "#top", kSuccess + "/", kSuccess + " ",
-                                 std::string("http://other.example/pztest/success.html"),
-                                 std::string("https://site.example/pztest/success.html"), kRoot + "x/pztest/success.html",
-                                 kSuccess.substr(0, kSuccess.size() - 1), std::string()}) {
+  const std::vector<std::string> urls = {kRequest,
+                                         kRoot,
+                                         kRoot + "pztest/Success.html",
+                                         kRoot + "PZTEST/success.html",
+                                         kSuccess + "?again=1",
+                                         kSuccess + "#top",
+                                         kSuccess + "/",
+                                         kSuccess + " ",
+                                         "http://other.example/pztest/success.html",
+                                         "https://site.example/pztest/success.html",
+                                         kRoot + "x/pztest/success.html",
+                                         kSuccess.substr(0, kSuccess.size() - 1),
+                                         ""};
+  for (const std::string& url : urls) {
     outcome.OnNavigationStarting(url);
   }
   EXPECT_THAT(ops.log, IsEmpty());

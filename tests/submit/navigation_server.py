@@ -11,6 +11,9 @@ so the request always lies at <root>pztest/?... and the success page at
   script       a page whose script sets location.href to the success page
   frame        a page with the success page in an iframe
   popup        a page whose script opens the success page in a new window
+  dialogs      a page that asks for every dialog a page can ask for (alert,
+               confirm, prompt, print, HTTP authentication of a frame), then
+               goes on to the success page by script
   status500    500 with an error page
   endless      a page whose body never ends
   loop         redirects back and forth between two request URLs, for ever
@@ -81,6 +84,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         success = root + "pztest/success.html"
         if rest.startswith("/pztest/success.html") or rest.lower().startswith("/pztest/success.html"):
             self.send(200, SUCCESS_PAGE)
+        elif rest == "/pztest/secret.html":
+            self.send(401, page("<body>who?</body>"), extra=[("WWW-Authenticate", 'Basic realm="quellor"')])
         elif not rest.startswith("/pztest/?"):
             self.send(404, page("<body>not here</body>"))
         elif behaviour == "redirect":
@@ -93,6 +98,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send(200, page('<body><iframe src="success.html"></iframe></body>'))
         elif behaviour == "popup":
             self.send(200, page('<body><script>window.open("success.html");</script></body>'))
+        elif behaviour == "dialogs":
+            self.send(200, page('<body><iframe src="secret.html"></iframe><script>alert("a"); confirm("b");'
+                                ' prompt("c"); print(); location.href = "success.html";</script></body>'))
         elif behaviour == "status500":
             self.send(500, page("<body>broken</body>"))
         elif behaviour == "endless":

@@ -94,6 +94,30 @@ struct OffscreenBrowser::Signals {
     return nullptr;
   }
 
+  // Nothing a page asks for is ever shown: each dialog is answered at once,
+  // as if dismissed, and each permission denied.
+  static gboolean ScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer) { return TRUE; }
+  static gboolean Authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer) {
+    webkit_authentication_request_cancel(request);
+    return TRUE;
+  }
+  static gboolean FileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+    webkit_file_chooser_request_cancel(request);
+    return TRUE;
+  }
+  static gboolean ColorChooser(WebKitWebView*, WebKitColorChooserRequest* request, gpointer) {
+    webkit_color_chooser_request_cancel(request);
+    return TRUE;
+  }
+  static gboolean Permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+    webkit_permission_request_deny(request);
+    return TRUE;
+  }
+  static gboolean Print(WebKitWebView*, WebKitPrintOperation*, gpointer) { return TRUE; }
+  static gboolean Notification(WebKitWebView*, WebKitNotification*, gpointer) { return TRUE; }
+  static gboolean OptionMenu(WebKitWebView*, WebKitOptionMenu*, GdkEvent*, GdkRectangle*, gpointer) { return TRUE; }
+  static gboolean Fullscreen(WebKitWebView*, gpointer) { return TRUE; }
+
   static void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<OffscreenBrowser*>(data);
     if (event == WEBKIT_LOAD_STARTED) self->m_loadFailed = false;
@@ -143,6 +167,15 @@ OffscreenBrowser::OffscreenBrowser(OffscreenBrowserEvents events) : m_events(std
   g_signal_connect(m_view, "create", G_CALLBACK(Signals::Create), this);
   g_signal_connect(m_view, "load-changed", G_CALLBACK(Signals::LoadChanged), this);
   g_signal_connect(m_view, "load-failed", G_CALLBACK(Signals::LoadFailed), this);
+  g_signal_connect(m_view, "script-dialog", G_CALLBACK(Signals::ScriptDialog), nullptr);
+  g_signal_connect(m_view, "authenticate", G_CALLBACK(Signals::Authenticate), nullptr);
+  g_signal_connect(m_view, "run-file-chooser", G_CALLBACK(Signals::FileChooser), nullptr);
+  g_signal_connect(m_view, "run-color-chooser", G_CALLBACK(Signals::ColorChooser), nullptr);
+  g_signal_connect(m_view, "permission-request", G_CALLBACK(Signals::Permission), nullptr);
+  g_signal_connect(m_view, "print", G_CALLBACK(Signals::Print), nullptr);
+  g_signal_connect(m_view, "show-notification", G_CALLBACK(Signals::Notification), nullptr);
+  g_signal_connect(m_view, "show-option-menu", G_CALLBACK(Signals::OptionMenu), nullptr);
+  g_signal_connect(m_view, "enter-fullscreen", G_CALLBACK(Signals::Fullscreen), nullptr);
 
   // An off-screen window keeps the page "visible" to the engine, so script
   // timers and refreshes run at full speed.
@@ -171,7 +204,7 @@ void OffscreenBrowser::Navigate(const std::string& url) {
   m_hasPendingUrl = true;
   // A warm-up that does not end (its web process died) must not hold the
   // request back for long.
-  if (m_warmUpDeadline == 0) m_warmUpDeadline = g_timeout_add(3000, Signals::WarmUpTooLong, this);
+  if (m_warmUpDeadline == 0) m_warmUpDeadline = g_timeout_add(10000, Signals::WarmUpTooLong, this);
 }
 
 void OffscreenBrowser::ReportNavigation(WebKitNavigationAction* action) {
