@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FdWatch.h"
 #include "platform/Messages.h"
 
 #include <cairo.h>
@@ -45,8 +46,9 @@ class ITopLevelBackend {
 };
 
 // What a backend gives the window system: native top-levels, a clock, a way
-// to wait, and the few modal services of the desktop.
-class IPlatformBackend {
+// to wait, file descriptors watched while it waits, and the few modal
+// services of the desktop.
+class IPlatformBackend : public IFdWatchService {
  public:
   virtual ~IPlatformBackend() = default;
 

@@ -1,5 +1,6 @@
 #include "platform/gtk/GtkBackend.h"
 
+#include "GtkFdWatches.h"
 #include "GtkTopLevel.h"
 #include "platform/WindowSystem.h"
 
@@ -47,6 +48,11 @@ class CGtkBackend : public IPlatformBackend {
     while (!done()) g_main_context_iteration(nullptr, TRUE);
     return true;
   }
+
+  FdWatchId AddFdWatch(int fd, std::function<void()> ready) override {
+    return m_fdWatches.AddFdWatch(fd, std::move(ready));
+  }
+  void RemoveFdWatch(FdWatchId id) override { m_fdWatches.RemoveFdWatch(id); }
 
   CRect GetWorkArea() const override {
     GdkDisplay* display = gdk_display_get_default();
@@ -98,6 +104,7 @@ class CGtkBackend : public IPlatformBackend {
 
   guint m_timerSource = 0;
   guint m_idleSource = 0;
+  CGtkFdWatches m_fdWatches;
 };
 
 }  // namespace

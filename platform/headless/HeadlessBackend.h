@@ -2,6 +2,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Wnd.h"
+#include "platform/headless/HeadlessFdWatches.h"
 
 #include <cairo.h>
 
@@ -60,6 +61,16 @@ class CHeadlessBackend : public IPlatformBackend {
   bool RunLoopUntil(const std::function<bool()>& done) override;
   CRect GetWorkArea() const override { return m_workArea; }
   int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override;
+  // Watched descriptors are served by loops that have nothing else to do
+  // (without waiting) and by WaitForFdWatches.
+  FdWatchId AddFdWatch(int fd, std::function<void()> ready) override {
+    return m_fdWatches.AddFdWatch(fd, std::move(ready));
+  }
+  void RemoveFdWatch(FdWatchId id) override { m_fdWatches.RemoveFdWatch(id); }
+
+  // Waits up to `milliseconds` of real time for a watched descriptor and
+  // serves the ready ones. Returns whether any callback ran.
+  bool WaitForFdWatches(int milliseconds) { return m_fdWatches.Poll(milliseconds); }
 
   // Pointer input at a point in `window`'s client coordinates (any window:
   // a control's point is turned into its dialog's).
@@ -118,6 +129,7 @@ class CHeadlessBackend : public IPlatformBackend {
   int m_stalls = 0;
   std::deque<int> m_answers;
   std::vector<HeadlessMessageBox> m_messageBoxes;
+  CHeadlessFdWatches m_fdWatches;
 };
 
 // Installs a fresh headless backend (no window may exist) and returns it.

@@ -1,0 +1,28 @@
+#include "submit/browser/Explorer2.h"
+
+#include "platform/EventSink.h"
+
+namespace quellor {
+
+CExplorer2::CExplorer2() = default;
+
+CExplorer2::~CExplorer2() = default;
+
+void CExplorer2::Navigate(const std::string& url) {
+  if (m_engine != nullptr) m_engine->Navigate(url);
+}
+
+void CExplorer2::PreSubclassWindow() {
+  if (m_engine == nullptr) m_engine = StartBrowserEngine(*this);
+}
+
+void CExplorer2::OnDestroy() {
+  m_engine.reset();
+  CWnd::OnDestroy();
+}
+
+void CExplorer2::OnBeforeNavigate(const std::string& url) {
+  if (m_hWnd != nullptr) FireEvent(*this, DISPID_BEFORENAVIGATE2, url);
+}
+
+}  // namespace quellor
