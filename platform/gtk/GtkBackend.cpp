@@ -89,6 +89,16 @@ class CGtkBackend : public IPlatformBackend {
     }
   }
 
+  void OpenUri(std::string_view uri) override {
+    // GIO's default handler for the URI's scheme, launched asynchronously:
+    // a handler that is slow to answer (D-Bus activation, a desktop portal)
+    // never stalls the windows. The outcome is not looked at.
+    GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gdk_display_get_default());
+    g_app_info_launch_default_for_uri_async(std::string(uri).c_str(), G_APP_LAUNCH_CONTEXT(context), nullptr, nullptr,
+                                            nullptr);
+    g_object_unref(context);
+  }
+
  private:
   static gboolean OnTimerWake(gpointer self) {
     static_cast<CGtkBackend*>(self)->m_timerSource = 0;

@@ -22,8 +22,9 @@ class CExplorer2 : public CWnd, private IBrowserEvents {
   ~CExplorer2() override;
 
   // The control's Navigate method: a plain GET of exactly `url` in the
-  // control's own frame, without extra headers. Does nothing while no
-  // engine runs (before binding, after the window or the engine is gone).
+  // control's own frame, without extra headers. An engine that crashed or
+  // could not start is started afresh first, so that a retry has a chance.
+  // Does nothing before binding and after the window is gone.
   void Navigate(const std::string& url);
 
  protected:
@@ -32,8 +33,12 @@ class CExplorer2 : public CWnd, private IBrowserEvents {
 
  private:
   void OnBeforeNavigate(const std::string& url) override;
+  void OnEngineLost() override;
 
   std::unique_ptr<IBrowserEngine> m_engine;
+  // Set by the engine's report of its loss, which may come from inside the
+  // engine's own call: the engine is replaced later, in Navigate.
+  bool m_engineLost = false;
 };
 
 }  // namespace quellor
