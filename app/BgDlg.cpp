@@ -5,6 +5,7 @@
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "res/Texts.h"
+#include "submit/OpenSiteRoot.h"
 #include "submit/SubmitDialog.h"
 
 #include <utility>
@@ -81,11 +82,9 @@ std::span<const CommandEntry> CBgDlg::GetCommandTable() const {
   return kCommands;
 }
 
-void CBgDlg::OnSiteClicked() {
-  // FIXME: OpenSiteRoot(m_settings.m_strSiteRoot) once opening the site root
-  // lands. The button is disabled and never drawn, so no click reaches this
-  // meanwhile.
-}
+// The button is disabled and never drawn, so no click reaches this; the
+// command stays bound all the same, as the site button's.
+void CBgDlg::OnSiteClicked() { OpenSiteRoot(m_settings.m_strSiteRoot); }
 
 // Ends the modal loop with IDCANCEL; the application object then ends the
 // process through its ExitInstance.

@@ -10,14 +10,14 @@ set -euo pipefail
 
 build_packages=(
   g++ cmake make pkg-config
-  libgtk-3-dev libjsoncpp-dev libcurl4-openssl-dev
+  libgtk-3-dev libjsoncpp-dev libcurl4-openssl-dev libwebkit2gtk-4.1-dev
   fonts-wqy-microhei fonts-noto-cjk fonts-liberation2
   pci.ids
   python3 curl
 )
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  xvfb xauth xcompmgr xdotool x11-utils libx11-dev imagemagick librsvg2-bin
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
+  xvfb xauth xcompmgr xdotool x11-utils libx11-dev libxdamage-dev imagemagick librsvg2-bin
   desktop-file-utils appstream dpkg-dev
   valgrind
   clang libclang-rt-14-dev llvm-14

@@ -18,21 +18,8 @@ import sys
 import tempfile
 import time
 
-
-def start_display(work):
-    display_file = os.path.join(work, "display")
-    with open(display_file, "w") as out:
-        fd = out.fileno()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                pass_fds=(fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        with open(display_file) as f:
-            number = f.read().strip()
-        if number:
-            return xvfb, ":" + number
-        time.sleep(0.1)
-    xvfb.kill()
-    raise SystemExit("Xvfb did not start")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from virtual_display import start_display, stop_processes  # noqa: E402
 
 
 def run_once(command, env):
@@ -125,13 +112,7 @@ def main():
             if line.startswith("BM_"):
                 print("  " + line)
     finally:
-        for process in (compositor, xvfb):
-            if process is not None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+        stop_processes(compositor, xvfb)
         shutil.rmtree(work, ignore_errors=True)
 
 
