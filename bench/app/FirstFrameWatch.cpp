@@ -3,8 +3,9 @@
 // then for the first damage to it after which its centre pixel is no longer
 // empty (a window's first contents before the program draws are all zero
 // bytes). Then ends the program and prints, on one line, the milliseconds
-// from the start to that frame and the program's peak resident memory in
-// kilobytes. The same watch serves the real program and the bare GTK 3 one,
+// from the start to that frame, the program's peak resident memory in
+// kilobytes and the processor time it used, in milliseconds (all its
+// threads). The same watch serves the real program and the bare GTK 3 one,
 // so the figures compare like with like.
 //   quellor_first_frame_watch WIDTH HEIGHT PROGRAM [ARGUMENT...]
 #include <X11/Xlib.h>
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s showed no %dx%d frame within 20 seconds\n", argv[3], width, height);
     return 1;
   }
-  std::printf("%.1f %ld\n", elapsedMs, usage.ru_maxrss);
+  const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+  std::printf("%.1f %ld %.1f\n", elapsedMs, usage.ru_maxrss, cpuMs);
   return 0;
 }

@@ -36,8 +36,8 @@ def watch_once(watch, command, env):
     result = subprocess.run([watch, "715", "509", *command], env=env, capture_output=True, text=True, timeout=60)
     if result.returncode != 0:
         raise SystemExit(f"{command[0]}: {result.stderr.strip()}")
-    ms, kb = result.stdout.split()
-    return float(ms), int(kb) / 1024.0
+    ms, kb, cpu_ms = result.stdout.split()
+    return float(ms), int(kb) / 1024.0, float(cpu_ms)
 
 
 def compare_program(build, floor, runs, env):
@@ -48,20 +48,26 @@ def compare_program(build, floor, runs, env):
                        QUELLOR_SIGNING_SECRET="Qx7Lm2Vb9Tr4Ws1Kd8Hn3Jf6Pg0Zc5Ya")
     watch_once(watch, [floor], env)
     watch_once(watch, [program], program_env)
-    floor_times, program_times, floor_rss, program_rss = [], [], [], []
+    floor_times, program_times, floor_rss, program_rss, floor_cpu, program_cpu = [], [], [], [], [], []
     for _ in range(runs):
-        ms, mb = watch_once(watch, [floor], env)
+        ms, mb, cpu = watch_once(watch, [floor], env)
         floor_times.append(ms)
         floor_rss.append(mb)
-        ms, mb = watch_once(watch, [program], program_env)
+        floor_cpu.append(cpu)
+        ms, mb, cpu = watch_once(watch, [program], program_env)
         program_times.append(ms)
         program_rss.append(mb)
+        program_cpu.append(cpu)
     floor_median = statistics.median(floor_times)
     program_median = statistics.median(program_times)
     print(f"quellor-detector, launch to first frame as the X server sees it, median of {runs} (ms):")
     print(f"  minimal GTK 3 program (floor): {floor_median:7.1f}   min {min(floor_times):.1f}")
     print(f"  quellor-detector main window:  {program_median:7.1f}   min {min(program_times):.1f}")
     print(f"  ratio to the floor:            {program_median / floor_median:7.2f}   (goal <= 1.20)")
+    # Processor time is steadier than wall time on a shared machine.
+    print(f"processor time to the first frame, median (ms): floor {statistics.median(floor_cpu):.1f}, "
+          f"quellor-detector {statistics.median(program_cpu):.1f}, ratio "
+          f"{statistics.median(program_cpu) / statistics.median(floor_cpu):.2f}")
     print(f"peak resident memory (MB): floor {max(floor_rss):.1f}, quellor-detector {max(program_rss):.1f}"
           f"   (goal < 40)")
 
