@@ -4,15 +4,17 @@
 # UndefinedBehaviorSanitizer), runs the unit tests there (not the X display
 # and gallery tests: GTK on a display keeps caches of its own), then each
 # fuzz target for a short budget. The packaging tests are left out too:
-# cpack would build every target of that folder first.
+# cpack would build every target of that folder first; and so are the
+# end-to-end tests, whose program needs the browser helper, which this build
+# leaves out.
 #   tools/test_sanitizers.sh [FUZZ_SECONDS]     default 10 seconds per target
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-unit_tests=(submit_tests detect_tests app_tests app_gui_tests quellor-detector reference_server_tests
+unit_tests=(submit_tests submit_gui_tests browser_tests detect_tests app_tests app_gui_tests quellor-detector reference_server_tests
             platform_tests drawing_tests kit_tests res_tests)
 tools/sanitize_build.sh "${unit_tests[@]}" fuzzers
 export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizers/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E 'x11|gallery|package'
+ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E 'x11|gallery|package|e2e'
 QUELLOR_FUZZ_NO_BUILD=1 tools/fuzz.sh "${1:-10}"

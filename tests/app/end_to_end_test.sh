@@ -94,6 +94,7 @@ click() {
 # shoot STEP [WINDOW]: the whole display, and the window alone on the
 # display's white background.
 shoot() {
+  echo "$scenario: $1"
   sleep 0.3
   import -window root "$out_dir/e2e-$scenario-$1.png"
   [ $# -ge 2 ] || return 0
