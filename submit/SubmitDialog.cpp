@@ -51,7 +51,8 @@ bool CSubmitDialog::PreTranslateMessage(MSG* pMsg) {
 }
 
 bool CSubmitDialog::OnInitDialog() {
-  m_outcome.emplace(static_cast<ISubmissionOperations&>(*this), SubmissionOutcome::SuccessUrl(m_settings.m_strSiteRoot));
+  m_outcome.emplace(static_cast<ISubmissionOperations&>(*this),
+                    SubmissionOutcome::SuccessUrl(m_settings.m_strSiteRoot));
   return CTranslucentDialog::OnInitDialog();
 }
 

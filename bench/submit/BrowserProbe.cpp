@@ -16,7 +16,6 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,16 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Peak resident memory of a process in MB (VmHWM), 0 when it is gone.
-double PeakMegabytes(const std::string& pid) {
-  std::ifstream status("/proc/" + pid + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  }
-  return 0;
 }
 
 class TimedEvents : public IBrowserEvents {
@@ -92,7 +81,7 @@ int main(int argc, char** argv) {
   CDialog dialog(&kDialogTemplate);
   dialog.Create();
 
-  const double dialogPeak = PeakMegabytes("self");
+  const double dialogPeak = test::PeakMegabytes("self");
   const Clock::time_point opened = Clock::now();
   CHelperBrowserEngine engine(events, helper);
   if (!Run([&] { return events.m_ready || events.m_lost; }) || events.m_lost) {
@@ -117,10 +106,10 @@ int main(int argc, char** argv) {
 
   // The engine adds nothing to the program but a socket: both figures agree.
   std::printf("program_before_engine_peak_mb %.1f\n", dialogPeak);
-  std::printf("program_peak_mb %.1f\n", PeakMegabytes("self"));
-  std::printf("helper_peak_mb %.1f\n", PeakMegabytes(std::to_string(engine.ProcessId())));
+  std::printf("program_peak_mb %.1f\n", test::PeakMegabytes("self"));
+  std::printf("helper_peak_mb %.1f\n", test::PeakMegabytes(std::to_string(engine.ProcessId())));
   double children = 0;
-  for (pid_t child : test::ChildProcesses(engine.ProcessId())) children += PeakMegabytes(std::to_string(child));
+  for (pid_t child : test::ChildProcesses(engine.ProcessId())) children += test::PeakMegabytes(std::to_string(child));
   std::printf("engine_processes_peak_mb %.1f\n", children);
   return 0;
 }

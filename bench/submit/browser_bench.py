@@ -8,6 +8,11 @@ a virtual X display with a compositor that this script starts and stops:
                                 (goal: under 50 ms)
   peak memory                   the program, the helper, the engine's own
                                 web and network processes
+  the program's submit dialog   the same through the dialog itself: engine
+                                start to ready, the submit command to the
+                                success page's BeforeNavigate2, and the
+                                program's peak memory with the success
+                                dialog open
 
 Usage: bench/submit/browser_bench.py BUILD_DIR [RUNS]
 """
@@ -36,6 +41,7 @@ def main():
             raise SystemExit(f"missing {tool} (tools/deps.sh test installs it)")
     probe = os.path.join(build, "bench/submit/browser_probe")
     helper = os.path.join(build, "app/quellor-browser")
+    dialog_probe = os.path.join(build, "bench/submit/submit_dialog_probe")
 
     work = tempfile.mkdtemp()
     xvfb, display = start_display(work)
@@ -68,6 +74,15 @@ def main():
             for line in result.stdout.splitlines() if run > 0 else []:
                 name, value = line.split()
                 figures.setdefault(name, []).append(float(value))
+        # The submit dialog takes the redirecting root as its site root.
+        for run in range(runs + 1):
+            result = subprocess.run([dialog_probe, helper, root], env=env, capture_output=True, text=True,
+                                    timeout=120)
+            if result.returncode != 0:
+                raise SystemExit(f"submit_dialog_probe failed ({result.returncode}): {result.stdout} {result.stderr}")
+            for line in result.stdout.splitlines() if run > 0 else []:
+                name, value = line.split()
+                figures.setdefault(name, []).append(float(value))
         print(f"embedded browser, {runs} runs on loopback:")
         print(f"  dialog open to engine ready (ms):   median {statistics.median(figures['ready_ms']):7.1f}"
               f"   max {max(figures['ready_ms']):.1f}")
@@ -81,6 +96,12 @@ def main():
               f" {peak('program_before_engine_peak_mb'):.1f}, with it {peak('program_peak_mb'):.1f},"
               f" helper {peak('helper_peak_mb'):.1f},"
               f" engine's web and network processes {peak('engine_processes_peak_mb'):.1f}")
+        print("the program's submit dialog:")
+        print(f"  engine start to ready (ms):         median {statistics.median(figures['dialog_ready_ms']):7.1f}"
+              f"   max {max(figures['dialog_ready_ms']):.1f}")
+        print(f"  submit command to success (ms):     median {statistics.median(figures['dialog_press_ms']):7.1f}"
+              f"   max {max(figures['dialog_press_ms']):.1f}   (goal < 50)")
+        print(f"  program's peak memory (MB, median): {peak('dialog_program_peak_mb'):.1f}")
     finally:
         server.stdin.close()
         stop_processes(server, compositor, xvfb)

@@ -143,14 +143,21 @@ TEST_F(BrowserControlTest, NavigationsDuringANestedDialogArriveInOrder) {
   EXPECT_THAT(dialog.m_navigations, ElementsAre("first", "second"));
 }
 
-TEST_F(BrowserControlTest, CrashedEngineNeitherNavigatesNorReports) {
+TEST_F(BrowserControlTest, CrashedEngineReportsNothingAndTheNextNavigateStartsAnother) {
   CBrowserDialog dialog;
   ASSERT_TRUE(dialog.Create());
   ASSERT_TRUE(m_browser.Crash());
-  dialog.m_browser.Navigate("http://site.example/pztest/?a");
   EXPECT_FALSE(m_browser.RaiseBeforeNavigate2("http://site.example/pztest/success.html"));
-  EXPECT_THAT(m_browser.Navigations(), IsEmpty());
   EXPECT_THAT(dialog.m_navigations, IsEmpty());
+  // A retry after the crash is carried out by a fresh engine.
+  dialog.m_browser.Navigate("http://site.example/pztest/?a");
+  EXPECT_EQ(m_browser.EnginesStarted(), 2);
+  EXPECT_THAT(m_browser.Navigations(), ElementsAre("http://site.example/pztest/?a"));
+  ASSERT_TRUE(m_browser.RaiseBeforeNavigate2("http://site.example/pztest/success.html"));
+  EXPECT_THAT(dialog.m_navigations, ElementsAre("http://site.example/pztest/success.html"));
+  dialog.DestroyWindow();
+  dialog.m_browser.Navigate("http://site.example/pztest/?a");
+  EXPECT_EQ(m_browser.EnginesStarted(), 2) << "no engine for a window that is gone";
 }
 
 }  // namespace

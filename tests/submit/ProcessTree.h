@@ -32,4 +32,15 @@ inline std::vector<pid_t> ChildProcesses(pid_t parent) {
   return children;
 }
 
+// Peak resident memory of a process ("self" or a process id) in MB, from
+// VmHWM; 0 when it is gone.
+inline double PeakMegabytes(const std::string& pid) {
+  std::ifstream status("/proc/" + pid + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
 }  // namespace quellor::test
