@@ -40,13 +40,6 @@ app=$!
 pids+=($app)
 
 shoot() { import -window root "$out_dir/detector-$scenario-$1.png"; }
-# expect_exit CODE WHAT: the program ends within five seconds with CODE.
-expect_exit() {
-  wait_for 50 bash -c "! kill -0 $app" || fail "$2: the program did not end"
-  local status=0
-  wait "$app" || status=$?
-  [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1"
-}
 visible_window() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
 
 if [ "$scenario" = bad_setting ]; then

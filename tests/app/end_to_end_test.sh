@@ -64,13 +64,6 @@ start_program() {
   app=$!
   pids+=($app)
 }
-# expect_exit CODE WHAT: the program ends within five seconds with CODE.
-expect_exit() {
-  wait_for 50 bash -c "! kill -0 $app" || fail "$2: the program did not end"
-  local status=0
-  wait "$app" || status=$?
-  [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1"
-}
 
 # Windows of the program by their role: the main window by its title; the
 # others, which carry no title, by the program's class and their size.
