@@ -84,8 +84,8 @@ click() {
   read -r x y < <(origin "$1")
   xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
 }
-# shoot STEP [WINDOW]: the whole display, and the window alone on the
-# display's white background.
+# shoot STEP [WINDOW]: the whole display, and the window alone over what
+# lies behind it.
 shoot() {
   echo "$scenario: $1"
   sleep 0.3
@@ -109,7 +109,13 @@ count_pixels() {
 }
 red_pixels() { count_pixels 'r > 0.6 && g < 0.3 && b < 0.3' "$@"; }
 dark_pixels() { count_pixels 'r < 0.3 && g < 0.3 && b < 0.3' "$@"; }
-requests() { [ -f "$work/requests" ] && grep -c '^/pztest/?' "$work/requests" || echo 0; }
+# requests: how many submission requests the server has seen.
+requests() {
+  local count
+  count=$(grep -c '^/pztest/?' "$work/requests" 2>/dev/null) || true
+  echo "${count:-0}"
+}
+has_requests() { [ "$(requests)" -ge "$1" ]; }
 
 # Client pixels of the controls (the templates' dialog units by the
 # framework's rule: x * 6 / 4, y * 13 / 8; buttons take their image's size).
@@ -176,8 +182,7 @@ click "$submit" "${phone_field[@]}"
 xdotool type --delay 20 "${phone: -1}"
 click "$submit" "${submit_button[@]}"
 started=$(date +%s)
-wait_for 100 bash -c "[ \"\$(grep -c '^/pztest/?' '$work/requests' 2>/dev/null)\" -ge 1 ]" ||
-  fail "the server saw no request"
+wait_for 100 has_requests 1 || fail "the server saw no request"
 shoot submitting "$submit"
 [ "$(red_pixels submitting "$submit" "${phone_prompt[@]}")" -eq 0 ] ||
   fail "the phone prompt stays after a good phone number"
@@ -193,7 +198,7 @@ if [ "$scenario" = withheld ]; then
   shoot failure-dialog "$failure"
   [ "$(requests)" = 1 ] || fail "$(requests) requests before the retry"
   click "$failure" "${again_button[@]}"
-  wait_for 100 bash -c "[ \"\$(grep -c '^/pztest/?' '$work/requests')\" -ge 2 ]" || fail "the retry sent nothing"
+  wait_for 100 has_requests 2 || fail "the retry sent nothing"
 fi
 
 wait_for 150 result_window || fail "no success dialog"
