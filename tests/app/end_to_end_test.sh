@@ -146,6 +146,13 @@ wait_for 100 visible_with_title || fail "the main window did not appear"
 main=$(visible_with_title)
 sleep 0.3
 click "$main" "${main_start[@]}"
+# The report and the request quellor-report makes of this machine, taken
+# now, close to the program's own detection: a virtual machine's disk serial
+# can change when the machine is suspended and resumed.
+"$report_program" >"$work/report.txt" || fail "quellor-report failed"
+"$report_program" --json >"$work/report.json" || fail "quellor-report --json failed"
+"$report_program" --phone "$phone" --email "$email" >"$work/report-url" ||
+  fail "quellor-report could not build the request"
 wait_for 300 submit_window || fail "the submit dialog did not appear"
 [ -z "$(visible_with_title)" ] || fail "the main window is still shown"
 submit=$(submit_window)
@@ -153,7 +160,6 @@ shoot submit-dialog "$submit"
 
 # This machine's four lines: drawn where quellor-report finds a value, and
 # left empty where it finds none (its first four lines, "（未检测到）" for none).
-"$report_program" >"$work/report.txt" || fail "quellor-report failed"
 for line in 0 1 2 3; do
   # shellcheck disable=SC2086 # the rectangle's four numbers
   drawn=$(dark_pixels submit-dialog "$submit" ${summary_lines[$line]})
@@ -216,9 +222,6 @@ expected_requests=1
 [ "$scenario" = withheld ] && expected_requests=2
 [ "$(requests)" = "$expected_requests" ] || fail "the server saw $(requests) requests, expected $expected_requests"
 [ "$(grep '^/pztest/?' "$work/requests" | sort -u | wc -l)" = 1 ] || fail "the retry is not the identical request"
-"$report_program" --json >"$work/report.json" || fail "quellor-report --json failed"
-QUELLOR_SITE_ROOT=$root QUELLOR_SIGNING_SECRET=$secret "$report_program" --phone "$phone" --email "$email" \
-  >"$work/report-url" || fail "quellor-report could not build the request"
 python3 - "$work/requests" "$work/report.json" "$work/report-url" "$phone" "$email" <<'EOF' ||
 import json, sys, urllib.parse
 requests, report_json, report_url, phone, email = sys.argv[1:]
