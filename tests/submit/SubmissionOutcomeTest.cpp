@@ -1,6 +1,5 @@
 #include "submit/SubmissionOutcome.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -12,8 +11,8 @@
 namespace quellor {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
+// The Windows build has GoogleTest without GoogleMock: logs compare as vectors.
+using Log = std::vector<std::string>;
 using State = SubmissionOutcome::State;
 
 const std::string kRoot = "http://site.example/";
@@ -81,7 +80,7 @@ TEST_F(SubmissionOutcomeTest, SuccessUrlLiesBelowTheSiteRoot) {
 
 TEST_F(SubmissionOutcomeTest, AcceptedSubmissionNavigatesThenStartsTheTimer) {
   m_outcome.OnSubmitAccepted(kRequest);
-  EXPECT_THAT(m_ops.m_log, ElementsAre("navigate " + kRequest, "start timer"));
+  EXPECT_EQ(m_ops.m_log, (Log{"navigate " + kRequest, "start timer"}));
   EXPECT_EQ(m_outcome.GetState(), State::Waiting);
   EXPECT_EQ(m_outcome.Url(), kRequest);
 }
@@ -89,7 +88,7 @@ TEST_F(SubmissionOutcomeTest, AcceptedSubmissionNavigatesThenStartsTheTimer) {
 TEST_F(SubmissionOutcomeTest, OnlyTheFirstAcceptanceSends) {
   Submit();
   m_outcome.OnSubmitAccepted(kRequest + "7");
-  EXPECT_THAT(m_ops.m_log, IsEmpty());
+  EXPECT_EQ(m_ops.m_log, Log{});
   EXPECT_EQ(m_outcome.Url(), kRequest);
 }
 
@@ -112,7 +111,7 @@ TEST_F(SubmissionOutcomeTest, NavigationsOtherThanTheSuccessPageChangeNothing) {
   for (const std::string& url : urls) {
     m_outcome.OnNavigationStarting(url);
   }
-  EXPECT_THAT(m_ops.m_log, IsEmpty());
+  EXPECT_EQ(m_ops.m_log, Log{});
   EXPECT_EQ(m_outcome.GetState(), State::Waiting);
 }
 
@@ -122,7 +121,7 @@ TEST_F(SubmissionOutcomeTest, SuccessPageStopsTheTimerShowsTheSuccessDialogAndEn
     auto each = AnotherWaiting();
     m_ops.m_successAnswers.push_back([answer] { return answer; });
     each->OnNavigationStarting(kSuccess);
-    EXPECT_THAT(m_ops.m_log, ElementsAre("stop timer", "success dialog", "end"));
+    EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "success dialog", "end"}));
     EXPECT_EQ(each->GetState(), State::Ended);
   }
 }
@@ -136,13 +135,13 @@ TEST_F(SubmissionOutcomeTest, SuccessDialogShowsOnceWhenThePageIsReportedAgain) 
   });
   m_outcome.OnNavigationStarting(kSuccess);
   m_outcome.OnNavigationStarting(kSuccess);
-  EXPECT_THAT(m_ops.m_log, ElementsAre("stop timer", "success dialog", "end"));
+  EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "success dialog", "end"}));
 }
 
 TEST_F(SubmissionOutcomeTest, SuccessReportedInsideNavigateStartsNoTimer) {
   m_ops.m_onNavigate = [this](const std::string&) { m_outcome.OnNavigationStarting(kSuccess); };
   m_outcome.OnSubmitAccepted(kRequest);
-  EXPECT_THAT(m_ops.m_log, ElementsAre("navigate " + kRequest, "stop timer", "success dialog", "end"));
+  EXPECT_EQ(m_ops.m_log, (Log{"navigate " + kRequest, "stop timer", "success dialog", "end"}));
   EXPECT_EQ(m_outcome.GetState(), State::Ended);
 }
 
@@ -150,7 +149,7 @@ TEST_F(SubmissionOutcomeTest, TimeOutOffersTheFailureDialogAndGivingUpEnds) {
   Submit();
   FailureDialogAnswers(0);
   m_outcome.OnTimerElapsed(SubmissionOutcome::kTimerId);
-  EXPECT_THAT(m_ops.m_log, ElementsAre("stop timer", "failure dialog", "end"));
+  EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "failure dialog", "end"}));
   EXPECT_EQ(m_outcome.GetState(), State::Ended);
 }
 
@@ -160,7 +159,7 @@ TEST_F(SubmissionOutcomeTest, AnyOtherFailureDialogResultRetriesTheIdenticalUrl)
     auto each = AnotherWaiting();
     FailureDialogAnswers(answer);
     each->OnTimerElapsed(SubmissionOutcome::kTimerId);
-    EXPECT_THAT(m_ops.m_log, ElementsAre("stop timer", "failure dialog", "navigate " + kRequest, "start timer"));
+    EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "failure dialog", "navigate " + kRequest, "start timer"}));
     EXPECT_EQ(each->GetState(), State::Waiting);
   }
 }
@@ -186,7 +185,7 @@ TEST_F(SubmissionOutcomeTest, TimerElapsesOnlyMatterForTimerOneWhileWaiting) {
   EXPECT_EQ(m_outcome.GetState(), State::Editing);
   Submit();
   for (std::uintptr_t id : {0u, 2u, 1111u}) m_outcome.OnTimerElapsed(id);
-  EXPECT_THAT(m_ops.m_log, IsEmpty());
+  EXPECT_EQ(m_ops.m_log, Log{});
   EXPECT_EQ(m_outcome.GetState(), State::Waiting);
 }
 
@@ -196,7 +195,7 @@ TEST_F(SubmissionOutcomeTest, SuccessWhileTheFailureDialogIsOpenEndsWhateverTheC
     FailureDialogAnswers(choice, [&each] { each->OnNavigationStarting(kSuccess); });
     each->OnTimerElapsed(SubmissionOutcome::kTimerId);
     // No second request after the server accepted the first.
-    EXPECT_THAT(m_ops.m_log, ElementsAre("stop timer", "failure dialog", "stop timer", "success dialog", "end"))
+    EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "failure dialog", "stop timer", "success dialog", "end"}))
         << "choice " << choice;
     EXPECT_EQ(each->GetState(), State::Ended);
   }
@@ -204,7 +203,7 @@ TEST_F(SubmissionOutcomeTest, SuccessWhileTheFailureDialogIsOpenEndsWhateverTheC
 
 TEST_F(SubmissionOutcomeTest, SuccessBeforeAnySubmissionStillCounts) {
   m_outcome.OnNavigationStarting(kSuccess);
-  EXPECT_THAT(m_ops.m_log, ElementsAre("stop timer", "success dialog", "end"));
+  EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "success dialog", "end"}));
 }
 
 TEST_F(SubmissionOutcomeTest, CloseEndsOnceInEveryState) {

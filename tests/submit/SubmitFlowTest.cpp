@@ -59,6 +59,8 @@ class SubmitFlowTest : public KitTest {
     Press(Item(field));
     Headless().TypeText(m_dialog, text);
   }
+  // Types `phone` and `email` after what the fields already hold, then
+  // presses the submit button.
   void PressSubmit(std::string_view phone, std::string_view email) {
     Type(IDC_PHONE, phone);
     Type(IDC_EMAIL, email);
