@@ -314,6 +314,35 @@ TEST(MemoryProbe, SourcesInOrder) {
   EXPECT_EQ(modules[1].Tag, "Physical Memory 10");
 }
 
+// Present pages that fill more than all blocks but one make every block
+// online without reading its state (memory8 has none here, so it counts only
+// then); anything less, or text that is no count, leaves the states to read.
+TEST(MemoryProbe, PresentPagesSpareReadingEveryBlock) {
+  struct Row {
+    const char* zoneinfo;  // nullptr: no proc/zoneinfo
+    std::uint64_t blocks;
+  };
+  const std::vector<Row> rows = {
+      {nullptr, 2},
+      {"Node 0, zone   Normal\n  pages free     1\n        present  65536\n", 2},
+      {"Node 0, zone    DMA32\n        present  32768\nNode 0, zone   Normal\n        present  32769\n", 3},
+      {"        present  18446744073709551615\n        present  18446744073709551615\n", 2},
+      {"        present  4503599627370496\n", 2},  // 2^52 pages of 4 KiB: no byte count
+      {"        present  65537 pages\n", 2},
+  };
+  for (const Row& row : rows) {
+    TempTree tree;
+    tree.Write("sys/devices/system/memory/block_size_bytes", "8000000\n");
+    tree.Write("sys/devices/system/memory/memory0/online", "1\n");
+    tree.Write("sys/devices/system/memory/memory7/online", "1\n");
+    std::filesystem::create_directories(tree.Root() / "sys/devices/system/memory/memory8");
+    if (row.zoneinfo) tree.Write("proc/zoneinfo", row.zoneinfo);
+    const auto modules = ProbeMemoryModules(tree.Root());
+    ASSERT_EQ(modules.size(), 1u) << (row.zoneinfo ? row.zoneinfo : "none");
+    EXPECT_EQ(modules[0].CapacityBytes, row.blocks * 134217728ULL) << (row.zoneinfo ? row.zoneinfo : "none");
+  }
+}
+
 TEST(NetProbe, ChoosesFirstPhysicalEthernetElseFirstNonLoopback) {
   TempTree tree;
   auto add = [&](const std::string& name, const char* index, const char* type, const char* address, bool device) {
