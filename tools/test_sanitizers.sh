@@ -8,9 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-unit_tests=(submit_tests detect_tests app_tests reference_server_tests platform_tests
-            drawing_tests kit_tests res_tests)
-tools/sanitize_build.sh "${unit_tests[@]}" fuzzers
+# Every test program: a program left unbuilt here would fail as not built.
+tools/sanitize_build.sh test_programs fuzzers
 export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizers/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E 'x11|gallery'
