@@ -87,8 +87,8 @@ using Bytes = unsigned char __attribute__((vector_size(16)));
 using Words = std::uint64_t __attribute__((vector_size(16)));
 constexpr size_t kStride = 4 * sizeof(Bytes);
 
-// Whether any of data[0, kStride) is a line feed before something else than
-// a tab; reads data[kStride] too.
+// Whether any of data[0, kStride) is a line feed followed by anything other
+// than a tab; reads data[kStride] too.
 bool AnyLineFeedBeforeNoTab(const char* data) {
   Bytes hits = {};
   for (size_t i = 0; i < kStride; i += sizeof(Bytes)) {
