@@ -404,6 +404,12 @@ TEST(UdevHardwareDatabase, GlobsMatchAsFnmatchDoes) {
       {"pci:v0000*d0000[!0-9]A49*", "pci:v00008086d00009A49", false},
       {"*[[:digit:]]", "abc7", true},
       {"*[[:nope:]]", "abc7", false},
+      // glibc reads the members in order and stops at the first that
+      // matches, so an unknown class after it is never looked at.
+      {"*[7c[:nope:]]\\*", "abc7*", true},
+      {"[c[:nope:]7]", "7", false},
+      {"[!7[:nope:]]", "7", false},
+      {"[!7[:nope:]]", "a", false},
       {"a\\*", "a*", true},
       {"a\\*", "ab", false},
       {"a\\", "a\\", false},  // a trailing backslash matches nothing
