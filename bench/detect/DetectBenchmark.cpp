@@ -33,28 +33,35 @@ void BM_RunDetectionFixtureAmdHybridLaptop(benchmark::State& state) {
 BENCHMARK(BM_RunDetectionFixtureAmdHybridLaptop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // One adapter's names from the system's pci.ids, opening and mapping the
-// database each time as a run does. Goal: under 50 us per adapter. Intel's
-// block is the largest (over a quarter of the file), NVIDIA's and AMD's
-// come next; the devices are those of common graphics cards.
+// database each time as a run does for its first adapter (the machine's root
+// is opened once per run). Goal: under 50 us per adapter. Intel's block is
+// the largest (over a quarter of the file), NVIDIA's and AMD's come next; the
+// devices are those of common graphics cards. 9a49 lies near the end of
+// Intel's block, so most of the block is read to tell that no other
+// vendor's line comes before it.
 void PciIdLookup(benchmark::State& state, std::uint16_t vendor, std::uint16_t device) {
+  const MachineRoot root("/");
   for (auto _ : state) {
-    PciIdDatabase database(MachineRoot("/") / "usr/share/misc/pci.ids");
+    PciIdDatabase database(root / "usr/share/misc/pci.ids");
     benchmark::DoNotOptimize(database.Lookup(vendor, device));
   }
 }
-BENCHMARK_CAPTURE(PciIdLookup, Intel_9a49, 0x8086, 0x9a49)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(PciIdLookup, Intel_0046, 0x8086, 0x0046)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(PciIdLookup, Nvidia_2504, 0x10de, 0x2504)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(PciIdLookup, Amd_73bf, 0x1002, 0x73bf)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(PciIdLookup, Virtio_1050, 0x1af4, 0x1050)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The lookup alone, the database mapped once.
+// The lookup alone, the database mapped once: what each further adapter of
+// a run costs.
 void PciIdLookupMapped(benchmark::State& state, std::uint16_t vendor, std::uint16_t device) {
   PciIdDatabase database(MachineRoot("/") / "usr/share/misc/pci.ids");
   for (auto _ : state) benchmark::DoNotOptimize(database.Lookup(vendor, device));
 }
-BENCHMARK_CAPTURE(PciIdLookupMapped, Intel_9a49, 0x8086, 0x9a49)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(PciIdLookupMapped, Nvidia_2504, 0x10de, 0x2504)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+#define QUELLOR_PCI_ID_CASES(function)                                                                    \
+  BENCHMARK_CAPTURE(function, Intel_9a49, 0x8086, 0x9a49)->Unit(benchmark::kMicrosecond)->UseRealTime();  \
+  BENCHMARK_CAPTURE(function, Intel_0046, 0x8086, 0x0046)->Unit(benchmark::kMicrosecond)->UseRealTime();  \
+  BENCHMARK_CAPTURE(function, Nvidia_2504, 0x10de, 0x2504)->Unit(benchmark::kMicrosecond)->UseRealTime(); \
+  BENCHMARK_CAPTURE(function, Amd_73bf, 0x1002, 0x73bf)->Unit(benchmark::kMicrosecond)->UseRealTime();    \
+  BENCHMARK_CAPTURE(function, Virtio_1050, 0x1af4, 0x1050)->Unit(benchmark::kMicrosecond)->UseRealTime()
+QUELLOR_PCI_ID_CASES(PciIdLookup);
+QUELLOR_PCI_ID_CASES(PciIdLookupMapped);
 
 }  // namespace
 }  // namespace quellor

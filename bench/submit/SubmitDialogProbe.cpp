@@ -36,7 +36,6 @@ struct Observations {
   bool isReady = false;
   bool reachedSuccess = false;
   bool lost = false;
-  pid_t helper = -1;
 };
 
 // The helper engine, with the events it reports to the control noted on the
@@ -44,9 +43,7 @@ struct Observations {
 class CObservedEngine : public IBrowserEngine, private IBrowserEvents {
  public:
   CObservedEngine(IBrowserEvents& control, const std::string& helper, Observations& seen)
-      : m_control(control), m_seen(seen), m_engine(*this, helper) {
-    m_seen.helper = m_engine.ProcessId();
-  }
+      : m_control(control), m_seen(seen), m_engine(*this, helper) {}
   void Navigate(const std::string& url) override { m_engine.Navigate(url); }
 
  private:

@@ -16,6 +16,12 @@ namespace {
 constexpr int kMaximumLinks = 40;
 constexpr int kAlwaysFlags = O_CLOEXEC | O_NOCTTY;
 
+// openat2 refuses O_PATH with any flag beyond O_DIRECTORY, O_NOFOLLOW and
+// O_CLOEXEC (EINVAL), and O_NOCTTY means nothing to a path descriptor.
+std::uint64_t KernelOpenFlags(int flags) {
+  return static_cast<std::uint64_t>((flags & O_PATH) ? flags | O_CLOEXEC : flags | kAlwaysFlags);
+}
+
 std::string_view WithoutLeadingSlashes(std::string_view path) {
   while (path.starts_with('/')) path.remove_prefix(1);
   return path;
@@ -97,7 +103,7 @@ int OpenInRootWithKernel(int rootFd, std::string_view relative, int flags) {
   relative = WithoutLeadingSlashes(relative);
   const std::string path = relative.empty() ? std::string(".") : std::string(relative);
   open_how how{};
-  how.flags = static_cast<std::uint64_t>(flags | kAlwaysFlags);
+  how.flags = KernelOpenFlags(flags);
   how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS;
   // EAGAIN means a rename raced with a ".." step; the kernel asks for a retry.
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -165,7 +171,7 @@ int OpenBelowWithoutLinks(int directoryFd, std::string_view relative, int flags)
   const std::string path(relative);
   if (KernelResolvesInRoot()) {
     open_how how{};
-    how.flags = static_cast<std::uint64_t>(flags | kAlwaysFlags);
+    how.flags = KernelOpenFlags(flags);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     const long fd = ::syscall(SYS_openat2, directoryFd, path.c_str(), &how, sizeof how);
     if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);

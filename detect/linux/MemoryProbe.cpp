@@ -65,19 +65,52 @@ bool IsBlockOnline(int directoryFd, const std::string& name) {
   return count >= 1 && text[0] == '1' && (count == 1 || text[1] == '\n');
 }
 
+// Whether every one of `blocks` memory blocks of blockSize bytes is online,
+// shown without reading each block's state: the pages that proc/zoneinfo
+// counts as present lie in online blocks only, so when they fill more than
+// all blocks but one, no block is offline. Pages are counted at 4 KiB, the
+// smallest page size, so a machine with larger pages at worst fails the test.
+bool PresentPagesFillEveryBlock(const MachineRoot& root, std::uint64_t blocks, std::uint64_t blockSize) {
+  const std::optional<std::string> text = ReadFileText(root / "proc/zoneinfo");
+  if (!text) return false;
+  std::uint64_t pages = 0;
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    const std::string_view line = TrimBlanks(NextLine(rest));
+    if (!line.starts_with("present ")) continue;
+    const std::optional<std::uint64_t> count = ParseUnsigned(line.substr(8));
+    if (!count || __builtin_add_overflow(pages, *count, &pages)) return false;
+  }
+  constexpr std::uint64_t kSmallestPageSize = 4096;
+  std::uint64_t present = 0, allButOne = 0;
+  if (__builtin_mul_overflow(pages, kSmallestPageSize, &present) ||
+      __builtin_mul_overflow(blocks - 1, blockSize, &allButOne)) {
+    return false;
+  }
+  return present > allButOne;
+}
+
 std::vector<MemoryModuleFacts> FromMemoryBlocks(const MachineRoot& root) {
   // Documentation/admin-guide/mm/memory-hotplug.rst: block_size_bytes is hex.
   const MachinePath directory = root / "sys/devices/system/memory";
   const auto blockSize = ReadUnsignedAttribute(directory / "block_size_bytes", 16);
   if (!blockSize || *blockSize == 0) return {};
-  const int directoryFd = directory.Open(O_RDONLY | O_DIRECTORY);
-  if (directoryFd < 0) return {};
+  std::vector<std::string> blocks = ListDirectory(directory);
+  std::erase_if(blocks, [](const std::string& name) {
+    return !name.starts_with("memory") || !ParseUnsigned(std::string_view(name).substr(6));
+  });
+  if (blocks.empty()) return {};
   std::uint64_t online = 0;
-  for (const std::string& name : ListDirectory(directory)) {
-    if (!name.starts_with("memory") || !ParseUnsigned(std::string_view(name).substr(6))) continue;
-    if (IsBlockOnline(directoryFd, name)) ++online;
+  if (PresentPagesFillEveryBlock(root, blocks.size(), *blockSize)) {
+    online = blocks.size();
+  } else {
+    const int directoryFd = directory.Open(O_RDONLY | O_DIRECTORY);
+    if (directoryFd < 0) return {};
+    for (const std::string& name : blocks) {
+      if (IsBlockOnline(directoryFd, name)) ++online;
+    }
+    ::close(directoryFd);
   }
-  ::close(directoryFd);
   std::uint64_t total = 0;
   if (online == 0 || __builtin_mul_overflow(online, *blockSize, &total)) return {};
   return {{TagOf(0), total}};

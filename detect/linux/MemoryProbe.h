@@ -20,7 +20,9 @@ struct MemoryModuleFacts {
 // 2. SMBIOS memory device structures (type 17) in sys/firmware/dmi/entries,
 //    readable by root only;
 // 3. one module "Physical Memory 0" holding the installed memory: online
-//    blocks of sys/devices/system/memory times block_size_bytes;
+//    blocks of sys/devices/system/memory times block_size_bytes (every block
+//    counts as online without reading its state where proc/zoneinfo's
+//    present pages prove it);
 // 4. on a kernel without memory hotplug (no memory blocks), one module
 //    "Physical Memory 0" of proc/meminfo's MemTotal. That total lacks what
 //    firmware and kernel reserved, so it reads a few percent below the

@@ -78,34 +78,43 @@ size_t LineStartFrom(std::string_view text, size_t position, size_t end) {
   return NextLineStart(text, position, end);
 }
 
-// Sixteen bytes at a time: vendor blocks run to hundreds of kilobytes
-// (Intel's), so the line feeds that start a top-level line are looked for in
-// vectors. hits(q) says, for each i, whether data[q + i] is a line feed and
-// data[q + i + 1] starts a top-level line.
+// Where a top-level line may start: a line feed not followed by a tab. Inside
+// a vendor's block every line starts with one, so these are rare, and 64
+// bytes are tested at a time: vendor blocks run to hundreds of kilobytes
+// (Intel's), and a lookup may have to cross most of one. The vectors are the
+// compiler's own, so this needs no particular processor.
 using Bytes = unsigned char __attribute__((vector_size(16)));
+using Words = std::uint64_t __attribute__((vector_size(16)));
+constexpr size_t kStride = 4 * sizeof(Bytes);
 
-bool AnyTopLevelLineAfter(const char* data) {
-  Bytes here, next;
-  std::memcpy(&here, data, sizeof here);
-  std::memcpy(&next, data + 1, sizeof next);
-  const auto hits = (here == '\n') & (next != '\t') & (next != '#') & (next != '\n') & (next != '\r');
-  std::uint64_t words[2];
-  std::memcpy(words, &hits, sizeof words);
+// Whether any of data[0, kStride) is a line feed followed by anything other
+// than a tab; reads data[kStride] too.
+bool AnyLineFeedBeforeNoTab(const char* data) {
+  Bytes hits = {};
+  for (size_t i = 0; i < kStride; i += sizeof(Bytes)) {
+    Bytes here, next;
+    std::memcpy(&here, data + i, sizeof here);
+    std::memcpy(&next, data + i + 1, sizeof next);
+    hits |= (here == '\n') & (next != '\t');
+  }
+  const Words words = reinterpret_cast<Words>(hits);
   return (words[0] | words[1]) != 0;
 }
 
 bool TopLevelLineAfter(const char* data, size_t q) { return data[q] == '\n' && StartsTopLevelLine(data[q + 1]); }
 
-// The first top-level line that starts in [from, end), from a line start;
-// else end.
+bool IsLineStart(std::string_view text, size_t position) { return position == 0 || text[position - 1] == '\n'; }
+
+// The first top-level line that starts in [from, end); else end.
 size_t FindTopLevelLine(std::string_view text, size_t from, size_t end) {
   if (from >= end) return end;
-  if (StartsTopLevelLine(text[from])) return from;
+  if (IsLineStart(text, from) && StartsTopLevelLine(text[from])) return from;
   const char* data = text.data();
+  // A line feed at q in [from, end - 1) starts a line at q + 1 in (from, end).
   size_t q = from;
-  for (; q + sizeof(Bytes) + 1 <= end; q += sizeof(Bytes)) {
-    if (!AnyTopLevelLineAfter(data + q)) continue;
-    for (size_t i = q; i < q + sizeof(Bytes); ++i) {
+  for (; q + kStride + 1 <= end; q += kStride) {
+    if (!AnyLineFeedBeforeNoTab(data + q)) continue;
+    for (size_t i = q; i < q + kStride; ++i) {
       if (TopLevelLineAfter(data, i)) return i + 1;
     }
   }
@@ -115,16 +124,14 @@ size_t FindTopLevelLine(std::string_view text, size_t from, size_t end) {
   return end;
 }
 
-// The last top-level line that starts in [low, position], where low is a
-// line start; else npos.
+// The last top-level line that starts in [low, position]; else npos.
 size_t FindTopLevelLineBefore(std::string_view text, size_t low, size_t position) {
   const char* data = text.data();
   // A line feed at i in [low, position) starts a line at i + 1 in (low, position].
   size_t q = position;
-  while (q - low >= sizeof(Bytes)) {
-    const size_t block = q - sizeof(Bytes);
-    const bool readable = block + sizeof(Bytes) + 1 <= text.size();
-    if (!readable || AnyTopLevelLineAfter(data + block)) {
+  while (q - low >= kStride) {
+    const size_t block = q - kStride;
+    if (block + kStride + 1 > text.size() || AnyLineFeedBeforeNoTab(data + block)) {
       for (size_t i = q; i-- > block;) {
         if (i + 1 < text.size() && TopLevelLineAfter(data, i)) return i + 1;
       }
@@ -135,16 +142,16 @@ size_t FindTopLevelLineBefore(std::string_view text, size_t low, size_t position
     --q;
     if (q + 1 < text.size() && TopLevelLineAfter(data, q)) return q + 1;
   }
-  if (low < text.size() && StartsTopLevelLine(text[low])) return low;
+  if (low < text.size() && IsLineStart(text, low) && StartsTopLevelLine(text[low])) return low;
   return std::string_view::npos;
 }
 
-// The first device line ("\tdddd  ") that starts in [from, end), from a line
-// start; else end. Only subsystem lines and comments lie between two device
-// lines, a few at most.
-size_t FindDeviceLine(std::string_view text, size_t from, size_t end) {
+// The first device line ("\tdddd  ") or top-level line that starts in
+// [from, end), from a line start; else end. Only subsystem lines and
+// comments lie between two device lines, a few at most.
+size_t FindDeviceOrTopLevelLine(std::string_view text, size_t from, size_t end) {
   for (size_t line = from; line < end; line = NextLineStart(text, line, end)) {
-    if (text[line] == '\t' && IdAt(text, line + 1)) return line;
+    if (StartsTopLevelLine(text[line]) || (text[line] == '\t' && IdAt(text, line + 1))) return line;
   }
   return end;
 }
@@ -159,29 +166,17 @@ std::string NameAfterId(std::string_view text, size_t nameStart) {
   return std::string(text.substr(start, std::min(end - start, kMaximumNameLength)));
 }
 
-// The device line of `device` in a vendor's block [begin, end), by
-// bisection: from each probe, on to the next device line.
-std::optional<size_t> FindDeviceLineIn(std::string_view text, size_t begin, size_t end, std::uint16_t device) {
-  // The line sought, if there, starts in [low, high); low is a line start.
-  size_t low = begin, high = end;
-  while (low < high) {
-    const size_t middle = low + (high - low) / 2;
-    const size_t line = FindDeviceLine(text, LineStartFrom(text, middle, high), high);
-    const std::optional<std::uint16_t> id = line < high ? IdAt(text, line + 1) : std::nullopt;
-    if (id && *id == device) return line;
-    if (id && *id < device) {
-      low = NextLineStart(text, line, high);
-    } else {
-      high = middle;  // nothing from middle on, or only larger ids
-    }
-  }
-  return std::nullopt;
-}
+// Where the vendor search left a vendor's block.
+struct VendorBlock {
+  size_t Line;   // the vendor line
+  size_t Clean;  // no top-level line starts in (Line, Clean)
+  size_t Bound;  // the block ends at or before Bound
+};
 
 // The vendor line of `vendor` by bisection: from each probe, back to the
 // nearest top-level line (inside a large block, that is its own vendor line,
 // so a probe that lands in the block sought finds it at once).
-std::optional<size_t> FindVendorLine(std::string_view text, std::uint16_t vendor) {
+std::optional<VendorBlock> FindVendorBlock(std::string_view text, std::uint16_t vendor) {
   // The line sought, if there, starts in [low, high); low is a line start.
   size_t low = 0, high = text.size();
   while (low < high) {
@@ -192,7 +187,7 @@ std::optional<size_t> FindVendorLine(std::string_view text, std::uint16_t vendor
       continue;
     }
     const std::optional<std::uint16_t> id = IdAt(text, line);
-    if (id && *id == vendor) return line;
+    if (id && *id == vendor) return VendorBlock{line, std::min(middle + 1, text.size()), high};
     if (id && *id < vendor) {
       low = NextLineStart(text, std::max(line, middle), high);
     } else {
@@ -202,18 +197,50 @@ std::optional<size_t> FindVendorLine(std::string_view text, std::uint16_t vendor
   return std::nullopt;
 }
 
+// The device line of `device` in a vendor's block, by bisection: from each
+// probe, on to the next device line. Where the block ends is not looked for
+// beforehand (Intel's runs to a quarter of the file); a device line with an
+// id not above the one sought counts only once no top-level line is found
+// between the block's known part and it, and the first one found there ends
+// the block.
+std::optional<size_t> FindDeviceLineIn(std::string_view text, const VendorBlock& block, std::uint16_t device) {
+  const size_t begin = NextLineStart(text, block.Line, text.size());
+  // The line sought, if there, starts in [low, high); low is a line start.
+  size_t low = begin, high = block.Bound;
+  // [begin, clean) lies in the block.
+  size_t clean = std::max(begin, block.Clean);
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    const size_t line = FindDeviceOrTopLevelLine(text, LineStartFrom(text, middle, high), high);
+    const std::optional<std::uint16_t> id = line < high && text[line] == '\t' ? IdAt(text, line + 1) : std::nullopt;
+    if (!id || *id > device) {
+      high = middle;  // nothing from middle on, a later block, or only larger ids
+      continue;
+    }
+    if (line >= clean) {
+      const size_t blockEnd = FindTopLevelLine(text, clean, line);
+      if (blockEnd < line) {
+        high = clean = blockEnd;
+        continue;
+      }
+      clean = line;
+    }
+    if (*id == device) return line;
+    low = NextLineStart(text, line, high);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PciIdDatabase::Names> PciIdDatabase::LookupInText(std::string_view text, std::uint16_t vendor,
                                                                 std::uint16_t device) {
-  const std::optional<size_t> vendorLine = FindVendorLine(text, vendor);
-  if (!vendorLine) return std::nullopt;
+  const std::optional<VendorBlock> block = FindVendorBlock(text, vendor);
+  if (!block) return std::nullopt;
 
   Names names;
-  names.Vendor = NameAfterId(text, *vendorLine + 4);
-  const size_t blockStart = NextLineStart(text, *vendorLine, text.size());
-  const size_t blockEnd = FindTopLevelLine(text, blockStart, text.size());
-  if (const std::optional<size_t> line = FindDeviceLineIn(text, blockStart, blockEnd, device)) {
+  names.Vendor = NameAfterId(text, block->Line + 4);
+  if (const std::optional<size_t> line = FindDeviceLineIn(text, *block, device)) {
     names.Device = NameAfterId(text, *line + 5);
   }
   return names;

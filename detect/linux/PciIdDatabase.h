@@ -15,7 +15,9 @@ namespace quellor {
 // The file is large (over a megabyte) and a run needs a name or two, so it is
 // mapped, not read, on the first lookup, and a lookup touches a few dozen
 // lines of it: vendors and the devices of a vendor are sorted by id, so both
-// are found by bisection. A file larger than kMaximumSize counts as missing.
+// are found by bisection. The lines between a vendor line and the
+// device line found are all read, to be sure that no other vendor's block
+// starts between them. A file larger than kMaximumSize counts as missing.
 class PciIdDatabase {
  public:
   explicit PciIdDatabase(MachinePath path) : m_path(std::move(path)) {}

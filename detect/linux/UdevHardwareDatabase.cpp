@@ -74,7 +74,8 @@ size_t ClassNameEnd(std::string_view pattern, size_t open) {
 
 // Matches one pattern element at `p` (not "*") against c. Sets `next` to the
 // element's end. A "[" without its "]" stands for itself; a trailing
-// backslash and an unknown class name ("[[:nope:]]") match nothing.
+// backslash and an unknown class name ("[[:nope:]]") that no earlier member
+// of its bracket outmatched match nothing.
 bool MatchElement(std::string_view pattern, size_t p, char c, size_t& next) {
   const char first = pattern[p];
   if (first == '?') {
@@ -98,7 +99,9 @@ bool MatchElement(std::string_view pattern, size_t p, char c, size_t& next) {
     firstMember = false;
     if (const size_t end = ClassNameEnd(pattern, i); end != std::string_view::npos) {
       const std::string_view name = pattern.substr(i + 2, end - i - 2);
-      if (!IsClassName(name)) return false;
+      // glibc stops at the first member that matches; an unknown class it
+      // reaches before one matches nothing at all.
+      if (!IsClassName(name) && !matched) return false;
       matched |= InClass(name, static_cast<unsigned char>(c));
       i = end + 2;
       continue;

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace quellor {
@@ -89,6 +90,31 @@ TEST(MachineRoot, ResolvesEveryPathInsideTheRoot) {
   EXPECT_TRUE(root.EntryExists("linked/secret"));
   EXPECT_FALSE(root.EntryExists("escape-dir/secret"));
   EXPECT_FALSE(root.EntryExists("missing"));
+}
+
+// Path descriptors (the directories that EntryExists and LinkText look
+// into) through the kernel's resolution, and opens below a directory that
+// follow no link: openat2 refuses O_PATH with O_NOCTTY, so the kernel's way
+// was never taken.
+TEST(MachineRoot, KernelOpensPathDescriptorsInsideTheRoot) {
+  TempTree tree;
+  tree.Write("etc/secret", "INSIDE");
+  tree.Link("linked", "/etc");
+  const int rootFd = ::open(tree.Root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(rootFd, 0);
+  errno = 0;
+  const int directoryFd = OpenInRootWithKernel(rootFd, "linked", O_PATH | O_DIRECTORY);
+  if (directoryFd < 0 && errno == ENOSYS) {
+    ::close(rootFd);
+    GTEST_SKIP() << "a kernel without openat2";
+  }
+  ASSERT_GE(directoryFd, 0) << std::strerror(errno);
+  EXPECT_EQ(ReadThrough(::openat(directoryFd, "secret", O_RDONLY | O_CLOEXEC)), "INSIDE");
+  ::close(directoryFd);
+  EXPECT_EQ(ReadThrough(OpenBelowWithoutLinks(rootFd, "etc/secret", O_RDONLY)), "INSIDE");
+  EXPECT_LT(OpenBelowWithoutLinks(rootFd, "linked/secret", O_RDONLY), 0);
+  EXPECT_LT(OpenBelowWithoutLinks(rootFd, "../secret", O_RDONLY), 0);
+  ::close(rootFd);
 }
 
 TEST(MachineRoot, MissingRootOpensNothing) {

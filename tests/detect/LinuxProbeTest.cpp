@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 namespace quellor {
 namespace {
 
@@ -195,31 +197,52 @@ TEST(PciIdDatabase, FindsDevicesInSystemDatabase) {
   EXPECT_EQ(database.Lookup(0x10de, 0x1050)->Device, "GF119M [GeForce GT 520M]");
   EXPECT_EQ(database.Lookup(0x8086, 0x1050)->Device, "82562EZ 10/100 Ethernet Controller");
 
-  // Every vendor and every seventh device, found by bisection, against a
-  // plain reading of the file line by line.
+  // Every vendor and every device, found by bisection, against a plain
+  // reading of the file line by line; and under each vendor the ids of the
+  // next vendor's devices that it lacks itself, which a search that runs
+  // past the end of a block would take.
   const std::string text = *ReadFileText(MachineRoot("/") / "usr/share/misc/pci.ids", 1 << 24);
-  std::string_view rest = text;
-  std::optional<std::uint16_t> vendor;
-  size_t devices = 0;
+  struct Vendor {
+    std::uint16_t Id;
+    std::string Name;
+    std::map<std::uint16_t, std::string> Devices;
+  };
+  std::vector<Vendor> vendors;
   auto idOf = [](std::string_view line) {
     return static_cast<std::uint16_t>(std::stoi(std::string(line.substr(0, 4)), nullptr, 16));
   };
+  bool inVendors = true;
+  std::string_view rest = text;
   while (!rest.empty()) {
     const std::string_view line = NextLine(rest);
+    if (line.starts_with("C ")) inVendors = false;  // the device classes follow the vendors
+    if (!inVendors) continue;
     if (line.size() > 6 && line.substr(4, 2) == "  " && line.find_first_not_of("0123456789abcdef") == 4) {
-      vendor = idOf(line);
-      const auto names = PciIdDatabase::LookupInText(text, *vendor, 0xfffe);
-      ASSERT_TRUE(names) << line;
-      EXPECT_EQ(names->Vendor, TrimBlanks(line.substr(6))) << line;
-    } else if (line.starts_with("C ")) {
-      vendor.reset();  // the device classes follow the vendors
-    } else if (vendor && line.size() > 7 && line[0] == '\t' && line[1] != '\t' && ++devices % 7 == 0) {
-      const auto names = PciIdDatabase::LookupInText(text, *vendor, idOf(line.substr(1)));
-      ASSERT_TRUE(names) << line;
-      EXPECT_EQ(names->Device, TrimBlanks(line.substr(7))) << line;
+      vendors.push_back({idOf(line), std::string(TrimBlanks(line.substr(6))), {}});
+    } else if (!vendors.empty() && line.size() > 7 && line[0] == '\t' && line[1] != '\t') {
+      vendors.back().Devices[idOf(line.substr(1))] = std::string(TrimBlanks(line.substr(7)));
     }
   }
+  size_t devices = 0, borrowed = 0;
+  for (size_t v = 0; v < vendors.size(); ++v) {
+    const Vendor& vendor = vendors[v];
+    std::map<std::uint16_t, std::string> cases = vendor.Devices;
+    cases.emplace(0xfffe, "");  // mostly absent
+    if (v + 1 < vendors.size()) {
+      for (const auto& [id, name] : vendors[v + 1].Devices) borrowed += cases.emplace(id, "").second;
+    }
+    for (const auto& [id, name] : cases) {
+      const auto names = PciIdDatabase::LookupInText(text, vendor.Id, id);
+      ASSERT_TRUE(names) << std::hex << vendor.Id;
+      ASSERT_EQ(names->Vendor, vendor.Name) << std::hex << vendor.Id;
+      const auto device = vendor.Devices.find(id);
+      ASSERT_EQ(names->Device, device == vendor.Devices.end() ? "" : device->second)
+          << std::hex << vendor.Id << ":" << id;
+    }
+    devices += vendor.Devices.size();
+  }
   EXPECT_GT(devices, 10000u);
+  EXPECT_GT(borrowed, 10000u);
 }
 
 // ---- Source order on small trees ----
@@ -291,6 +314,35 @@ TEST(MemoryProbe, SourcesInOrder) {
   EXPECT_EQ(modules[1].Tag, "Physical Memory 10");
 }
 
+// Present pages that fill more than all blocks but one make every block
+// online without reading its state (memory8 has none here, so it counts only
+// then); anything less, or text that is no count, leaves the states to read.
+TEST(MemoryProbe, PresentPagesSpareReadingEveryBlock) {
+  struct Row {
+    const char* zoneinfo;  // nullptr: no proc/zoneinfo
+    std::uint64_t blocks;
+  };
+  const std::vector<Row> rows = {
+      {nullptr, 2},
+      {"Node 0, zone   Normal\n  pages free     1\n        present  65536\n", 2},
+      {"Node 0, zone    DMA32\n        present  32768\nNode 0, zone   Normal\n        present  32769\n", 3},
+      {"        present  18446744073709551615\n        present  18446744073709551615\n", 2},
+      {"        present  4503599627370496\n", 2},  // 2^52 pages of 4 KiB: no byte count
+      {"        present  65537 pages\n", 2},
+  };
+  for (const Row& row : rows) {
+    TempTree tree;
+    tree.Write("sys/devices/system/memory/block_size_bytes", "8000000\n");
+    tree.Write("sys/devices/system/memory/memory0/online", "1\n");
+    tree.Write("sys/devices/system/memory/memory7/online", "1\n");
+    std::filesystem::create_directories(tree.Root() / "sys/devices/system/memory/memory8");
+    if (row.zoneinfo) tree.Write("proc/zoneinfo", row.zoneinfo);
+    const auto modules = ProbeMemoryModules(tree.Root());
+    ASSERT_EQ(modules.size(), 1u) << (row.zoneinfo ? row.zoneinfo : "none");
+    EXPECT_EQ(modules[0].CapacityBytes, row.blocks * 134217728ULL) << (row.zoneinfo ? row.zoneinfo : "none");
+  }
+}
+
 TEST(NetProbe, ChoosesFirstPhysicalEthernetElseFirstNonLoopback) {
   TempTree tree;
   auto add = [&](const std::string& name, const char* index, const char* type, const char* address, bool device) {
@@ -352,6 +404,12 @@ TEST(UdevHardwareDatabase, GlobsMatchAsFnmatchDoes) {
       {"pci:v0000*d0000[!0-9]A49*", "pci:v00008086d00009A49", false},
       {"*[[:digit:]]", "abc7", true},
       {"*[[:nope:]]", "abc7", false},
+      // glibc reads the members in order and stops at the first that
+      // matches, so an unknown class after it is never looked at.
+      {"*[7c[:nope:]]\\*", "abc7*", true},
+      {"[c[:nope:]7]", "7", false},
+      {"[!7[:nope:]]", "7", false},
+      {"[!7[:nope:]]", "a", false},
       {"a\\*", "a*", true},
       {"a\\*", "ab", false},
       {"a\\", "a\\", false},  // a trailing backslash matches nothing
