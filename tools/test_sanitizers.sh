@@ -12,9 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Every test program: a program left unbuilt here would fail as not built.
-# The program itself and the reference server's tests are programs of their
-# own beside the test programs.
-tools/sanitize_build.sh test_programs quellor-detector reference_server_tests fuzzers
+# The program itself stands beside them (its process test runs it).
+tools/sanitize_build.sh test_programs quellor-detector fuzzers
 export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizers/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E 'x11|gallery|package|e2e'
