@@ -82,8 +82,8 @@ std::span<const CommandEntry> CBgDlg::GetCommandTable() const {
   return kCommands;
 }
 
-// The button is disabled and never drawn, so no click reaches this; the
-// command stays bound all the same, as the site button's.
+// The site button is disabled and never drawn, so no click reaches this;
+// its command is bound all the same.
 void CBgDlg::OnSiteClicked() { OpenSiteRoot(m_settings.m_strSiteRoot); }
 
 // Ends the modal loop with IDCANCEL; the application object then ends the
