@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FdWatch.h"
 #include "platform/Messages.h"
 
 #include <cairo.h>
@@ -45,8 +46,9 @@ class ITopLevelBackend {
 };
 
 // What a backend gives the window system: native top-levels, a clock, a way
-// to wait, and the few modal services of the desktop.
-class IPlatformBackend {
+// to wait, file descriptors watched while it waits, and the few services of
+// the desktop.
+class IPlatformBackend : public IFdWatchService {
  public:
   virtual ~IPlatformBackend() = default;
 
@@ -64,6 +66,10 @@ class IPlatformBackend {
   virtual bool RunLoopUntil(const std::function<bool()>& done) = 0;
   virtual CRect GetWorkArea() const = 0;
   virtual int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) = 0;
+  // Hands an absolute URI to the desktop's default handler for its scheme
+  // (a web address to the user's default browser) and returns at once.
+  // Failures are silent: no handler, a failed launch.
+  virtual void OpenUri(std::string_view uri) = 0;
 };
 
 }  // namespace quellor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DialogTemplate.h"
+#include "platform/EventSink.h"
 #include "platform/Wnd.h"
 
 #include <span>
@@ -75,12 +76,17 @@ class CDialog : public CWnd {
   // The dialog's command table. A derived class returns its own rows (a
   // static array); the first row whose id and code match is called.
   virtual std::span<const CommandEntry> GetCommandTable() const { return {}; }
+  // The dialog's event sink table: events of its embedded controls (see
+  // FireEvent), in the same way.
+  virtual std::span<const EventSinkEntry> GetEventSinkTable() const { return {}; }
 
   // Table rows first, then IDOK to OnOK and IDCANCEL to OnCancel.
   bool OnCommand(int id, UINT code) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  friend bool FireEvent(CWnd& control, DISPID dispid, const std::string& url);
+
   bool CreateWindows();
   bool IsDialogMessage(MSG* pMsg);
   void SetInitialFocus();

@@ -1,6 +1,10 @@
 #include "submit/Settings.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace quellor {
 
@@ -15,6 +19,110 @@ std::string Choose(const EnvironmentLookup& environment, const char* name, const
 }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Whether every character of `text` is one of `allowed`.
+bool ConsistsOf(std::string_view text, std::string_view allowed) {
+  return text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+// A host name as a browser keeps it: lowercase letters, digits, "-", "_"
+// and "." (a browser lowercases letters and decodes percent escapes). A
+// name whose last label is a number is an IPv4 address to a browser, which
+// writes it as four decimal numbers ("127.1" and "0x7f.0.0.1" become
+// "127.0.0.1"), so it must be written that way.
+bool IsCanonicalHostName(std::string_view host) {
+  if (host.empty() || !ConsistsOf(host, "abcdefghijklmnopqrstuvwxyz0123456789-_.")) return false;
+  std::string_view name = host.ends_with('.') ? host.substr(0, host.size() - 1) : host;
+  const std::string_view last = name.substr(name.rfind('.') + 1);
+  const bool endsInNumber = (!last.empty() && ConsistsOf(last, "0123456789")) || last.starts_with("0x");
+  if (!endsInNumber) return true;
+  if (name.size() != host.size()) return false;
+  int parts = 0;
+  for (std::size_t start = 0; start <= name.size(); ++parts) {
+    const std::size_t dot = std::min(name.find('.', start), name.size());
+    const std::string_view part = name.substr(start, dot - start);
+    if (part.empty() || part.size() > 3 || !ConsistsOf(part, "0123456789") || (part.size() > 1 && part[0] == '0') ||
+        std::stoi(std::string(part)) > 255) {
+      return false;
+    }
+    start = dot + 1;
+  }
+  return parts == 4;
+}
+
+// An IPv6 address (the text between the brackets) as a browser writes it:
+// eight groups of lowercase hexadecimal without leading zeros, the first
+// longest run of two or more zero groups written as "::", no embedded IPv4
+// form (RFC 5952 and the WHATWG URL serialiser agree on this form).
+bool IsCanonicalIpv6(std::string_view text) {
+  if (text.empty() || !ConsistsOf(text, "0123456789abcdef:")) return false;
+  std::vector<unsigned> groups;
+  std::size_t gap = std::string_view::npos;  // where "::" stands, in groups
+  std::size_t i = 0;
+  if (text.starts_with("::")) {
+    gap = 0;
+    i = 2;
+  }
+  while (i < text.size()) {
+    const std::size_t end = std::min(text.find(':', i), text.size());
+    const std::string_view group = text.substr(i, end - i);
+    if (group.empty() || group.size() > 4) return false;
+    groups.push_back(static_cast<unsigned>(std::stoul(std::string(group), nullptr, 16)));
+    i = end;
+    if (i == text.size()) break;
+    if (text.substr(i).starts_with("::")) {
+      if (gap != std::string_view::npos) return false;
+      gap = groups.size();
+      i += 2;
+    } else {
+      ++i;
+      if (i == text.size()) return false;  // a trailing single ":"
+    }
+  }
+  if (gap == std::string_view::npos ? groups.size() != 8 : groups.size() > 7) return false;
+  if (gap != std::string_view::npos) groups.insert(groups.begin() + gap, 8 - groups.size(), 0u);
+
+  // The browser's form of the same address.
+  std::size_t runStart = 0, runLength = 0;
+  for (std::size_t start = 0; start < 8;) {
+    std::size_t length = 0;
+    while (start + length < 8 && groups[start + length] == 0) ++length;
+    if (length > runLength) {
+      runStart = start;
+      runLength = length;
+    }
+    start += length + 1;
+  }
+  std::string canonical;
+  for (std::size_t g = 0; g < 8; ++g) {
+    if (runLength >= 2 && g == runStart) {
+      canonical += g == 0 ? "::" : ":";
+      g += runLength - 1;
+      continue;
+    }
+    char piece[8];
+    std::snprintf(piece, sizeof piece, "%x", groups[g]);
+    canonical += piece;
+    if (g != 7) canonical += ':';
+  }
+  return canonical == text;
+}
+
+// Whether a path holds a "." or ".." segment, also with its dots written as
+// "%2e": a browser removes them.
+bool HasDotSegment(std::string_view path) {
+  for (std::size_t start = 0; start < path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    std::string segment(path.substr(start, end - start));
+    for (char& c : segment) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::size_t at = segment.find("%2e"); at != std::string::npos; at = segment.find("%2e")) {
+      segment.replace(at, 3, ".");
+    }
+    if (segment == "." || segment == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
 
 // Letters, digits, the given punctuation and well-formed percent escapes
 // ("%" and two hexadecimal digits), nothing else.
@@ -43,12 +151,17 @@ bool IsValidSiteRoot(std::string_view siteRoot) {
   // RFC 3986: "http" or "https" "://" authority path-abempty, where the
   // authority is host [":" port] (no user info: the root is no login) and
   // the path ends in "/". No query or fragment: the request path and its
-  // query are appended to the root.
+  // query are appended to the root. And already in the form a browser
+  // gives it (the WHATWG URL rules), since the success page is recognised
+  // by the exact text of the URL the browser reports.
   std::string_view rest;
+  unsigned defaultPort = 0;
   if (siteRoot.starts_with("http://")) {
     rest = siteRoot.substr(7);
+    defaultPort = 80;
   } else if (siteRoot.starts_with("https://")) {
     rest = siteRoot.substr(8);
+    defaultPort = 443;
   } else {
     return false;
   }
@@ -61,34 +174,30 @@ bool IsValidSiteRoot(std::string_view siteRoot) {
   std::string_view port;
   bool hasPort = false;
   if (authority.starts_with('[')) {
-    // IP-literal: an IPv6 address in brackets.
     const std::size_t close = authority.find(']');
-    if (close == std::string_view::npos) return false;
-    const std::string_view address = authority.substr(1, close - 1);
-    if (address.find(':') == std::string_view::npos ||
-        address.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos) {
-      return false;
-    }
+    if (close == std::string_view::npos || !IsCanonicalIpv6(authority.substr(1, close - 1))) return false;
     const std::string_view after = authority.substr(close + 1);
     if (!after.empty() && !after.starts_with(':')) return false;
     hasPort = !after.empty();
     port = hasPort ? after.substr(1) : std::string_view();
-    host = authority.substr(0, close + 1);
   } else {
     const std::size_t colon = authority.find(':');
     hasPort = colon != std::string_view::npos;
     host = authority.substr(0, colon);
     port = hasPort ? authority.substr(colon + 1) : std::string_view();
-    if (host.empty() || !IsUriText(host, "-._~!$&'()*+,;=")) return false;
+    if (!IsCanonicalHostName(host)) return false;
   }
   if (hasPort) {
-    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos) {
+    // Digits without a leading zero, 1 to 65535, and not the scheme's
+    // default port, which a browser drops.
+    if (port.empty() || port.size() > 5 || port.front() == '0' ||
+        port.find_first_not_of("0123456789") != std::string_view::npos) {
       return false;
     }
-    const int number = std::stoi(std::string(port));
-    if (number < 1 || number > 65535) return false;
+    const unsigned number = static_cast<unsigned>(std::stoul(std::string(port)));
+    if (number > 65535 || number == defaultPort) return false;
   }
-  return path.ends_with('/') && IsUriText(path, "-._~!$&'()*+,;=:@/");
+  return path.ends_with('/') && IsUriText(path, "-._~!$&'()*+,;=:@/") && !HasDotSegment(path);
 }
 
 bool IsValidSigningSecret(std::string_view signingSecret) {
@@ -110,7 +219,8 @@ std::optional<Settings> LoadSettings(const EnvironmentLookup& environment, const
     return std::nullopt;
   }
   if (!IsValidSiteRoot(settings.m_strSiteRoot)) {
-    error = std::string(kSiteRootSettingName) + " is not an absolute http:// or https:// URL ending in \"/\"";
+    error = std::string(kSiteRootSettingName) +
+            " is not an absolute http:// or https:// URL ending in \"/\", written as a browser writes it";
     return std::nullopt;
   }
   if (settings.m_strSigningSecret.empty()) {

@@ -29,7 +29,11 @@ std::optional<std::string> ProcessEnvironment(const char* name);
 // "http://" or "https://", a non-empty host (a name, or an IPv6 address in
 // brackets), an optional port from 1 to 65535, no user info, a path of the
 // characters a URL's path may hold with well-formed percent escapes (no
-// space, quote, backslash, "?" or "#"), ending in "/".
+// space, quote, backslash, "?" or "#"), ending in "/". And it must already
+// be in the form a browser writes it, because the success page is known by
+// the exact URL the browser reports: a lowercase host name without escapes,
+// an IPv4 address as four decimal numbers, an IPv6 address in its shortest
+// lowercase form, no default port (80, 443) and no "." or ".." segment.
 bool IsValidSiteRoot(std::string_view siteRoot);
 bool IsValidSigningSecret(std::string_view signingSecret);
 

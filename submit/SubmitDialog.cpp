@@ -2,6 +2,10 @@
 
 #include "res/ResourceIds.h"
 #include "res/Texts.h"
+#include "submit/SubmissionRequest.h"
+#include "submit/SubmitFailDialog.h"
+#include "submit/SubmitOKDialog.h"
+#include "submit/Validation.h"
 
 namespace quellor {
 
@@ -27,6 +31,7 @@ constexpr ARGB kFieldColour = 0xFFFFFFFFu;
 CSubmitDialog::CSubmitDialog() : CTranslucentDialog(IDD_SUBMIT_DIALOG, IDB_SUBMIT_BACKGROUND) {}
 
 void CSubmitDialog::DoDataExchange(CDataExchange* pDX) {
+  DDX_Control(pDX, IDC_BROWSER, m_browser);
   DDX_Control(pDX, IDC_CPU, m_textCpu);
   DDX_Control(pDX, IDC_GPU, m_textGpu);
   DDX_Control(pDX, IDC_MEMORY, m_textMemory);
@@ -43,6 +48,12 @@ void CSubmitDialog::DoDataExchange(CDataExchange* pDX) {
 bool CSubmitDialog::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) return true;
   return CTranslucentDialog::PreTranslateMessage(pMsg);
+}
+
+bool CSubmitDialog::OnInitDialog() {
+  m_outcome.emplace(static_cast<ISubmissionOperations&>(*this),
+                    SubmissionOutcome::SuccessUrl(m_settings.m_strSiteRoot));
+  return CTranslucentDialog::OnInitDialog();
 }
 
 void CSubmitDialog::OnInitChildrenWnds() {
@@ -78,5 +89,87 @@ void CSubmitDialog::OnInitChildrenWnds() {
   }
   prompt(m_textEmailTip, texts::kEmailPrompt);
 }
+
+std::span<const CommandEntry> CSubmitDialog::GetCommandTable() const {
+  static const CommandEntry table[] = {OnClicked(IDC_SUBMIT_CLOSE, &CSubmitDialog::OnCloseClicked),
+                                       OnClicked(IDC_SUBMIT, &CSubmitDialog::OnSubmitClicked)};
+  return table;
+}
+
+std::span<const EventSinkEntry> CSubmitDialog::GetEventSinkTable() const {
+  static const EventSinkEntry table[] = {
+      OnEvent(IDC_BROWSER, DISPID_BEFORENAVIGATE2, &CSubmitDialog::OnBeforeNavigate2)};
+  return table;
+}
+
+void CSubmitDialog::OnCloseClicked() {
+  if (m_outcome) {
+    m_outcome->OnClosePressed();
+  } else {
+    EndDialog(0);
+  }
+}
+
+void CSubmitDialog::OnSubmitClicked() {
+  if (!m_outcome) return;
+  const std::string phone = m_editPhone.GetText();
+  const std::string email = m_editEmail.GetText();
+  bool invalid = false;
+
+  // Both prompts are brought up to date on every press, so a corrected
+  // field loses its prompt while the other may gain one. An empty e-mail
+  // field ends the check at once; the phone prompt is up to date by then.
+  if (!phone.empty() && ValidatePhoneNumber(phone)) {
+    m_textPhoneTip.ShowWindow(SW_HIDE);
+  } else {
+    m_textPhoneTip.ShowWindow(SW_SHOW);
+    invalid = true;
+  }
+  if (email.empty()) {
+    m_textEmailTip.ShowWindow(SW_SHOW);
+    return;
+  }
+  if (ValidateEmail(email)) {
+    m_textEmailTip.ShowWindow(SW_HIDE);
+  } else {
+    m_textEmailTip.ShowWindow(SW_SHOW);
+    invalid = true;
+  }
+  if (invalid) return;
+
+  // The busy button takes the submit button's place for the rest of the
+  // dialog's life, so the request is built once; a retry resends it.
+  m_btnSubmit.ShowWindow(SW_HIDE);
+  m_btnSubmitting.ShowWindow(SW_SHOW);
+  m_outcome->OnSubmitAccepted(BuildSubmissionUrl(m_report, phone, email, m_settings));
+}
+
+void CSubmitDialog::OnBeforeNavigate2(const std::string& url) {
+  // Once the dialog has ended, whatever the engine still reports is for a
+  // window that is going away.
+  if (m_outcome && !IsEnded()) m_outcome->OnNavigationStarting(url);
+}
+
+void CSubmitDialog::OnTimer(UINT_PTR id) {
+  if (m_outcome && !IsEnded()) m_outcome->OnTimerElapsed(id);
+}
+
+void CSubmitDialog::Navigate(const std::string& url) { m_browser.Navigate(url); }
+
+void CSubmitDialog::StartTimer() { SetTimer(SubmissionOutcome::kTimerId, SubmissionOutcome::kTimeoutMs); }
+
+void CSubmitDialog::StopTimer() { KillTimer(SubmissionOutcome::kTimerId); }
+
+int CSubmitDialog::RunResultDialog(ResultDialog dialog) {
+  if (dialog == ResultDialog::Success) {
+    CSubmitOKDialog success;
+    success.m_strSiteRoot = m_settings.m_strSiteRoot;
+    return success.DoModal();
+  }
+  CSubmitFailDialog failure;
+  return failure.DoModal();
+}
+
+void CSubmitDialog::EndSubmitDialog() { EndDialog(0); }
 
 }  // namespace quellor

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "submit/Settings.h"
+#include "submit/SubmissionOutcome.h"
+#include "submit/browser/Explorer2.h"
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentDialog.h"
 #include "ui/TranslucentEdit.h"
@@ -8,6 +10,7 @@
 
 #include <json/value.h>
 
+#include <optional>
 #include <string>
 
 namespace quellor {
@@ -16,8 +19,17 @@ namespace quellor {
 // lines of the detected hardware, the phone and e-mail fields with their red
 // prompts (hidden until validation asks for them), the submit button with
 // the busy button hidden in its place, and a close button. The template's
-// browser control (1005) has no object of this dialog bound to it here.
-class CSubmitDialog : public CTranslucentDialog {
+// browser control (1005) sends the request and reports where the server
+// sends it on; binding it starts the browser engine, so the engine's
+// start-up overlaps the player's typing.
+//
+// A press of the submit button that passes validation sends the signed
+// request and waits; the outcome (success dialog, or after 80 seconds the
+// failure dialog with its retry of the identical URL) is SubmissionOutcome's,
+// acting through the browser, timer 1 and the result dialogs here. The
+// dialog ends with 0 by its own code: the close button (in every state),
+// success, giving up.
+class CSubmitDialog : public CTranslucentDialog, private ISubmissionOperations {
  public:
   CSubmitDialog();
 
@@ -38,11 +50,34 @@ class CSubmitDialog : public CTranslucentDialog {
   // Enter and Escape are dropped for the dialog and all its controls: they
   // reach no field, press no button and end nothing.
   bool PreTranslateMessage(MSG* pMsg) override;
+  // The outcome is set up with the success page below the site root, then
+  // the kit's set-up follows.
+  bool OnInitDialog() override;
   // In drawing order: submit, busy (hidden), close, the four lines, phone
   // prompt (hidden), phone, e-mail, e-mail prompt (hidden).
   void OnInitChildrenWnds() override;
+  std::span<const CommandEntry> GetCommandTable() const override;
+  std::span<const EventSinkEntry> GetEventSinkTable() const override;
+  // Timer 1 is the submission's time-out; other ids are ignored.
+  void OnTimer(UINT_PTR id) override;
 
  private:
+  void OnCloseClicked();
+  // Validates both fields, bringing both prompts up to date; when both pass,
+  // shows the busy button in the submit button's place and sends the
+  // request.
+  void OnSubmitClicked();
+  // BeforeNavigate2 of the browser control, for every navigation it starts.
+  void OnBeforeNavigate2(const std::string& url);
+
+  // What the outcome acts through.
+  void Navigate(const std::string& url) override;
+  void StartTimer() override;
+  void StopTimer() override;
+  int RunResultDialog(ResultDialog dialog) override;
+  void EndSubmitDialog() override;
+
+  CExplorer2 m_browser;
   CTranslucentText m_textCpu;
   CTranslucentText m_textGpu;
   CTranslucentText m_textMemory;
@@ -54,6 +89,9 @@ class CSubmitDialog : public CTranslucentDialog {
   CTranslucentText m_textPhoneTip;
   CTranslucentEdit m_editEmail;
   CTranslucentText m_textEmailTip;
+  // Keeps the request URL (its m_strUrl) once it is built, so that a retry
+  // sends it unchanged.
+  std::optional<SubmissionOutcome> m_outcome;
 };
 
 }  // namespace quellor

@@ -27,4 +27,14 @@ void CSubmitFailDialog::OnInitChildrenWnds() {
   RegisterButton(&m_btnGiveUp);
 }
 
+std::span<const CommandEntry> CSubmitFailDialog::GetCommandTable() const {
+  static const CommandEntry table[] = {OnClicked(IDOK, &CSubmitFailDialog::OnSubmitAgainClicked),
+                                       OnClicked(IDCANCEL, &CSubmitFailDialog::OnCloseClicked)};
+  return table;
+}
+
+void CSubmitFailDialog::OnSubmitAgainClicked() { EndDialog(1); }
+
+void CSubmitFailDialog::OnCloseClicked() { EndDialog(0); }
+
 }  // namespace quellor

@@ -1,6 +1,7 @@
 #include "submit/SubmitOKDialog.h"
 
 #include "res/ResourceIds.h"
+#include "submit/OpenSiteRoot.h"
 
 namespace quellor {
 
@@ -28,5 +29,12 @@ void CSubmitOKDialog::OnInitChildrenWnds() {
   m_btnSiteLink.SetWindowPos(nullptr, kSiteLinkPosition.x, kSiteLinkPosition.y, -1, -1, SWP_SHOWWINDOW);
   RegisterButton(&m_btnSiteLink);
 }
+
+std::span<const CommandEntry> CSubmitOKDialog::GetCommandTable() const {
+  static const CommandEntry table[] = {OnClicked(IDC_SITE_LINK, &CSubmitOKDialog::OnSiteLinkClicked)};
+  return table;
+}
+
+void CSubmitOKDialog::OnSiteLinkClicked() { OpenSiteRoot(m_strSiteRoot); }
 
 }  // namespace quellor

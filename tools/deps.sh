@@ -10,13 +10,13 @@ set -euo pipefail
 
 build_packages=(
   g++ cmake make pkg-config
-  libgtk-3-dev libjsoncpp-dev libcurl4-openssl-dev
+  libgtk-3-dev libjsoncpp-dev libcurl4-openssl-dev libwebkit2gtk-4.1-dev
   fonts-wqy-microhei fonts-noto-cjk fonts-liberation2
   pci.ids
   python3 curl
 )
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
   xvfb xauth xcompmgr xdotool imagemagick librsvg2-bin
   valgrind
   clang libclang-rt-14-dev llvm-14

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Launch-to-first-frame and peak memory of a framework dialog next to the
-minimal GTK 3 program that shows the same frame, and the GTK push time, on
-a virtual X display with a compositor that this script starts and stops.
+"""Launch-to-first-frame and peak memory of a framework dialog and of the
+program's main window next to the minimal GTK 3 program that shows a frame
+of the dialog's size, and the GTK push time, on a virtual X display with a
+compositor that this script starts and stops.
 
 Usage: bench/platform/launch_bench.py BUILD_DIR [RUNS]
 """
@@ -13,21 +14,8 @@ import sys
 import tempfile
 import time
 
-
-def start_display(work):
-    display_file = os.path.join(work, "display")
-    with open(display_file, "w") as out:
-        fd = out.fileno()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                pass_fds=(fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        with open(display_file) as f:
-            number = f.read().strip()
-        if number:
-            return xvfb, ":" + number
-        time.sleep(0.1)
-    xvfb.kill()
-    raise SystemExit("Xvfb did not start")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from virtual_display import start_display, stop_processes  # noqa: E402
 
 
 def run_once(command, env):
@@ -50,6 +38,7 @@ def main():
             raise SystemExit(f"missing {tool} (tools/deps.sh test installs it)")
     probe = os.path.join(build, "bench/platform/quellor_launch_probe")
     floor = os.path.join(build, "bench/platform/gtk_floor_probe")
+    main_window = os.path.join(build, "bench/app/main_window_probe")
     push = os.path.join(build, "bench/platform/platform_bench")
 
     work = tempfile.mkdtemp()
@@ -60,24 +49,25 @@ def main():
         compositor = subprocess.Popen(["xcompmgr"], env=env, stderr=subprocess.DEVNULL)
         time.sleep(0.3)
         # One unmeasured run each warms the page cache and the font cache.
-        run_once([floor], env)
-        run_once([probe], env)
-        floor_times, probe_times, floor_rss, probe_rss = [], [], [], []
+        programs = {"floor": floor, "dialog": probe, "main": main_window}
+        times = {name: [] for name in programs}
+        rss = {name: [] for name in programs}
+        for command in programs.values():
+            run_once([command], env)
         for _ in range(runs):
-            ms, rss = run_once([floor], env)
-            floor_times.append(ms)
-            floor_rss.append(rss)
-            ms, rss = run_once([probe], env)
-            probe_times.append(ms)
-            probe_rss.append(rss)
-        floor_median = statistics.median(floor_times)
-        probe_median = statistics.median(probe_times)
+            for name, command in programs.items():
+                ms, peak = run_once([command], env)
+                times[name].append(ms)
+                rss[name].append(peak)
+        floor_median = statistics.median(times["floor"])
         print(f"launch to first frame, median of {runs} (ms):")
-        print(f"  minimal GTK 3 program (floor): {floor_median:7.1f}   min {min(floor_times):.1f}")
-        print(f"  framework dialog:              {probe_median:7.1f}   min {min(probe_times):.1f}")
-        print(f"  ratio to the floor:            {probe_median / floor_median:7.2f}   (goal <= 1.20)")
-        print(f"peak resident memory (MB): floor {max(floor_rss):.1f}, framework dialog {max(probe_rss):.1f}"
-              f"   (goal < 40)")
+        print(f"  minimal GTK 3 program (floor): {floor_median:7.1f}   min {min(times['floor']):.1f}")
+        for name, label in (("dialog", "framework dialog:             "), ("main", "main window (CBgDlg, skin):   ")):
+            median = statistics.median(times[name])
+            print(f"  {label} {median:7.1f}   min {min(times[name]):.1f}"
+                  f"   ratio to the floor {median / floor_median:.2f}   (goal <= 1.20)")
+        print(f"peak resident memory (MB): floor {max(rss['floor']):.1f}, framework dialog {max(rss['dialog']):.1f},"
+              f" main window {max(rss['main']):.1f}   (goal < 40)")
         print("push of one 715 x 509 surface:")
         result = subprocess.run([push, "--benchmark_filter=Push", "--benchmark_min_time=0.5"], env=env,
                                 capture_output=True, text=True, timeout=120)
@@ -85,13 +75,7 @@ def main():
             if line.startswith("BM_"):
                 print("  " + line)
     finally:
-        for process in (compositor, xvfb):
-            if process is not None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+        stop_processes(compositor, xvfb)
         shutil.rmtree(work, ignore_errors=True)
 
 

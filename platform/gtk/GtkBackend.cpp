@@ -1,5 +1,6 @@
 #include "platform/gtk/GtkBackend.h"
 
+#include "GtkFdWatches.h"
 #include "GtkTopLevel.h"
 #include "platform/WindowSystem.h"
 
@@ -48,6 +49,11 @@ class CGtkBackend : public IPlatformBackend {
     return true;
   }
 
+  FdWatchId AddFdWatch(int fd, std::function<void()> ready) override {
+    return m_fdWatches.AddFdWatch(fd, std::move(ready));
+  }
+  void RemoveFdWatch(FdWatchId id) override { m_fdWatches.RemoveFdWatch(id); }
+
   CRect GetWorkArea() const override {
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
@@ -83,6 +89,16 @@ class CGtkBackend : public IPlatformBackend {
     }
   }
 
+  void OpenUri(std::string_view uri) override {
+    // GIO's default handler for the URI's scheme, launched asynchronously:
+    // a handler that is slow to answer (D-Bus activation, a desktop portal)
+    // never stalls the windows. The outcome is not looked at.
+    GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gdk_display_get_default());
+    g_app_info_launch_default_for_uri_async(std::string(uri).c_str(), G_APP_LAUNCH_CONTEXT(context), nullptr, nullptr,
+                                            nullptr);
+    g_object_unref(context);
+  }
+
  private:
   static gboolean OnTimerWake(gpointer self) {
     static_cast<CGtkBackend*>(self)->m_timerSource = 0;
@@ -98,6 +114,7 @@ class CGtkBackend : public IPlatformBackend {
 
   guint m_timerSource = 0;
   guint m_idleSource = 0;
+  CGtkFdWatches m_fdWatches;
 };
 
 }  // namespace

@@ -67,6 +67,7 @@ bool CHeadlessBackend::RunLoopUntil(const std::function<bool()>& done) {
       step();
       continue;
     }
+    if (m_fdWatches.Poll(0)) continue;
     ++m_stalls;
     return false;
   }

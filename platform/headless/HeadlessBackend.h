@@ -2,6 +2,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Wnd.h"
+#include "platform/headless/HeadlessFdWatches.h"
 
 #include <cairo.h>
 
@@ -60,6 +61,18 @@ class CHeadlessBackend : public IPlatformBackend {
   bool RunLoopUntil(const std::function<bool()>& done) override;
   CRect GetWorkArea() const override { return m_workArea; }
   int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override;
+  // Recorded, never opened.
+  void OpenUri(std::string_view uri) override { m_openedUris.emplace_back(uri); }
+  // Watched descriptors are served by loops that have nothing else to do
+  // (without waiting) and by WaitForFdWatches.
+  FdWatchId AddFdWatch(int fd, std::function<void()> ready) override {
+    return m_fdWatches.AddFdWatch(fd, std::move(ready));
+  }
+  void RemoveFdWatch(FdWatchId id) override { m_fdWatches.RemoveFdWatch(id); }
+
+  // Waits up to `milliseconds` of real time for a watched descriptor and
+  // serves the ready ones. Returns whether any callback ran.
+  bool WaitForFdWatches(int milliseconds) { return m_fdWatches.Poll(milliseconds); }
 
   // Pointer input at a point in `window`'s client coordinates (any window:
   // a control's point is turned into its dialog's).
@@ -105,6 +118,8 @@ class CHeadlessBackend : public IPlatformBackend {
   // MB_YESNO).
   void QueueMessageBoxAnswer(int answer) { m_answers.push_back(answer); }
   const std::vector<HeadlessMessageBox>& MessageBoxes() const { return m_messageBoxes; }
+  // Every URI handed to the desktop's default handler, in order.
+  const std::vector<std::string>& OpenedUris() const { return m_openedUris; }
 
  private:
   friend class CHeadlessTopLevel;
@@ -118,6 +133,8 @@ class CHeadlessBackend : public IPlatformBackend {
   int m_stalls = 0;
   std::deque<int> m_answers;
   std::vector<HeadlessMessageBox> m_messageBoxes;
+  std::vector<std::string> m_openedUris;
+  CHeadlessFdWatches m_fdWatches;
 };
 
 // Installs a fresh headless backend (no window may exist) and returns it.

@@ -7,6 +7,8 @@
 #include "submit/SubmitOKDialog.h"
 #include "tests/ui/Composition.h"
 
+#include <gmock/gmock.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,6 +91,71 @@ INSTANTIATE_TEST_SUITE_P(
                           std::nullopt},
              ResultButton{IDCANCEL, IDB_GIVE_UP_NORMAL, IDB_GIVE_UP_HOVER, IDB_GIVE_UP_PRESSED, std::nullopt}}}),
     [](const ::testing::TestParamInfo<ResultDialog>& info) { return std::string(info.param.name); });
+
+// How the player ends a result dialog, and the code DoModal returns.
+struct Ending {
+  const char* name;
+  std::function<std::unique_ptr<CTranslucentDialog>()> make;
+  std::function<void(CHeadlessBackend&, CWnd&)> act;
+  int result;
+};
+void PrintTo(const Ending& row, std::ostream* out) { *out << row.name; }
+
+void PressButton(CHeadlessBackend& headless, CWnd& dialog, int id) {
+  headless.Click(dialog, ControlRect(*dialog.GetDlgItem(id)).CenterPoint());
+}
+
+class ResultDialogEndingTest : public KitTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(ResultDialogEndingTest, ReturnsItsCode) {
+  std::unique_ptr<CTranslucentDialog> dialog = GetParam().make();
+  Headless().Queue([&] { GetParam().act(Headless(), *dialog); });
+  Headless().Queue([&] { ADD_FAILURE() << "the dialog should have ended"; });
+  EXPECT_EQ(dialog->DoModal(), GetParam().result);
+  EXPECT_THAT(Headless().OpenedUris(), ::testing::IsEmpty());
+}
+
+std::unique_ptr<CTranslucentDialog> MakeFailure() { return std::make_unique<CSubmitFailDialog>(); }
+std::unique_ptr<CTranslucentDialog> MakeSuccess() { return std::make_unique<CSubmitOKDialog>(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Both, ResultDialogEndingTest,
+    ::testing::Values(
+        Ending{"FailureSubmitAgainButton", MakeFailure,
+               [](CHeadlessBackend& headless, CWnd& dialog) { PressButton(headless, dialog, IDOK); }, 1},
+        Ending{"FailureGiveUpButton", MakeFailure,
+               [](CHeadlessBackend& headless, CWnd& dialog) { PressButton(headless, dialog, IDCANCEL); }, 0},
+        // The focus starts on the default button, submit again.
+        Ending{"FailureEnter", MakeFailure,
+               [](CHeadlessBackend& headless, CWnd& dialog) { headless.PressKey(dialog, VK_RETURN); }, 1},
+        Ending{"FailureEscape", MakeFailure,
+               [](CHeadlessBackend& headless, CWnd& dialog) { headless.PressKey(dialog, VK_ESCAPE); }, 0},
+        Ending{"FailureCloseRequest", MakeFailure,
+               [](CHeadlessBackend&, CWnd& dialog) { dialog.SendMessage(WM_CLOSE); }, 0},
+        Ending{"SuccessConfirmButton", MakeSuccess,
+               [](CHeadlessBackend& headless, CWnd& dialog) { PressButton(headless, dialog, IDOK); }, IDOK},
+        Ending{"SuccessEnter", MakeSuccess,
+               [](CHeadlessBackend& headless, CWnd& dialog) { headless.PressKey(dialog, VK_RETURN); }, IDOK},
+        Ending{"SuccessEscape", MakeSuccess,
+               [](CHeadlessBackend& headless, CWnd& dialog) { headless.PressKey(dialog, VK_ESCAPE); }, IDCANCEL}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+using SiteLinkTest = KitTest;
+
+TEST_F(SiteLinkTest, OpensTheSiteRootEachTimeAndLeavesTheSuccessDialogOpen) {
+  CSubmitOKDialog dialog;
+  dialog.m_strSiteRoot = "http://quellor.example/game/";
+  Headless().Queue([&] {
+    PressButton(Headless(), dialog, IDC_SITE_LINK);
+    PressButton(Headless(), dialog, IDC_SITE_LINK);
+    EXPECT_FALSE(dialog.IsEnded());
+    EXPECT_THAT(Headless().OpenedUris(),
+                ::testing::ElementsAre("http://quellor.example/game/", "http://quellor.example/game/"));
+    EXPECT_THAT(Headless().MessageBoxes(), ::testing::IsEmpty());
+    PressButton(Headless(), dialog, IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+}
 
 }  // namespace
 }  // namespace quellor::test

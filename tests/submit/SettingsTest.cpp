@@ -52,6 +52,47 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"http://quel%zzlor.example/", false}, ValueCase{"http://quellor.example/a[b]/", false},
                     ValueCase{"http://\xe6\xb8\xb8\xe6\x88\x8f.example/", false}, ValueCase{"", false}));
 
+// A root that a browser would write differently never matches the success
+// page the browser reports, so it is refused: the browser's own form only.
+class SiteRootFormTest : public testing::TestWithParam<ValueCase> {};
+TEST_P(SiteRootFormTest, OnlyTheBrowsersOwnFormPasses) {
+  EXPECT_EQ(IsValidSiteRoot(GetParam().value), GetParam().valid);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SiteRootFormTest,
+    testing::Values(
+        // Host names: a browser lowercases them and decodes escapes.
+        ValueCase{"http://localhost/", true}, ValueCase{"http://quellor_game.example/", true},
+        ValueCase{"http://xn--fiqs8s.example/", true}, ValueCase{"http://Quellor.example/", false},
+        ValueCase{"https://QUELLOR.EXAMPLE/game/", false}, ValueCase{"http://quel%6cor.example/", false},
+        ValueCase{"http://quellor!.example/", false},
+        // The scheme's default port is dropped; other ports stay.
+        ValueCase{"http://quellor.example:80/", false}, ValueCase{"https://quellor.example:443/", false},
+        ValueCase{"https://quellor.example:80/", true}, ValueCase{"http://quellor.example:443/", true},
+        ValueCase{"http://quellor.example:0080/", false}, ValueCase{"http://quellor.example:08080/", false},
+        // Dot segments are removed, also written with escapes.
+        ValueCase{"http://quellor.example/./", false}, ValueCase{"http://quellor.example/game/../", false},
+        ValueCase{"http://quellor.example/../game/", false}, ValueCase{"http://quellor.example/%2e/", false},
+        ValueCase{"http://quellor.example/.%2E/", false}, ValueCase{"http://quellor.example/%2E%2e/", false},
+        ValueCase{"http://quellor.example/.game/", true}, ValueCase{"http://quellor.example/game../", true},
+        ValueCase{"http://quellor.example/.../", true},
+        // IPv4 addresses are written as four decimal numbers.
+        ValueCase{"http://192.168.1.20/", true}, ValueCase{"http://0.0.0.0:8080/", true},
+        ValueCase{"http://127.1/", false}, ValueCase{"http://0x7f.0.0.1/", false},
+        ValueCase{"http://127.0.0.01/", false}, ValueCase{"http://127.0.0.1./", false},
+        ValueCase{"http://256.0.0.1/", false}, ValueCase{"http://1.2.3.4.5/", false},
+        ValueCase{"http://2130706433/", false}, ValueCase{"http://game.7/", false},
+        // IPv6 addresses in lowercase, shortest form, the first longest run
+        // of zero groups as "::".
+        ValueCase{"http://[::]/", true}, ValueCase{"http://[1::]/", true}, ValueCase{"http://[1:0:0:2::3]/", true},
+        ValueCase{"http://[2001:db8:0:1:1:1:1:1]/", true}, ValueCase{"http://[2001:DB8::7]/", false},
+        ValueCase{"http://[2001:db8:0:0:0:0:0:7]/", false}, ValueCase{"http://[0::1]/", false},
+        ValueCase{"http://[::0:1]/", false}, ValueCase{"http://[2001:0db8::7]/", false},
+        ValueCase{"http://[1::2:0:0:0:3]/", false}, ValueCase{"http://[2001:db8::0:1:1:1:1:1]/", false},
+        ValueCase{"http://[::ffff:1.2.3.4]/", false}, ValueCase{"http://[1:::2]/", false},
+        ValueCase{"http://[1:2:3:4:5:6:7:8:9]/", false}, ValueCase{"http://[1:2:3:4:5:6:7]/", false},
+        ValueCase{"http://[12345::1]/", false}, ValueCase{"http://[1:]/", false}, ValueCase{"http://[:1]/", false}));
+
 class SigningSecretRuleTest : public testing::TestWithParam<ValueCase> {};
 TEST_P(SigningSecretRuleTest, Judges) { EXPECT_EQ(IsValidSigningSecret(GetParam().value), GetParam().valid); }
 INSTANTIATE_TEST_SUITE_P(Cases, SigningSecretRuleTest,

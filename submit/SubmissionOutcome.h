@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quellor {
+
+// The two result dialogs the outcome can run.
+enum class ResultDialog { Success, Failure };
+
+// What the outcome acts through; the submit dialog binds these to its
+// browser control, its window timer and the result dialogs. All run on the
+// user-interface thread, and RunResultDialog runs a nested modal loop in
+// which further events of the outcome may arrive.
+class ISubmissionOperations {
+ public:
+  virtual ~ISubmissionOperations() = default;
+
+  // The browser control loads `url` (a plain GET).
+  virtual void Navigate(const std::string& url) = 0;
+  // Timer SubmissionOutcome::kTimerId of the submit dialog, one period of
+  // SubmissionOutcome::kTimeoutMs.
+  virtual void StartTimer() = 0;
+  virtual void StopTimer() = 0;
+  // Runs the dialog modally and returns its DoModal result.
+  virtual int RunResultDialog(ResultDialog dialog) = 0;
+  // EndDialog(0) on the submit dialog.
+  virtual void EndSubmitDialog() = 0;
+};
+
+// After a press of the submit button has produced the request URL, the
+// request is sent by navigating the browser, and the first navigation the
+// browser starts to exactly the success page means the server accepted it:
+// the success dialog is shown and the submit dialog ends. If none comes
+// within 80 seconds, the failure dialog offers to send the identical URL
+// again (a full new wait) or to give up, which ends the submit dialog.
+class SubmissionOutcome {
+ public:
+  enum class State { Editing, Waiting, Failed, Succeeded, Ended };
+
+  static constexpr std::uintptr_t kTimerId = 1;
+  static constexpr unsigned kTimeoutMs = 80000;
+
+  // `successUrl` is the configured site root followed by
+  // "pztest/success.html" (SuccessUrl).
+  SubmissionOutcome(ISubmissionOperations& operations, std::string successUrl);
+
+  static std::string SuccessUrl(std::string_view siteRoot);
+
+  // The four events.
+  // The submit command accepted the input and built `url`: it is sent and
+  // kept for retries. Only the first acceptance counts; the submit button
+  // is gone after it.
+  void OnSubmitAccepted(const std::string& url);
+  // The browser starts a navigation to `url` (8-bit text), in any frame.
+  void OnNavigationStarting(std::string_view url);
+  // A timer of the submit dialog elapsed.
+  void OnTimerElapsed(std::uintptr_t timerId);
+  // The close button: ends the submit dialog in every state.
+  void OnClosePressed();
+
+  State GetState() const { return m_state; }
+  // The request URL sent, empty before the first acceptance.
+  const std::string& Url() const { return m_strUrl; }
+  const std::string& SuccessPage() const { return m_successUrl; }
+
+ private:
+  void Send();
+  void End();
+
+  ISubmissionOperations& m_operations;
+  std::string m_successUrl;
+  std::string m_strUrl;
+  State m_state = State::Editing;
+};
+
+}  // namespace quellor

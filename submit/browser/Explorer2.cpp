@@ -1,0 +1,37 @@
+#include "submit/browser/Explorer2.h"
+
+#include "platform/EventSink.h"
+
+namespace quellor {
+
+CExplorer2::CExplorer2() = default;
+
+CExplorer2::~CExplorer2() = default;
+
+void CExplorer2::Navigate(const std::string& url) {
+  if (m_engineLost && m_hWnd != nullptr) {
+    // Stopping the old engine may report its loss once more.
+    m_engine.reset();
+    m_engineLost = false;
+    m_engine = StartBrowserEngine(*this);
+  }
+  if (m_engine != nullptr) m_engine->Navigate(url);
+}
+
+void CExplorer2::PreSubclassWindow() {
+  if (m_engine == nullptr) m_engine = StartBrowserEngine(*this);
+}
+
+void CExplorer2::OnDestroy() {
+  m_engine.reset();
+  m_engineLost = false;
+  CWnd::OnDestroy();
+}
+
+void CExplorer2::OnBeforeNavigate(const std::string& url) {
+  if (m_hWnd != nullptr) FireEvent(*this, DISPID_BEFORENAVIGATE2, url);
+}
+
+void CExplorer2::OnEngineLost() { m_engineLost = true; }
+
+}  // namespace quellor

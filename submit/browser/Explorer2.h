@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/Wnd.h"
+#include "submit/browser/BrowserEngine.h"
+
+#include <memory>
+#include <string>
+
+namespace quellor {
+
+// The submit dialog's embedded web browser control. It is bound to the
+// template's browser control (DDX_Control), and that binding starts the
+// engine, so the engine's start-up overlaps the player's typing; nothing of
+// the engine exists before. The browser is never shown: it only carries the
+// request and reports where it is sent on. Each navigation the engine
+// decides on raises BeforeNavigate2 (DISPID_BEFORENAVIGATE2) with its URL on
+// the dialog, through the dialog's event sink table; nothing is ever
+// cancelled. The engine stops with the window.
+class CExplorer2 : public CWnd, private IBrowserEvents {
+ public:
+  CExplorer2();
+  ~CExplorer2() override;
+
+  // The control's Navigate method: a plain GET of exactly `url` in the
+  // control's own frame, without extra headers. An engine that crashed or
+  // could not start is started afresh first, so that a retry has a chance.
+  // Does nothing before binding and after the window is gone.
+  void Navigate(const std::string& url);
+
+ protected:
+  void PreSubclassWindow() override;
+  void OnDestroy() override;
+
+ private:
+  void OnBeforeNavigate(const std::string& url) override;
+  void OnEngineLost() override;
+
+  std::unique_ptr<IBrowserEngine> m_engine;
+  // Set by the engine's report of its loss, which may come from inside the
+  // engine's own call: the engine is replaced later, in Navigate.
+  bool m_engineLost = false;
+};
+
+}  // namespace quellor

@@ -1,0 +1,152 @@
+// The real engine as a process among the program's: in a modal dialog on
+// the GTK backend, after a crash, and in what it leaves on disk.
+
+#include "platform/Dialog.h"
+#include "platform/gtk/GtkBackend.h"
+#include "submit/browser/Explorer2.h"
+#include "submit/browser/linux/HelperBrowserEngine.h"
+#include "tests/submit/NavigationServer.h"
+#include "tests/submit/ProcessTree.h"
+#include "tests/submit/RecordingBrowserEvents.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace quellor {
+
+// The dialogs here carry their templates.
+const DialogTemplate* FindDialogTemplate(int) { return nullptr; }
+
+namespace test {
+namespace {
+
+constexpr const char* kQuery = "pztest/?PhoneNumber=13800138000&Email=player%40qq.com&data=%7b%7d%0a&md=7";
+
+constexpr DialogItemTemplate kItems[] = {
+    {1005, DialogItemKind::Browser, 37, 59, 12, 13, "", WS_CHILD | WS_VISIBLE},
+};
+constexpr DialogTemplate kTemplate{702, 200, 120, WS_POPUP, "", "MS Shell Dlg", 8, kItems};
+
+// Sends its browser to `url` as it opens and ends with 0 on the success
+// page, or with 9 when nothing came in 20 seconds.
+class CNavigatingDialog : public CDialog {
+ public:
+  CNavigatingDialog(std::string url, std::string success)
+      : CDialog(&kTemplate), m_url(std::move(url)), m_success(std::move(success)) {}
+
+  void OnBeforeNavigate2(const std::string& url) {
+    if (url == m_success) EndDialog(0);
+  }
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 1005, m_browser); }
+  bool OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetTimer(9, 20000);
+    m_browser.Navigate(m_url);
+    return true;
+  }
+  void OnTimer(UINT_PTR id) override {
+    if (id == 9) EndDialog(9);
+  }
+  std::span<const EventSinkEntry> GetEventSinkTable() const override {
+    static const EventSinkEntry table[] = {
+        OnEvent(1005, DISPID_BEFORENAVIGATE2, &CNavigatingDialog::OnBeforeNavigate2),
+    };
+    return table;
+  }
+
+ private:
+  CExplorer2 m_browser;
+  std::string m_url;
+  std::string m_success;
+};
+
+TEST(RealEngineInADialog, SuccessPageEndsTheModalDialogOnTheGtkBackend) {
+  ASSERT_TRUE(UseGtkBackend(nullptr, nullptr));
+  const BrowserEngineFactory previous = InstallBrowserEngineFactory([](IBrowserEvents& events) {
+    return std::unique_ptr<IBrowserEngine>(std::make_unique<CHelperBrowserEngine>(events, QUELLOR_BROWSER_HELPER));
+  });
+  NavigationServer server;
+  ASSERT_TRUE(server.Started());
+  // A meta refresh: the page itself sends the browser on, after loading.
+  const std::string root = server.Root("meta");
+  CNavigatingDialog dialog(root + kQuery, root + "pztest/success.html");
+  EXPECT_EQ(dialog.DoModal(), 0);
+  InstallBrowserEngineFactory(previous);
+}
+
+bool Gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+class RealEngineProcessTest : public ::testing::Test {
+ protected:
+  CHeadlessBackend& m_backend = UseHeadlessBackend();
+  RecordingBrowserEvents m_events;
+};
+
+TEST_F(RealEngineProcessTest, KilledHelperTakesTheEngineWithItAndIsLost) {
+  NavigationServer server;
+  ASSERT_TRUE(server.Started());
+  CHelperBrowserEngine engine(m_events, QUELLOR_BROWSER_HELPER);
+  ASSERT_TRUE(ServeUntil(
+      m_backend, [&] { return m_events.Saw("ready"); }, 20000));
+  const pid_t helper = engine.ProcessId();
+  const std::vector<pid_t> children = ChildProcesses(helper);
+  EXPECT_FALSE(children.empty()) << "the engine's processes should be up once it is ready";
+  kill(helper, SIGKILL);
+  ASSERT_TRUE(ServeUntil(m_backend, [&] { return m_events.Saw("lost"); }));
+  engine.Navigate(server.Root("redirect") + kQuery);
+  ServeUntil(
+      m_backend, [] { return false; }, 500);
+  EXPECT_EQ(m_events.m_log.back(), "lost");
+  EXPECT_TRUE(server.Requests().empty());
+  // Nothing of the engine stays behind.
+  for (pid_t child : children) {
+    EXPECT_TRUE(ServeUntil(
+        m_backend, [child] { return Gone(child); }, 10000))
+        << "process " << child << " stayed";
+  }
+}
+
+TEST_F(RealEngineProcessTest, EngineWritesNothingToTheUsersFolders) {
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("quellor-home-" + std::to_string(getpid()));
+  const std::filesystem::path runtime = home.string() + "-runtime";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  const std::string savedHome = getenv("HOME") != nullptr ? getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) unsetenv(name);
+  {
+    NavigationServer server;
+    ASSERT_TRUE(server.Started());
+    CHelperBrowserEngine engine(m_events, QUELLOR_BROWSER_HELPER);
+    // A page with a script, a cookie-less redirect and an attachment.
+    for (const char* behaviour : {"script", "download", "redirect"}) {
+      const std::size_t from = m_events.m_log.size();
+      engine.Navigate(server.Root(behaviour) + kQuery);
+      ServeUntil(
+          m_backend, [&] { return m_events.Saw("loaded", from) || m_events.Saw("failed", from); }, 20000);
+    }
+    ServeUntil(
+        m_backend, [] { return false; }, 500);
+  }
+  setenv("HOME", savedHome.c_str(), 1);
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) written.push_back(entry.path());
+  EXPECT_THAT(written, ::testing::IsEmpty());
+  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(runtime);
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace quellor

@@ -1,0 +1,374 @@
+// The submission as the player drives it: the submit dialog with a scripted
+// browser engine on the virtual clock, pressed and typed into by synthetic
+// input. Steps queued on the headless backend run inside whichever modal
+// loop is innermost, so a script reads in the order the player acts: the
+// failure dialog opened by the clock runs the next steps in its own loop.
+#include "res/ResourceIds.h"
+#include "submit/SubmissionRequest.h"
+#include "submit/SubmitDialog.h"
+#include "submit/SubmitFailDialog.h"
+#include "submit/SubmitOKDialog.h"
+#include "submit/browser/ScriptedBrowser.h"
+#include "tests/ui/Composition.h"
+#include "ui/TranslucentWnd.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quellor::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr char kRoot[] = "http://quellor.example/game/";
+constexpr char kSecret[] = "Abcdefghij0123456789KLMNOPQRSTUV";
+const std::string kSuccess = std::string(kRoot) + "pztest/success.html";
+constexpr char kPhone[] = "13800138000";
+constexpr char kEmail[] = "player@qq.com";
+constexpr unsigned kTimeout = 80000;
+
+Json::Value SampleReport() {
+  Json::Value report(Json::objectValue);
+  report["DirectX"] = "12";
+  report["cpu"]["Name"] = "Intel(R) Core(TM) i5-8400 CPU @ 2.80GHz";
+  return report;
+}
+
+class SubmitFlowTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    m_dialog.m_settings = Settings{kRoot, kSecret};
+    m_dialog.m_report = SampleReport();
+  }
+
+  CWnd& Item(int id) { return *m_dialog.GetDlgItem(id); }
+  bool Shown(int id) { return dynamic_cast<CTranslucentWnd&>(Item(id)).IsVisibleFlag(); }
+  void Press(CWnd& control) {
+    CRect rect;
+    control.GetClientRect(&rect);
+    Headless().Click(control, rect.CenterPoint());
+  }
+  void Type(int field, std::string_view text) {
+    Press(Item(field));
+    Headless().TypeText(m_dialog, text);
+  }
+  // Types `phone` and `email` after what the fields already hold, then
+  // presses the submit button.
+  void PressSubmit(std::string_view phone, std::string_view email) {
+    Type(IDC_PHONE, phone);
+    Type(IDC_EMAIL, email);
+    Press(Item(IDC_SUBMIT));
+  }
+  // The running result dialog of type T, or nullptr.
+  template <class T>
+  T* Running() {
+    return dynamic_cast<T*>(Headless().ActiveWindow());
+  }
+  // Presses button `id` of the running result dialog.
+  void Answer(int id) {
+    CWnd* dialog = Headless().ActiveWindow();
+    ASSERT_NE(dialog, &m_dialog) << "no result dialog is open";
+    Press(*dialog->GetDlgItem(id));
+  }
+  void Then(std::function<void()> step) { Headless().Queue(std::move(step)); }
+  // The URL the dialog must have sent for these fields: the same request
+  // built directly, with the random number the dialog drew.
+  std::string Expected(std::string_view phone, std::string_view email, Json::Value report = SampleReport()) {
+    const std::string& sent = m_browser.Navigations().front();
+    const int md = std::stoi(sent.substr(sent.rfind("&md=") + 4));
+    return BuildSubmissionUrl(report, phone, email, Settings{kRoot, kSecret}, md);
+  }
+
+  CScriptedBrowser m_browser;
+  CSubmitDialog m_dialog;
+};
+
+struct PromptCase {
+  const char* name;
+  const char* phone;
+  const char* email;
+  bool phonePrompt;
+  bool emailPrompt;
+};
+void PrintTo(const PromptCase& row, std::ostream* out) { *out << row.name; }
+
+class SubmitPromptTest : public SubmitFlowTest, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(SubmitPromptTest, PressShowsThePromptsOfWhatIsMissingOrWrongAndSendsNothing) {
+  const PromptCase& row = GetParam();
+  ASSERT_TRUE(m_dialog.Create());
+  PressSubmit(row.phone, row.email);
+  EXPECT_EQ(Shown(IDC_PHONE_TIP), row.phonePrompt);
+  EXPECT_EQ(Shown(IDC_EMAIL_TIP), row.emailPrompt);
+  EXPECT_TRUE(Shown(IDC_SUBMIT));
+  EXPECT_FALSE(Shown(IDC_SUBMITTING));
+  EXPECT_THAT(m_browser.Navigations(), IsEmpty());
+  EXPECT_FALSE(m_dialog.IsEnded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubmitPromptTest,
+                         ::testing::Values(PromptCase{"BothEmpty", "", "", true, true},
+                                           PromptCase{"PhoneValidEmailEmpty", kPhone, "", false, true},
+                                           PromptCase{"PhoneRejectedEmailValid", "1380013800", kEmail, true, false},
+                                           PromptCase{"PhoneEmptyEmailValid", "", kEmail, true, false},
+                                           PromptCase{"PhoneValidEmailRejected", kPhone, "player@qq", false, true},
+                                           PromptCase{"BothRejected", "23800138000", "player", true, true}),
+                         [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SubmitFlowTest, CorrectedFieldLosesItsPromptOnTheNextPress) {
+  ASSERT_TRUE(m_dialog.Create());
+  PressSubmit("1380013800", "player");
+  EXPECT_TRUE(Shown(IDC_PHONE_TIP));
+  EXPECT_TRUE(Shown(IDC_EMAIL_TIP));
+
+  PressSubmit("0", "");  // the phone number is now complete
+  EXPECT_FALSE(Shown(IDC_PHONE_TIP));
+  EXPECT_TRUE(Shown(IDC_EMAIL_TIP));
+  EXPECT_THAT(m_browser.Navigations(), IsEmpty());
+
+  PressSubmit("", "@qq.com");
+  EXPECT_FALSE(Shown(IDC_PHONE_TIP));
+  EXPECT_FALSE(Shown(IDC_EMAIL_TIP));
+  ASSERT_EQ(m_browser.Navigations().size(), 1u);
+  EXPECT_EQ(m_browser.Navigations().front(), Expected(kPhone, kEmail));
+}
+
+TEST_F(SubmitFlowTest, AcceptedPressPutsTheBusyButtonInPlaceAndSendsTheSignedRequestOnce) {
+  ASSERT_TRUE(m_dialog.Create());
+  EXPECT_EQ(m_browser.EnginesStarted(), 1) << "the engine starts with the dialog, before any press";
+  Type(IDC_PHONE, kPhone);
+  Type(IDC_EMAIL, kEmail);
+  // Enter in a field and on the focused submit button sends nothing.
+  Headless().PressKey(m_dialog, VK_RETURN);
+  Item(IDC_SUBMIT).SetFocus();
+  Headless().PressKey(m_dialog, VK_RETURN);
+  EXPECT_THAT(m_browser.Navigations(), IsEmpty());
+
+  Press(Item(IDC_SUBMIT));
+  EXPECT_FALSE(Shown(IDC_SUBMIT));
+  EXPECT_TRUE(Shown(IDC_SUBMITTING));
+  Headless().MouseLeave(m_dialog);
+  EXPECT_TRUE(ShowsImage(Headless(), m_dialog, IDB_SUBMIT_BACKGROUND, IDC_SUBMITTING, kSlotNormal, IDB_BUSY_NORMAL));
+  ASSERT_EQ(m_browser.Navigations().size(), 1u);
+  EXPECT_EQ(m_browser.Navigations().front(), Expected(kPhone, kEmail));
+  EXPECT_EQ(m_dialog.m_report["PlayerInfo"]["PhoneNumber"].asString(), kPhone);
+
+  // The busy button has no command, and the submit button is gone.
+  Press(Item(IDC_SUBMITTING));
+  Item(IDC_SUBMITTING).SetFocus();
+  Headless().PressKey(m_dialog, VK_RETURN);
+  EXPECT_EQ(m_browser.Navigations().size(), 1u);
+  EXPECT_FALSE(m_dialog.IsEnded());
+}
+
+TEST_F(SubmitFlowTest, FailedDetectionStillSendsThePlayersInfo) {
+  m_dialog.m_report = Json::Value("");
+  ASSERT_TRUE(m_dialog.Create());
+  PressSubmit(kPhone, kEmail);
+  ASSERT_EQ(m_browser.Navigations().size(), 1u);
+  EXPECT_EQ(m_browser.Navigations().front(), Expected(kPhone, kEmail, Json::Value("")));
+}
+
+TEST_F(SubmitFlowTest, EightySecondsBringTheFailureDialogAndRetrySendsTheIdenticalUrl) {
+  // The virtual time of each request and of each failure dialog's opening.
+  std::vector<std::uint64_t> sent, failed;
+  Then([&] {
+    PressSubmit(kPhone, kEmail);
+    sent.push_back(Headless().Now());
+    Headless().AdvanceClock(kTimeout + 10);  // the failure dialog runs the next steps
+  });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    failed.push_back(Headless().Now());
+    // The wait is over while the dialog is open: no second dialog.
+    Headless().AdvanceClock(3 * kTimeout);
+    EXPECT_EQ(Headless().TopLevelCount(), 2u);
+    EXPECT_EQ(m_browser.Navigations().size(), 1u);
+    sent.push_back(Headless().Now());
+    Answer(IDOK);
+  });
+  Then([&] {
+    ASSERT_EQ(Headless().ActiveWindow(), &m_dialog);
+    ASSERT_EQ(m_browser.Navigations().size(), 2u);
+    EXPECT_EQ(m_browser.Navigations()[1], m_browser.Navigations()[0]);
+    EXPECT_FALSE(Shown(IDC_SUBMIT)) << "a retry changes no button";
+    Headless().AdvanceClock(kTimeout + 10);
+  });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    failed.push_back(Headless().Now());
+    Answer(IDCANCEL);
+  });
+  Then([&] { ADD_FAILURE() << "giving up should have ended the submit dialog"; });
+  EXPECT_EQ(m_dialog.DoModal(), 0);
+  EXPECT_EQ(m_browser.Navigations().size(), 2u);
+  ASSERT_EQ(failed.size(), 2u);
+  EXPECT_EQ(failed[0], sent[0] + kTimeout);
+  EXPECT_EQ(failed[1], sent[1] + kTimeout) << "a full new wait from the retry";
+  EXPECT_FALSE(m_browser.EngineRunning()) << "the engine goes with the window";
+}
+
+TEST_F(SubmitFlowTest, TimersOtherThanTheTimeOutChangeNothing) {
+  ASSERT_TRUE(m_dialog.Create());
+  m_dialog.SendMessage(WM_TIMER, SubmissionOutcome::kTimerId);  // nothing sent yet
+  PressSubmit(kPhone, kEmail);
+  Headless().AdvanceClock(kTimeout / 2);
+  m_dialog.SendMessage(WM_TIMER, 2);
+  m_dialog.SendMessage(WM_TIMER, 1111);
+  EXPECT_EQ(Headless().TopLevelCount(), 1u);
+  bool failureShown = false;
+  Then([&] {
+    failureShown = Running<CSubmitFailDialog>() != nullptr;
+    Answer(IDCANCEL);
+  });
+  Headless().AdvanceClock(kTimeout / 2);  // the time-out still comes on time
+  EXPECT_TRUE(failureShown);
+  EXPECT_TRUE(m_dialog.IsEnded());
+}
+
+enum class CloseWhen { Editing, Waiting, WaitingAfterRetry };
+void PrintTo(CloseWhen when, std::ostream* out) {
+  *out << (when == CloseWhen::Editing ? "Editing" : when == CloseWhen::Waiting ? "Waiting" : "WaitingAfterRetry");
+}
+
+class SubmitCloseTest : public SubmitFlowTest, public ::testing::WithParamInterface<CloseWhen> {};
+
+TEST_P(SubmitCloseTest, CloseButtonEndsTheDialogWithZeroAndNothingFollows) {
+  const CloseWhen when = GetParam();
+  Then([&] {
+    if (when != CloseWhen::Editing) PressSubmit(kPhone, kEmail);
+    if (when == CloseWhen::WaitingAfterRetry) Headless().AdvanceClock(kTimeout);
+  });
+  if (when == CloseWhen::WaitingAfterRetry) Then([&] { Answer(IDOK); });
+  Then([&] {
+    Headless().AdvanceClock(kTimeout / 2);
+    Press(Item(IDC_SUBMIT_CLOSE));
+  });
+  Then([&] { ADD_FAILURE() << "the close button should have ended the dialog"; });
+  EXPECT_EQ(m_dialog.DoModal(), 0);
+  const std::size_t sent = m_browser.Navigations().size();
+  EXPECT_EQ(sent, when == CloseWhen::Editing ? 0u : when == CloseWhen::Waiting ? 1u : 2u);
+  Headless().AdvanceClock(2 * kTimeout);
+  EXPECT_EQ(Headless().TopLevelCount(), 0u) << "no failure dialog after the close";
+  EXPECT_EQ(m_browser.Navigations().size(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SubmitCloseTest,
+                         ::testing::Values(CloseWhen::Editing, CloseWhen::Waiting, CloseWhen::WaitingAfterRetry));
+
+// How the player closes the success dialog; the submit dialog ends with 0
+// whichever it is.
+struct SuccessCloser {
+  const char* name;
+  std::function<void(CHeadlessBackend&, CWnd&)> close;
+};
+void PrintTo(const SuccessCloser& closer, std::ostream* out) { *out << closer.name; }
+
+class SubmitSuccessTest : public SubmitFlowTest, public ::testing::WithParamInterface<SuccessCloser> {};
+
+TEST_P(SubmitSuccessTest, SuccessPageShowsTheSuccessDialogOnceAndEndsWithZero) {
+  Then([&] {
+    PressSubmit(kPhone, kEmail);
+    // The request itself, a redirect and near misses of the success page.
+    m_browser.RaiseBeforeNavigate2(m_browser.Navigations().front());
+    for (const std::string& url : {std::string(kRoot) + "pztest/Success.html", kSuccess + "?a=1", kSuccess + "#top",
+                                   std::string("http://other.example/game/pztest/success.html")}) {
+      m_browser.RaiseBeforeNavigate2(url);
+    }
+    EXPECT_EQ(Headless().TopLevelCount(), 1u);
+    Headless().AdvanceClock(kTimeout / 2);
+    m_browser.RaiseBeforeNavigate2(kSuccess);  // the success dialog runs the next steps
+  });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitOKDialog>(), nullptr);
+    m_browser.RaiseBeforeNavigate2(kSuccess);
+    Headless().AdvanceClock(2 * kTimeout);
+    EXPECT_EQ(Headless().TopLevelCount(), 2u) << "one success dialog and no failure dialog";
+    // The link button opens the site and leaves the dialog open.
+    Answer(IDC_SITE_LINK);
+    Answer(IDC_SITE_LINK);
+    EXPECT_THAT(Headless().OpenedUris(), ElementsAre(kRoot, kRoot));
+    ASSERT_NE(Running<CSubmitOKDialog>(), nullptr);
+    EXPECT_FALSE(Running<CSubmitOKDialog>()->IsEnded());
+    GetParam().close(Headless(), *Headless().ActiveWindow());
+  });
+  Then([&] { ADD_FAILURE() << "the success dialog should have ended the submit dialog"; });
+  EXPECT_EQ(m_dialog.DoModal(), 0);
+  EXPECT_EQ(m_browser.Navigations().size(), 1u);
+  EXPECT_THAT(Headless().MessageBoxes(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closers, SubmitSuccessTest,
+    ::testing::Values(
+        SuccessCloser{"ConfirmButton",
+                      [](CHeadlessBackend& headless, CWnd& dialog) {
+                        CRect rect;
+                        dialog.GetDlgItem(IDOK)->GetClientRect(&rect);
+                        headless.Click(*dialog.GetDlgItem(IDOK), rect.CenterPoint());
+                      }},
+        SuccessCloser{"Escape", [](CHeadlessBackend& headless, CWnd& dialog) { headless.PressKey(dialog, VK_ESCAPE); }},
+        SuccessCloser{"CloseRequest", [](CHeadlessBackend&, CWnd& dialog) { dialog.SendMessage(WM_CLOSE); }}),
+    [](const ::testing::TestParamInfo<SuccessCloser>& info) { return std::string(info.param.name); });
+
+class SubmitSuccessDuringFailureTest : public SubmitFlowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SubmitSuccessDuringFailureTest, SuccessWhileTheFailureDialogIsOpenEndsTheSubmitDialogAfterIt) {
+  const int choice = GetParam();
+  Then([&] {
+    PressSubmit(kPhone, kEmail);
+    Headless().AdvanceClock(kTimeout);
+  });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    m_browser.RaiseBeforeNavigate2(kSuccess);
+  });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitOKDialog>(), nullptr) << "the success dialog comes at once, over the failure dialog";
+    Answer(IDOK);
+  });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    Answer(choice);
+  });
+  Then([&] { ADD_FAILURE() << "the submit dialog should have ended with the failure dialog"; });
+  EXPECT_EQ(m_dialog.DoModal(), 0);
+  EXPECT_EQ(m_browser.Navigations().size(), 1u) << "the accepted request is not sent again";
+  Headless().AdvanceClock(2 * kTimeout);
+  EXPECT_EQ(Headless().TopLevelCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, SubmitSuccessDuringFailureTest, ::testing::Values(IDOK, IDCANCEL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == IDOK ? "SubmitAgain" : "GiveUp");
+                         });
+
+TEST_F(SubmitFlowTest, CrashedEngineEndsInTheFailureDialogAndTheRetryStartsAFreshOne) {
+  Then([&] {
+    PressSubmit(kPhone, kEmail);
+    m_browser.Crash();
+    Headless().AdvanceClock(kTimeout);
+  });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    Answer(IDOK);
+  });
+  Then([&] {
+    EXPECT_EQ(m_browser.EnginesStarted(), 2);
+    ASSERT_EQ(m_browser.Navigations().size(), 2u);
+    EXPECT_EQ(m_browser.Navigations()[1], m_browser.Navigations()[0]);
+    m_browser.RaiseBeforeNavigate2(kSuccess);
+  });
+  Then([&] { Answer(IDOK); });
+  EXPECT_EQ(m_dialog.DoModal(), 0);
+}
+
+}  // namespace
+}  // namespace quellor::test
