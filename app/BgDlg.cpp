@@ -1,8 +1,14 @@
 #include "app/BgDlg.h"
 
+#include "detect/Detection.h"
+#include "platform/WinApp.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "res/Texts.h"
+#include "submit/OpenSiteRoot.h"
+#include "submit/SubmitDialog.h"
+
+#include <utility>
 
 namespace quellor {
 
@@ -24,9 +30,11 @@ constexpr CPoint kStartPosition{447, 305};
 
 }  // namespace
 
-CBgDlg::CBgDlg()
+CBgDlg::CBgDlg(Settings settings, StartCommandContext context)
     : CTranslucentDialog(IDD_BG_DIALOG, IDB_MAIN_BACKGROUND),
-      m_icon(CImage::FromPng(FindIconPng(IDR_MAINFRAME, kIconSize))) {}
+      m_icon(CImage::FromPng(FindIconPng(IDR_MAINFRAME, kIconSize))),
+      m_settings(std::move(settings)),
+      m_context(std::move(context)) {}
 
 void CBgDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_SITE, m_btnSite);
@@ -63,6 +71,58 @@ void CBgDlg::OnInitChildrenWnds() {
   m_btnStart.LoadImageList(kStartImages);
   m_btnStart.SetWindowPos(nullptr, kStartPosition.x, kStartPosition.y, -1, -1, SWP_SHOWWINDOW);
   RegisterButton(&m_btnStart);
+}
+
+std::span<const CommandEntry> CBgDlg::GetCommandTable() const {
+  static const CommandEntry kCommands[] = {
+      OnClicked(IDC_SITE, &CBgDlg::OnSiteClicked),
+      OnClicked(IDC_CLOSE, &CBgDlg::OnCloseClicked),
+      OnClicked(IDC_START, &CBgDlg::OnStartClicked),
+  };
+  return kCommands;
+}
+
+// The site button is disabled and never drawn, so no click reaches this;
+// its command is bound all the same.
+void CBgDlg::OnSiteClicked() { OpenSiteRoot(m_settings.m_strSiteRoot); }
+
+// Ends the modal loop with IDCANCEL; the application object then ends the
+// process through its ExitInstance.
+void CBgDlg::OnCloseClicked() { OnCancel(); }
+
+void CBgDlg::OnStartClicked() {
+  // The kit's ShowWindow recomposes and presents at once, so the animation is
+  // on the screen before the run blocks the thread; it stands still while
+  // the run lasts.
+  m_btnStart.ShowWindow(SW_HIDE);
+  m_btnDetecting.ShowWindow(SW_SHOW);
+
+  m_summary.MemoryTotal = 0;
+  const Json::Value report = m_context.runDetection ? m_context.runDetection(m_summary) : RunDetection(m_summary);
+  m_summary.MemoryText = FormatMemoryText(m_summary.MemoryTotal);
+
+  m_btnStart.ShowWindow(SW_SHOW);
+  m_btnDetecting.ShowWindow(SW_HIDE);
+  // Hidden for good: the only way on from here is the end of the process.
+  ShowWindow(SW_HIDE);
+
+  // A failed run (the report is the JSON string "") still goes on to the
+  // submit dialog, with empty name lines and "0M".
+  CSubmitDialog submit;
+  submit.m_strCpu = m_summary.CpuName;
+  submit.m_strGpu = m_summary.GpuName;
+  submit.m_strMemory = m_summary.MemoryText;
+  submit.m_strOs = m_summary.OsName;
+  submit.m_report = report;
+  submit.m_settings = m_settings;
+  submit.DoModal();
+
+  // Whatever the dialog returned: no destructor and no ExitInstance runs.
+  if (m_context.exitProcess) {
+    m_context.exitProcess(0);
+  } else {
+    ExitProcess(0);
+  }
 }
 
 }  // namespace quellor

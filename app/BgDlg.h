@@ -1,33 +1,61 @@
 #pragma once
 
+#include "detect/HardwareSummary.h"
+#include "submit/Settings.h"
 #include "ui/AniButton.h"
 #include "ui/Image.h"
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentDialog.h"
 
+#include <json/value.h>
+
+#include <functional>
+
 namespace quellor {
+
+// What the start command takes from the world, so that tests can stand in
+// for it. Empty members mean the real ones.
+struct StartCommandContext {
+  // The detection run; empty runs RunDetection on this machine.
+  std::function<Json::Value(HardwareSummary&)> runDetection;
+  // Ends the process with the code; empty is ExitProcess. A stand-in that
+  // returns leaves the start command done with the main window hidden.
+  std::function<void(unsigned)> exitProcess;
+};
 
 // The main window, on template 129 and background 130: a close button and
 // a start button, the detecting animation standing hidden in the start
 // button's place, and the site button (1000) disabled and never drawn. Its
-// title names the task-bar entry.
+// title names the task-bar entry. The start command detects the machine,
+// hands the summary lines, the report and the settings to the submit dialog
+// and ends the process when that dialog ends.
 class CBgDlg : public CTranslucentDialog {
  public:
-  CBgDlg();
+  explicit CBgDlg(Settings settings, StartCommandContext context = {});
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   // The kit's set-up and first composition, then the icon and the title.
   bool OnInitDialog() override;
   void OnInitChildrenWnds() override;
+  std::span<const CommandEntry> GetCommandTable() const override;
 
  private:
+  void OnSiteClicked();
+  void OnCloseClicked();
+  void OnStartClicked();
+
   // The window icon from icon group 128, at the desktop's usual icon size.
   CImage m_icon;
+  // The summary of the one detection run; MemoryTotal is set by the start
+  // command before the run.
+  HardwareSummary m_summary;
   CTranslucentButton m_btnSite;
   CTranslucentButton m_btnClose;
   CAniButton m_btnDetecting;
   CTranslucentButton m_btnStart;
+  Settings m_settings;
+  StartCommandContext m_context;
 };
 
 }  // namespace quellor

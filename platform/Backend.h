@@ -66,6 +66,9 @@ class IPlatformBackend : public IFdWatchService {
   virtual bool RunLoopUntil(const std::function<bool()>& done) = 0;
   virtual CRect GetWorkArea() const = 0;
   virtual int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) = 0;
+  // Sends whatever the display has not been sent yet; the process is about
+  // to end without closing its connection.
+  virtual void FlushDisplay() {}
   // Hands an absolute URI to the desktop's default handler for its scheme
   // (a web address to the user's default browser) and returns at once.
   // Failures are silent: no handler, a failed launch.

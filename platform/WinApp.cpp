@@ -54,6 +54,10 @@ int AfxWinMain(int argc, char** argv) {
 }
 
 void ExitProcess(unsigned exitCode) {
+  // Requests still queued for the display (the last hide, the last frame)
+  // reach it before the connection is dropped.
+  CWindowSystem& system = CWindowSystem::Get();
+  if (system.HasBackend()) system.Backend().FlushDisplay();
   std::fflush(nullptr);
   _exit(static_cast<int>(exitCode));
 }

@@ -37,6 +37,7 @@ void PostQuitMessage(int exitCode);
 int AfxWinMain(int argc, char** argv);
 
 // Ends the process at once with the code: no destructor, no ExitInstance.
+// The display and the standard streams are flushed first.
 [[noreturn]] void ExitProcess(unsigned exitCode);
 
 }  // namespace quellor

@@ -10,6 +10,10 @@ namespace quellor::texts {
 // record's file description.
 inline constexpr char kWindowTitle[] = "Quellor-电脑配置检测器";
 
+// The message box of a program whose settings are missing or malformed,
+// above the line that names the setting.
+inline constexpr char kSettingsError[] = "本程序的设置有误，无法运行，未发送任何信息：";
+
 // The submit dialog's prompts beside its entry fields, and quellor-report's
 // answers to a phone number or an e-mail address that fails its rule.
 inline constexpr char kPhonePrompt[] = "请输入您的手机号码后再提交";

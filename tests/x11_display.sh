@@ -31,6 +31,15 @@ wait_for() {
   return 1
 }
 
+# expect_exit CODE WHAT: the program under test, whose process id the
+# sourcing script keeps in $app, ends within five seconds with CODE.
+expect_exit() {
+  wait_for 50 bash -c "! kill -0 $app" || fail "$2: the program did not end"
+  local status=0
+  wait "$app" || status=$?
+  [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1"
+}
+
 # start_x_display WIDTHxHEIGHT [compositor|none]: Xvfb on a free display
 # (-displayfd picks it), with xcompmgr unless told otherwise; exports DISPLAY.
 start_x_display() {

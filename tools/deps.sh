@@ -2,6 +2,8 @@
 # Installs the Debian packages that building, running and testing need.
 # Quick when everything is present: only missing packages go to apt-get.
 #   tools/deps.sh build   what the tool and quellor-report need to build and run
+#   tools/deps.sh display the above plus a virtual X display with a compositor
+#                         and synthetic input, where tools/run.sh finds no display
 #   tools/deps.sh test    the above plus what the tests and benchmarks need
 #   tools/deps.sh windows what the Windows builds need (tools/test_windows.sh):
 #                         mingw-w64, Wine, GoogleTest's sources, and Debian's
@@ -15,9 +17,14 @@ build_packages=(
   pci.ids
   python3 curl
 )
+display_packages=(
+  xvfb xauth xcompmgr xdotool x11-utils imagemagick
+)
 test_packages=(
+  "${display_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
-  xvfb xauth xcompmgr xdotool imagemagick librsvg2-bin
+  libx11-dev libxdamage-dev librsvg2-bin
+  desktop-file-utils appstream dpkg-dev
   valgrind
   clang libclang-rt-14-dev llvm-14
   hwinfo
@@ -31,6 +38,7 @@ windows_packages=(
 
 wanted=("${build_packages[@]}")
 case "${1:-build}" in
+  display) wanted+=("${display_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
 esac

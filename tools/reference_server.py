@@ -11,6 +11,11 @@ act as an oracle for whole request URLs:
   GET /pztest/success.html   the success page
   GET /                      a small index page
 
+For end-to-end tests and demos, --record FILE appends the target of every
+submission request (path and query, one line each) to FILE, and
+--withhold-success N answers the first N requests that hold with a plain page
+instead of sending the client on, as a site that never accepts would.
+
 Listens on 127.0.0.1 only. The signing secret comes from the environment
 variable QUELLOR_SIGNING_SECRET and is never printed. The first line on
 standard output is the site root, e.g. "http://127.0.0.1:40123/", so that
@@ -45,6 +50,11 @@ SUCCESS_PAGE = """<!DOCTYPE html>
 INDEX_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Quellor</title></head>
 <body><p>Quellor reference submission server</p></body></html>
+""".encode("utf-8")
+
+WITHHELD_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Quellor</title></head>
+<body><p>Received; this copy of the server does not send you on.</p></body></html>
 """.encode("utf-8")
 
 
@@ -131,10 +141,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/" and not question:
             self.answer(200, INDEX_PAGE, "text/html; charset=utf-8")
         elif path == REQUEST_PATH:
+            self.server.record(self.path)
             try:
                 verify(query, self.server.secret)
             except Rejection as rejection:
                 self.answer(rejection.status, (rejection.reason + "\n").encode(), "text/plain; charset=utf-8")
+                return
+            if self.server.withhold_one():
+                self.answer(200, WITHHELD_PAGE, "text/html; charset=utf-8")
                 return
             self.send_response(302)
             self.send_header("Location", self.server.root + SUCCESS_PATH[1:])
@@ -175,6 +189,11 @@ def main():
     parser.add_argument("--lifetime", type=float, default=0,
                         help="stop after this many seconds (0: no limit)")
     parser.add_argument("--verbose", action="store_true", help="log method, path and status")
+    parser.add_argument("--record", metavar="FILE",
+                        help="append the target of every submission request to FILE (it holds the "
+                             "player's phone number and address: for tests and demos)")
+    parser.add_argument("--withhold-success", type=int, default=0, metavar="N",
+                        help="answer the first N requests that hold with a plain page, not the redirect")
     options = parser.parse_args()
 
     secret = os.environ.get(SECRET_VARIABLE, "")
@@ -188,6 +207,23 @@ def main():
     server.secret = secret.encode("ascii")
     server.verbose = options.verbose
     server.root = "http://127.0.0.1:%d/" % server.server_address[1]
+    lock = threading.Lock()
+    withheld = [options.withhold_success]
+
+    def record(target):
+        if options.record:
+            with lock, open(options.record, "a", encoding="latin-1") as out:
+                out.write(target + "\n")
+
+    def withhold_one():
+        with lock:
+            if withheld[0] <= 0:
+                return False
+            withheld[0] -= 1
+            return True
+
+    server.record = record
+    server.withhold_one = withhold_one
 
     def stop():
         threading.Thread(target=server.shutdown, daemon=True).start()

@@ -13,6 +13,10 @@ namespace {
 constexpr UINT_PTR kFirstFrameTimer = 4242;
 
 class CMainWindowProbe : public CBgDlg {
+ public:
+  // The settings matter only once the start command runs.
+  CMainWindowProbe() : CBgDlg(Settings{}) {}
+
  protected:
   bool OnInitDialog() override {
     CBgDlg::OnInitDialog();

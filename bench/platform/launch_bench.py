@@ -4,6 +4,11 @@ program's main window next to the minimal GTK 3 program that shows a frame
 of the dialog's size, and the GTK push time, on a virtual X display with a
 compositor that this script starts and stops.
 
+Then the program itself: quellor-detector's main window next to the minimal
+GTK 3 program, both timed by the X server's view (bench/app's watch: from
+the start of the process to the first damage that leaves the window's centre
+drawn), with their peak resident memory.
+
 Usage: bench/platform/launch_bench.py BUILD_DIR [RUNS]
 """
 import os
@@ -26,6 +31,46 @@ def run_once(command, env):
     if os.waitstatus_to_exitcode(status) not in (0,):
         raise SystemExit(f"{command[0]} failed with status {status}")
     return elapsed * 1000.0, usage.ru_maxrss / 1024.0
+
+
+def watch_once(watch, command, env):
+    result = subprocess.run([watch, "715", "509", *command], env=env, capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        raise SystemExit(f"{command[0]}: {result.stderr.strip()}")
+    ms, kb, cpu_ms = result.stdout.split()
+    return float(ms), int(kb) / 1024.0, float(cpu_ms)
+
+
+def compare_program(build, floor, runs, env):
+    watch = os.path.join(build, "bench/app/quellor_first_frame_watch")
+    program = os.path.join(build, "app/quellor-detector")
+    # Settings that pass the check; nothing is sent before the start button.
+    program_env = dict(env, QUELLOR_SITE_ROOT="http://127.0.0.1:9/",
+                       QUELLOR_SIGNING_SECRET="Qx7Lm2Vb9Tr4Ws1Kd8Hn3Jf6Pg0Zc5Ya")
+    watch_once(watch, [floor], env)
+    watch_once(watch, [program], program_env)
+    floor_times, program_times, floor_rss, program_rss, floor_cpu, program_cpu = [], [], [], [], [], []
+    for _ in range(runs):
+        ms, mb, cpu = watch_once(watch, [floor], env)
+        floor_times.append(ms)
+        floor_rss.append(mb)
+        floor_cpu.append(cpu)
+        ms, mb, cpu = watch_once(watch, [program], program_env)
+        program_times.append(ms)
+        program_rss.append(mb)
+        program_cpu.append(cpu)
+    floor_median = statistics.median(floor_times)
+    program_median = statistics.median(program_times)
+    print(f"quellor-detector, launch to first frame as the X server sees it, median of {runs} (ms):")
+    print(f"  minimal GTK 3 program (floor): {floor_median:7.1f}   min {min(floor_times):.1f}")
+    print(f"  quellor-detector main window:  {program_median:7.1f}   min {min(program_times):.1f}")
+    print(f"  ratio to the floor:            {program_median / floor_median:7.2f}   (goal <= 1.20)")
+    # Processor time is steadier than wall time on a shared machine.
+    print(f"processor time to the first frame, median (ms): floor {statistics.median(floor_cpu):.1f}, "
+          f"quellor-detector {statistics.median(program_cpu):.1f}, ratio "
+          f"{statistics.median(program_cpu) / statistics.median(floor_cpu):.2f}")
+    print(f"peak resident memory (MB): floor {max(floor_rss):.1f}, quellor-detector {max(program_rss):.1f}"
+          f"   (goal < 40)")
 
 
 def main():
@@ -68,6 +113,7 @@ def main():
                   f"   ratio to the floor {median / floor_median:.2f}   (goal <= 1.20)")
         print(f"peak resident memory (MB): floor {max(rss['floor']):.1f}, framework dialog {max(rss['dialog']):.1f},"
               f" main window {max(rss['main']):.1f}   (goal < 40)")
+        compare_program(build, floor, runs, env)
         print("push of one 715 x 509 surface:")
         result = subprocess.run([push, "--benchmark_filter=Push", "--benchmark_min_time=0.5"], env=env,
                                 capture_output=True, text=True, timeout=120)

@@ -22,7 +22,8 @@ namespace {
 
 void BM_MainWindowComposition(benchmark::State& state) {
   UseHeadlessBackend();
-  CBgDlg dialog;
+  // The settings only matter once the start command runs.
+  CBgDlg dialog(Settings{});
   dialog.Create();
   for (auto _ : state) dialog.UpdateView();
   state.counters["pixels"] = 715 * 509;

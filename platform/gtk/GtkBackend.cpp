@@ -89,6 +89,10 @@ class CGtkBackend : public IPlatformBackend {
     }
   }
 
+  void FlushDisplay() override {
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
+  }
+
   void OpenUri(std::string_view uri) override {
     // GIO's default handler for the URI's scheme, launched asynchronously:
     // a handler that is slow to answer (D-Bus activation, a desktop portal)

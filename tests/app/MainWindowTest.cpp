@@ -23,7 +23,7 @@ class MainWindowTest : public KitTest {
     return test::Mismatches(Headless(), m_dialog, CReference(layers), rect);
   }
 
-  CBgDlg m_dialog;
+  CBgDlg m_dialog{Settings{"http://127.0.0.1:8080/", "0123456789abcdefABCDEF0123456789"}};
 };
 
 constexpr CRect kWhole{0, 0, 715, 509};
@@ -66,6 +66,17 @@ TEST_F(MainWindowTest, SwappingStartForTheAnimationRecomposesAtOnce) {
   EXPECT_EQ(Mismatches({{IDB_MAIN_BACKGROUND, 0, 0}, {IDB_DETECTING_1, 447, 305}}, kStartRect), 0);
   Headless().AdvanceClock(CAniButton::kFramePeriodMs);
   EXPECT_EQ(Mismatches({{IDB_MAIN_BACKGROUND, 0, 0}, {IDB_DETECTING_2, 447, 305}}, kStartRect), 0);
+}
+
+TEST_F(MainWindowTest, TheSiteButtonNeverOpensTheSiteThoughItsCommandIsBound) {
+  // A click where the template puts it reaches the background, not the
+  // disabled button.
+  const CRect site = ControlRect(Control<CTranslucentButton>(IDC_SITE));
+  Headless().Click(m_dialog, site.CenterPoint());
+  EXPECT_TRUE(Headless().OpenedUris().empty());
+  // The command itself, were it ever sent, opens the site root.
+  m_dialog.SendMessage(WM_COMMAND, MakeCommandParam(IDC_SITE, BN_CLICKED), 0);
+  EXPECT_EQ(Headless().OpenedUris(), std::vector<std::string>{"http://127.0.0.1:8080/"});
 }
 
 }  // namespace

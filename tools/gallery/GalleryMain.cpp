@@ -252,6 +252,9 @@ void ApplyLooks(const std::string& name, CTranslucentDialog& window, const Galle
 // passed on.
 template <class TDialog>
 class CGalleryWindow : public TDialog {
+ public:
+  using TDialog::TDialog;
+
  protected:
   bool PreTranslateMessage(MSG* pMsg) override {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
@@ -269,7 +272,8 @@ class CGalleryWindow : public TDialog {
 std::unique_ptr<CTranslucentDialog> MakeWindow(const std::string& name, const GalleryOptions& options) {
   std::unique_ptr<CTranslucentDialog> window;
   if (name == "main") {
-    window = std::make_unique<CGalleryWindow<CBgDlg>>();
+    // The looks need no settings.
+    window = std::make_unique<CGalleryWindow<CBgDlg>>(Settings{});
   } else if (name == "submit") {
     auto submit = std::make_unique<CGalleryWindow<CSubmitDialog>>();
     submit->m_strCpu = kSampleCpu;

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# quellor-detector itself on a virtual X display with a compositor, driven
+# by synthetic input as a player would. Scenarios:
+#   close        the main window (title, class, icon) closed by its close
+#                button: exit code 0 through the application object
+#   escape       the same by Escape
+#   start        the start button: the main window goes, the submit dialog
+#                shows this machine's lines; closing that dialog (as a
+#                window manager does) ends the process at once with 0
+#   bad_setting  a malformed secret: a message box with the window title,
+#                its OK ends the program with status 2, the secret printed
+#                nowhere
+# Each step's screen is saved as OUT_DIR/detector-SCENARIO-STEP.png.
+# Usage: detector_x11_test.sh PROGRAM CLOSE_WINDOW_TOOL OUT_DIR SCENARIO
+# Starts and stops everything it needs; exits 77 (skipped) without the tools.
+set -euo pipefail
+program=$1
+close_window=$2
+out_dir=$3
+scenario=$4
+
+source "$(dirname "$0")/../x11_display.sh"
+require_tools Xvfb xcompmgr xdotool xprop import
+
+fail() {
+  echo "FAIL ($scenario): $*" >&2
+  echo "--- program output" >&2; cat "$work/out" >&2 || true
+  echo "--- program errors" >&2; cat "$work/err" >&2 || true
+  exit 1
+}
+
+title='Quellor-电脑配置检测器'
+secret=Qx7Lm2Vb9Tr4Ws1Kd8Hn3Jf6Pg0Zc5Ya
+start_x_display 1280x800
+
+settings=(QUELLOR_SITE_ROOT=http://127.0.0.1:9/ QUELLOR_SIGNING_SECRET=$secret)
+[ "$scenario" = bad_setting ] && settings=(QUELLOR_SITE_ROOT=http://127.0.0.1:9/ QUELLOR_SIGNING_SECRET=${secret:1})
+env "${settings[@]}" timeout 60 "$program" >"$work/out" 2>"$work/err" &
+app=$!
+pids+=($app)
+
+shoot() { import -window root "$out_dir/detector-$scenario-$1.png"; }
+visible_window() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
+
+if [ "$scenario" = bad_setting ]; then
+  wait_for 100 visible_window "$title" || fail "no message box"
+  box=$(visible_window "$title")
+  shoot message-box
+  xdotool windowfocus --sync "$box" key Return
+  expect_exit 2 "OK on the message box"
+  grep -q QUELLOR_SIGNING_SECRET "$work/err" || fail "standard error does not name the setting"
+  if grep -q "${secret:1}" "$work/out" "$work/err"; then fail "the secret was printed"; fi
+  exit 0
+fi
+
+wait_for 100 visible_window "$title" || fail "the main window did not appear"
+main=$(visible_window "$title")
+read -r x y < <(xdotool getwindowgeometry "$main" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
+has_property() { xprop -id "$main" "$1" | grep -q "$2"; }
+wait_for 50 has_property WM_CLASS '"quellor-detector"' || fail "WM_CLASS is not the desktop entry's StartupWMClass"
+wait_for 50 has_property _NET_WM_ICON 'Icon (32 x 32)' || fail "no window icon"
+sleep 0.3
+shoot main-window
+
+case "$scenario" in
+  close)
+    xdotool mousemove $((x + 658)) $((y + 44)) click 1
+    expect_exit 0 "close button"
+    ;;
+  escape)
+    xdotool windowfocus --sync "$main" key Escape
+    expect_exit 0 "Escape"
+    ;;
+  start)
+    xdotool mousemove $((x + 552)) $((y + 332)) click 1
+    submit_window() { xdotool search --onlyvisible --classname '^quellor-detector$' | grep -vx "$main" | head -n1; }
+    wait_for 100 submit_window || fail "the submit dialog did not appear"
+    [ -z "$(visible_window "$title")" ] || fail "the main window is still shown"
+    submit=$(submit_window)
+    sleep 0.3
+    shoot submit-dialog
+    kill -0 "$app" || fail "the program ended before its submit dialog was closed"
+    "$close_window" "$submit"
+    expect_exit 0 "submit dialog closed"
+    ;;
+  *) fail "unknown scenario" ;;
+esac

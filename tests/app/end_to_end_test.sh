@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# quellor-detector from its first window to the end of the process, on a
+# virtual X display with a compositor, driven by synthetic X input against
+# the reference submission server on loopback (a secret made for the run).
+# Scenarios:
+#   accepted  the main window closed by its close button (status 0, nothing
+#             sent); then again: start, this machine's four lines in the
+#             submit dialog, a phone number one digit short refused with its
+#             prompt, the digit added and an e-mail address typed, submit,
+#             the success dialog, status 0; the server holds exactly one
+#             request, whose report is `quellor-report --json` plus
+#             "PlayerInfo" and whose data equals quellor-report's own
+#             request for the same input
+#   withheld  a server that answers the first request without sending the
+#             browser on: 80 real seconds, the failure dialog, submit again
+#             (the server sees the identical request), the success dialog
+# Screens of each step: OUT_DIR/e2e-SCENARIO-STEP.png (the whole display)
+# and, for each window shown, OUT_DIR/e2e-SCENARIO-STEP-window.png (the
+# window alone). With the variable QUELLOR_E2E_SCREENSHOTS set to a folder,
+# the window pictures are copied there too, under their step names.
+# Usage: end_to_end_test.sh PROGRAM REPORT_PROGRAM SOURCE_DIR OUT_DIR SCENARIO
+# Starts and stops everything it needs; exits 77 (skipped) without the tools.
+set -euo pipefail
+program=$1
+report_program=$2
+source_dir=$3
+out_dir=$4
+scenario=$5
+
+source "$(dirname "$0")/../x11_display.sh"
+require_tools Xvfb xcompmgr xdotool import convert python3
+
+fail() {
+  echo "FAIL ($scenario): $*" >&2
+  for log in out err server.err; do
+    [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
+  done
+  exit 1
+}
+
+title='Quellor-电脑配置检测器'
+phone=13800138000
+email=player_1@qq.com
+start_x_display 1280x800
+
+# The reference server with a secret made for this run; it records every
+# submission request it sees.
+secret=$(python3 -c 'import secrets, string
+print("".join(secrets.choice(string.ascii_letters + string.digits) for _ in range(32)))')
+server_options=(--port 0 --lifetime 600 --record "$work/requests")
+[ "$scenario" = withheld ] && server_options+=(--withhold-success 1)
+QUELLOR_SIGNING_SECRET=$secret python3 "$source_dir/tools/reference_server.py" "${server_options[@]}" \
+  >"$work/server.out" 2>"$work/server.err" </dev/null &
+pids+=($!)
+wait_for 100 test -s "$work/server.out" || fail "the reference server did not start"
+root=$(head -n1 "$work/server.out")
+export QUELLOR_SITE_ROOT=$root QUELLOR_SIGNING_SECRET=$secret
+
+app=
+start_program() {
+  : >"$work/out"
+  : >"$work/err"
+  timeout 300 "$program" >"$work/out" 2>"$work/err" &
+  app=$!
+  pids+=($app)
+}
+
+# Windows of the program by their role: the main window by its title; the
+# others, which carry no title, by the program's class and their size.
+visible_with_title() { xdotool search --onlyvisible --name "^$title\$" | head -n1; }
+visible_of_size() {
+  local window
+  for window in $(xdotool search --onlyvisible --classname '^quellor-detector$'); do
+    [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')" = "$1" ] && { echo "$window"; return 0; }
+  done
+  return 1
+}
+submit_window() { visible_of_size 715x509 | grep -vx "${main:-none}"; }
+result_window() { visible_of_size 353x185; }
+origin() { xdotool getwindowgeometry "$1" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}'; }
+# click WINDOW X Y: a left click at client pixel (X, Y) of the window.
+click() {
+  local x y
+  read -r x y < <(origin "$1")
+  xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
+}
+# shoot STEP [WINDOW]: the whole display, and the window alone over what
+# lies behind it.
+shoot() {
+  echo "$scenario: $1"
+  sleep 0.3
+  import -window root "$out_dir/e2e-$scenario-$1.png"
+  [ $# -ge 2 ] || return 0
+  local x y size
+  read -r x y < <(origin "$2")
+  size=$(xdotool getwindowgeometry "$2" | awk '/Geometry/ {print $2}')
+  convert "$out_dir/e2e-$scenario-$1.png" -crop "${size}+$x+$y" +repage "$out_dir/e2e-$scenario-$1-window.png"
+  if [ -n "${QUELLOR_E2E_SCREENSHOTS:-}" ]; then
+    cp "$out_dir/e2e-$scenario-$1-window.png" "$QUELLOR_E2E_SCREENSHOTS/$1.png"
+  fi
+}
+# count_pixels FX STEP WINDOW X Y W H: how many pixels of the window's
+# rectangle in the step's screen shot pass FX.
+count_pixels() {
+  local x y
+  read -r x y < <(origin "$3")
+  convert "$out_dir/e2e-$scenario-$2.png" -crop "$6x$7+$((x + $4))+$((y + $5))" +repage -fx "$1 ? 1 : 0" \
+    -format '%[fx:round(mean * w * h)]' info:
+}
+red_pixels() { count_pixels 'r > 0.6 && g < 0.3 && b < 0.3' "$@"; }
+dark_pixels() { count_pixels 'r < 0.3 && g < 0.3 && b < 0.3' "$@"; }
+# requests: how many submission requests the server has seen.
+requests() {
+  local count
+  count=$(grep -c '^/pztest/?' "$work/requests" 2>/dev/null) || true
+  echo "${count:-0}"
+}
+has_requests() { [ "$(requests)" -ge "$1" ]; }
+
+# Client pixels of the controls (the templates' dialog units by the
+# framework's rule: x * 6 / 4, y * 13 / 8; buttons take their image's size).
+main_close=(658 44)
+main_start=(552 332)
+submit_button=(369 433)
+email_field=(375 319)
+phone_field=(376 359)
+phone_prompt=(473 349 180 13)
+email_prompt=(473 310 180 13)
+summary_lines=("288 169 300 13" "288 200 300 13" "288 234 300 13" "288 265 300 13")
+ok_button=(179 146)
+again_button=(113 147)
+
+if [ "$scenario" = accepted ]; then
+  start_program
+  wait_for 100 visible_with_title || fail "the main window did not appear"
+  main=$(visible_with_title)
+  shoot main-window "$main"
+  click "$main" "${main_close[@]}"
+  expect_exit 0 "the main window's close button"
+  [ "$(requests)" = 0 ] || fail "closing the main window sent something"
+  main=
+fi
+
+start_program
+wait_for 100 visible_with_title || fail "the main window did not appear"
+main=$(visible_with_title)
+sleep 0.3
+click "$main" "${main_start[@]}"
+# The report and the request quellor-report makes of this machine, taken
+# now, close to the program's own detection: a virtual machine's disk serial
+# can change when the machine is suspended and resumed.
+"$report_program" >"$work/report.txt" || fail "quellor-report failed"
+"$report_program" --json >"$work/report.json" || fail "quellor-report --json failed"
+"$report_program" --phone "$phone" --email "$email" >"$work/report-url" ||
+  fail "quellor-report could not build the request"
+wait_for 300 submit_window || fail "the submit dialog did not appear"
+[ -z "$(visible_with_title)" ] || fail "the main window is still shown"
+submit=$(submit_window)
+shoot submit-dialog "$submit"
+
+# This machine's four lines: drawn where quellor-report finds a value, and
+# left empty where it finds none (its first four lines, "（未检测到）" for none).
+for line in 0 1 2 3; do
+  # shellcheck disable=SC2086 # the rectangle's four numbers
+  drawn=$(dark_pixels submit-dialog "$submit" ${summary_lines[$line]})
+  if sed -n "$((line + 1))p" "$work/report.txt" | grep -q '（未检测到）'; then
+    [ "$drawn" -eq 0 ] || fail "summary line $((line + 1)) is drawn, but this machine has none"
+  else
+    [ "$drawn" -gt 20 ] || fail "summary line $((line + 1)) is empty: $(sed -n "$((line + 1))p" "$work/report.txt")"
+  fi
+done
+
+# A phone number one digit short: its prompt appears, nothing is sent.
+click "$submit" "${email_field[@]}"
+xdotool type --delay 20 "$email"
+click "$submit" "${phone_field[@]}"
+xdotool type --delay 20 "${phone%?}"
+click "$submit" "${submit_button[@]}"
+shoot phone-prompt "$submit"
+[ "$(red_pixels phone-prompt "$submit" "${phone_prompt[@]}")" -gt 20 ] ||
+  fail "no phone prompt after a short phone number"
+[ "$(red_pixels phone-prompt "$submit" "${email_prompt[@]}")" -eq 0 ] ||
+  fail "the e-mail prompt is shown for a good address"
+[ "$(requests)" = 0 ] || fail "a refused phone number was sent"
+
+# The last digit, then submit.
+click "$submit" "${phone_field[@]}"
+xdotool type --delay 20 "${phone: -1}"
+click "$submit" "${submit_button[@]}"
+started=$(date +%s)
+wait_for 100 has_requests 1 || fail "the server saw no request"
+shoot submitting "$submit"
+[ "$(red_pixels submitting "$submit" "${phone_prompt[@]}")" -eq 0 ] ||
+  fail "the phone prompt stays after a good phone number"
+
+if [ "$scenario" = withheld ]; then
+  # No success page: the failure dialog after 80 seconds, not before.
+  sleep 75
+  [ -z "$(result_window)" ] || fail "a result dialog before 80 seconds"
+  wait_for 150 result_window || fail "no failure dialog after 80 seconds"
+  waited=$(($(date +%s) - started))
+  [ "$waited" -ge 79 ] || fail "the failure dialog came after $waited seconds"
+  failure=$(result_window)
+  shoot failure-dialog "$failure"
+  [ "$(requests)" = 1 ] || fail "$(requests) requests before the retry"
+  click "$failure" "${again_button[@]}"
+  wait_for 100 has_requests 2 || fail "the retry sent nothing"
+fi
+
+wait_for 150 result_window || fail "no success dialog"
+success=$(result_window)
+shoot success-dialog "$success"
+kill -0 "$app" || fail "the program ended before its success dialog was confirmed"
+click "$success" "${ok_button[@]}"
+expect_exit 0 "the success dialog confirmed"
+wait_for 30 bash -c "[ -z \"\$(xdotool search --onlyvisible --classname '^quellor-detector$')\" ]" ||
+  fail "a window of the program is still shown"
+
+# What the server holds: one request (two identical ones after the retry)
+# whose report is this machine's plus the player's input.
+expected_requests=1
+[ "$scenario" = withheld ] && expected_requests=2
+[ "$(requests)" = "$expected_requests" ] || fail "the server saw $(requests) requests, expected $expected_requests"
+[ "$(grep '^/pztest/?' "$work/requests" | sort -u | wc -l)" = 1 ] || fail "the retry is not the identical request"
+python3 - "$work/requests" "$work/report.json" "$work/report-url" "$phone" "$email" <<'EOF' ||
+import json, sys, urllib.parse
+requests, report_json, report_url, phone, email = sys.argv[1:]
+def query_of(target):
+    pairs = urllib.parse.parse_qs(urllib.parse.urlsplit(target).query, keep_blank_values=True, encoding="latin-1")
+    return {key: values[0] for key, values in pairs.items()}
+sent = query_of(open(requests, encoding="latin-1").readline().strip())
+report_text = json.loads(sent["data"])["data"]
+expected = json.load(open(report_json))
+expected["PlayerInfo"] = {"Email": email, "PhoneNumber": phone}
+problems = []
+if json.loads(report_text) != expected:
+    problems.append("the report sent is not quellor-report --json plus PlayerInfo:\n%s\n%s" % (report_text, expected))
+own = query_of(open(report_url).read().strip())
+if sent["data"] != own["data"] or sent["PhoneNumber"] != phone or sent["Email"] != email:
+    problems.append("the request differs from quellor-report's for the same input")
+if problems:
+    sys.exit("\n".join(problems))
+EOF
+  fail "the request does not carry this machine's report"
