@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,9 @@ struct HandOverCase {
   DetectionRun run;
   std::vector<std::string> lines;
 };
+
+// The case's name in CTest's listing instead of its bytes.
+void PrintTo(const HandOverCase& c, std::ostream* out) { *out << c.name; }
 
 class HandOverTest : public StartCommandTest, public testing::WithParamInterface<HandOverCase> {};
 
