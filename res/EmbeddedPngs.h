@@ -18,8 +18,20 @@ struct EmbeddedIcon {
   std::span<const unsigned char> png;
 };
 
+// An image decoded at build time (res/tools/DecodeSkinImages.cpp): the
+// premultiplied ARGB32 rows of `width` pixels each, without padding.
+struct EmbeddedPixels {
+  unsigned id;
+  int width;
+  int height;
+  std::span<const unsigned char> pixels;
+};
+
 // Sorted by id.
 std::span<const EmbeddedImage> EmbeddedImages();
+
+// The same images as EmbeddedImages(), decoded; sorted by id.
+std::span<const EmbeddedPixels> EmbeddedImagePixels();
 
 // Sorted by group, then by ascending size.
 std::span<const EmbeddedIcon> EmbeddedIcons();

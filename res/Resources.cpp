@@ -11,15 +11,20 @@ namespace {
 // Resource ids are 16-bit; a caller may hand over a wider integer.
 constexpr unsigned ResourceId(unsigned id) { return id & 0xFFFFu; }
 
+// The entry for `id` in a table sorted by id, or nullptr.
+template <typename Entry>
+const Entry* FindById(std::span<const Entry> table, unsigned id) {
+  const unsigned wanted = ResourceId(id);
+  const auto found = std::lower_bound(table.begin(), table.end(), wanted,
+                                      [](const Entry& entry, unsigned key) { return entry.id < key; });
+  return found != table.end() && found->id == wanted ? &*found : nullptr;
+}
+
 }  // namespace
 
 std::span<const unsigned char> FindPngResource(unsigned id) {
-  const unsigned wanted = ResourceId(id);
-  const auto images = EmbeddedImages();
-  const auto found = std::lower_bound(images.begin(), images.end(), wanted,
-                                      [](const EmbeddedImage& image, unsigned key) { return image.id < key; });
-  if (found == images.end() || found->id != wanted) return {};
-  return found->png;
+  const EmbeddedImage* image = FindById(EmbeddedImages(), id);
+  return image != nullptr ? image->png : std::span<const unsigned char>();
 }
 
 std::vector<unsigned> ImageIds() {
@@ -28,7 +33,12 @@ std::vector<unsigned> ImageIds() {
   return ids;
 }
 
-CImage LoadImageFromResource(unsigned id) { return CImage::FromPng(FindPngResource(id)); }
+// A copy of the pixels decoded at build time: the same image as a decode of
+// the PNG, at a small part of the cost.
+CImage LoadImageFromResource(unsigned id) {
+  const EmbeddedPixels* image = FindById(EmbeddedImagePixels(), id);
+  return image != nullptr ? CImage::FromPixels(image->width, image->height, image->pixels) : CImage();
+}
 
 std::vector<IconPng> FindIconGroup(unsigned id) {
   const unsigned wanted = ResourceId(id);

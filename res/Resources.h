@@ -18,8 +18,8 @@ std::span<const unsigned char> FindPngResource(unsigned id);
 // The ids of every image the executable carries, ascending.
 std::vector<unsigned> ImageIds();
 
-// Decodes image `id` anew on each call, so every call yields an image of its
-// own. An unknown id (0 included) gives an empty image: it reads 0 x 0 and
+// Image `id` as decoding its PNG gives it, made anew on each call, so every
+// call yields an image of its own. An unknown id (0 included) gives an empty image: it reads 0 x 0 and
 // draws nothing.
 CImage LoadImageFromResource(unsigned id);
 

@@ -10,6 +10,14 @@ CGraphics::CGraphics(cairo_surface_t* target) {
   // An empty target still gets a context: drawing into it does nothing.
   m_cr = cairo_create(target != nullptr ? target : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
   if (target == nullptr) cairo_surface_destroy(cairo_get_target(m_cr));
+}
+
+// Made on the first text only: a pango context starts fontconfig, whose set-up
+// costs more than a composition of images, and a window without text (the
+// main window) never needs it. The cairo state it copies is the one the
+// constructor left, since every drawing call restores it.
+PangoContext* CGraphics::TextContext() {
+  if (m_pango != nullptr) return m_pango;
   m_pango = pango_cairo_create_context(m_cr);
   pango_context_set_language(m_pango, pango_language_from_string("zh-cn"));
   // Grey antialiasing: subpixel colour fringes would show on a translucent
@@ -20,10 +28,11 @@ CGraphics::CGraphics(cairo_surface_t* target) {
   pango_cairo_context_set_font_options(m_pango, options);
   cairo_font_options_destroy(options);
   pango_cairo_context_set_resolution(m_pango, 96);
+  return m_pango;
 }
 
 CGraphics::~CGraphics() {
-  g_object_unref(m_pango);
+  if (m_pango != nullptr) g_object_unref(m_pango);
   cairo_destroy(m_cr);
 }
 
@@ -52,7 +61,7 @@ void CGraphics::DrawImage(const CImage& image, const RectF& rect) {
 void CGraphics::DrawString(std::string_view text, const CFont& font, const RectF& layoutRect,
                            const CStringFormat* format, const CSolidBrush& brush) {
   if (text.empty()) return;
-  PangoLayout* layout = pango_layout_new(m_pango);
+  PangoLayout* layout = pango_layout_new(TextContext());
   pango_layout_set_font_description(layout, font.Description());
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
 

@@ -41,8 +41,10 @@ class CGraphics {
   void DrawString(std::string_view text, const CFont& font, const PointF& origin, const CSolidBrush& brush);
 
  private:
+  PangoContext* TextContext();
+
   cairo_t* m_cr = nullptr;
-  PangoContext* m_pango = nullptr;
+  PangoContext* m_pango = nullptr;  // made by TextContext()
   SmoothingMode m_smoothing = SmoothingModeDefault;
 };
 

@@ -60,6 +60,20 @@ CImage CImage::FromPng(std::span<const unsigned char> bytes) {
   return CImage(surface);
 }
 
+CImage CImage::FromPixels(int width, int height, std::span<const unsigned char> pixels) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width > 0 ? width : 0) * 4;
+  if (pixels.size() != rowBytes * static_cast<std::size_t>(height > 0 ? height : 0)) return CImage();
+  CImage image = Create(width, height);
+  if (image.IsEmpty()) return image;
+  unsigned char* data = cairo_image_surface_get_data(image.m_surface);
+  const int stride = cairo_image_surface_get_stride(image.m_surface);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(data + static_cast<std::size_t>(y) * stride, pixels.data() + y * rowBytes, rowBytes);
+  }
+  cairo_surface_mark_dirty(image.m_surface);
+  return image;
+}
+
 CImage CImage::Create(int width, int height) {
   if (width <= 0 || height <= 0) return CImage();
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

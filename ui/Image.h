@@ -23,6 +23,9 @@ class CImage {
   // Decodes PNG bytes with their alpha channel. Anything that is not a
   // decodable PNG gives an empty image.
   static CImage FromPng(std::span<const unsigned char> bytes);
+  // A copy of premultiplied ARGB32 pixels given as `height` rows of `width`
+  // 32-bit words without padding; empty when `pixels` is not that long.
+  static CImage FromPixels(int width, int height, std::span<const unsigned char> pixels);
   // A fully transparent image to compose into; empty for a size of 0 or
   // less, or when the pixels cannot be allocated.
   static CImage Create(int width, int height);

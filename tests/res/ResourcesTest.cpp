@@ -66,6 +66,22 @@ TEST_P(SkinImageTest, DecodesToItsSize) {
   EXPECT_EQ(image.GetHeight(), expected.height);
 }
 
+// The pixels the build decoded are those of decoding the embedded PNG now:
+// a stale or differently decoded copy would change every composed window.
+TEST_P(SkinImageTest, LoadsAsItsPngDecodes) {
+  const SkinImage expected = GetParam();
+  const CImage loaded = LoadImageFromResource(expected.id);
+  const CImage decoded = CImage::FromPng(FindPngResource(expected.id));
+  ASSERT_FALSE(decoded.IsEmpty());
+  ASSERT_EQ(loaded.GetWidth(), decoded.GetWidth());
+  ASSERT_EQ(loaded.GetHeight(), decoded.GetHeight());
+  int differing = 0;
+  for (int y = 0; y < decoded.GetHeight(); ++y) {
+    for (int x = 0; x < decoded.GetWidth(); ++x) differing += loaded.GetPixel(x, y) != decoded.GetPixel(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryId, SkinImageTest, testing::ValuesIn(kSkinImages),
                          [](const testing::TestParamInfo<SkinImage>& info) {
                            return "Id" + std::to_string(info.param.id);

@@ -51,6 +51,20 @@ TEST(Image, PngKeepsItsSizeAndAlpha) {
   EXPECT_EQ(image.GetPixel(5, 5), 0u) << "outside reads as transparent";
 }
 
+TEST(Image, PixelsAreCopiedOnlyWhenTheyFillTheSize) {
+  const std::uint32_t words[] = {0xFF0000FF, 0, 0x80000080, 0, 0, 0xFFFFFFFF};
+  const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(words), sizeof words);
+  CImage image = CImage::FromPixels(3, 2, bytes);
+  EXPECT_EQ(image.GetPixel(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(image.GetPixel(2, 0), 0x80000080u);
+  EXPECT_EQ(image.GetPixel(2, 1), 0xFFFFFFFFu);
+  EXPECT_NE(cairo_image_surface_get_data(image.Surface()), bytes.data()) << "a copy, free to draw into";
+  EXPECT_TRUE(CImage::FromPixels(3, 2, bytes.first(20)).IsEmpty());
+  EXPECT_TRUE(CImage::FromPixels(2, 2, bytes).IsEmpty());
+  EXPECT_TRUE(CImage::FromPixels(0, 0, {}).IsEmpty());
+  EXPECT_TRUE(CImage::FromPixels(-3, -2, bytes).IsEmpty());
+}
+
 TEST(Image, CreateGivesATransparentSurfaceOrNothing) {
   CImage image = CImage::Create(715, 509);
   EXPECT_EQ(image.GetWidth(), 715);
