@@ -19,8 +19,8 @@ std::span<const unsigned char> FindPngResource(unsigned id);
 std::vector<unsigned> ImageIds();
 
 // Image `id` as decoding its PNG gives it, made anew on each call, so every
-// call yields an image of its own. An unknown id (0 included) gives an empty image: it reads 0 x 0 and
-// draws nothing.
+// call yields an image of its own. An unknown id (0 included) gives an empty
+// image: it reads 0 x 0 and draws nothing.
 CImage LoadImageFromResource(unsigned id);
 
 // One image of an icon group.
