@@ -321,7 +321,7 @@ gboolean CGtkTopLevel::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self)
   if (!shortcut && !IsControlKey(key)) {
     top->m_pendingKey = key;
     top->m_pendingModifiers = modifiers;
-    const bool taken = gtk_im_context_filter_keypress(top->m_inputMethod, event);
+    const bool taken = gtk_im_context_filter_keypress(top->InputMethod(), event);
     const bool stillPending = top->m_pendingKey != 0;
     top->m_pendingKey = 0;
     if (taken) return TRUE;
@@ -335,7 +335,7 @@ gboolean CGtkTopLevel::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self)
 gboolean CGtkTopLevel::OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
   if (!top->IsOwnEvent(event->window)) return TRUE;
-  gtk_im_context_filter_keypress(top->m_inputMethod, event);
+  gtk_im_context_filter_keypress(top->InputMethod(), event);
   Input().Key(top->m_hwnd, VirtualKey(event->keyval), Modifiers(event->state), 0, false);
   return TRUE;
 }
@@ -350,12 +350,12 @@ void CGtkTopLevel::OnCommit(GtkIMContext*, const gchar* text, gpointer self) {
 }
 
 gboolean CGtkTopLevel::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
-  gtk_im_context_focus_in(static_cast<CGtkTopLevel*>(self)->m_inputMethod);
+  gtk_im_context_focus_in(static_cast<CGtkTopLevel*>(self)->InputMethod());
   return FALSE;
 }
 
 gboolean CGtkTopLevel::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
-  gtk_im_context_focus_out(static_cast<CGtkTopLevel*>(self)->m_inputMethod);
+  gtk_im_context_focus_out(static_cast<CGtkTopLevel*>(self)->InputMethod());
   return FALSE;
 }
 
@@ -364,10 +364,20 @@ gboolean CGtkTopLevel::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   return TRUE;
 }
 
-void CGtkTopLevel::OnRealize(GtkWidget* widget, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  gtk_im_context_set_client_window(top->m_inputMethod, gtk_widget_get_window(widget));
-  top->UpdateModalHint();
+void CGtkTopLevel::OnRealize(GtkWidget*, gpointer self) {
+  static_cast<CGtkTopLevel*>(self)->UpdateModalHint();
+}
+
+// The input method learns its window on the first focus or key rather than
+// when the window is realized: attaching it loads the input method modules
+// and the X locale, work that would otherwise come before the first frame.
+GtkIMContext* CGtkTopLevel::InputMethod() {
+  GdkWindow* window = gtk_widget_get_window(m_window);
+  if (window != m_inputMethodWindow) {
+    gtk_im_context_set_client_window(m_inputMethod, window);
+    m_inputMethodWindow = window;
+  }
+  return m_inputMethod;
 }
 
 }  // namespace quellor

@@ -52,10 +52,12 @@ class CGtkTopLevel : public ITopLevelBackend {
   void UpdateModalHint();
   void UpdateShape();
   void UpdateIcons();
+  GtkIMContext* InputMethod();
 
   HWND m_hwnd;
   GtkWidget* m_window = nullptr;
   GtkIMContext* m_inputMethod = nullptr;
+  GdkWindow* m_inputMethodWindow = nullptr;  // the window m_inputMethod is attached to
   cairo_surface_t* m_surface = nullptr;
   GdkPixbuf* m_bigIcon = nullptr;
   GdkPixbuf* m_smallIcon = nullptr;
