@@ -106,20 +106,62 @@ struct GroupedAdapter {
 // "dddd:bb:dd.f" up to the bus: "dddd:bb:".
 std::string_view BusOf(std::string_view address) { return address.substr(0, 8); }
 
-AdapterGroup GroupOf(const MachinePath& devices, const std::string& address, std::uint16_t vendor,
-                     const std::vector<std::string>& addresses) {
+// The PCI functions of sys/bus/pci/devices in bus order, each function's
+// vendor read at most once per run: the integrated-GPU rule looks at every
+// function on an AMD GPU's bus, and a bus can hold 256 functions.
+class PciFunctions {
+ public:
+  explicit PciFunctions(const MachineRoot& root) : m_devices(root / "sys/bus/pci/devices") {
+    m_addresses = ListDirectory(m_devices);
+    // Addresses are fixed-width "dddd:bb:dd.f" in lower-case hex, so text
+    // order is bus order and the functions of one bus lie side by side.
+    std::sort(m_addresses.begin(), m_addresses.end());
+    m_vendors.resize(m_addresses.size());
+  }
+
+  size_t Count() const { return m_addresses.size(); }
+  const std::string& Address(size_t index) const { return m_addresses[index]; }
+  MachinePath Directory(size_t index) const { return m_devices / m_addresses[index]; }
+
+  std::uint16_t Vendor(size_t index) {
+    std::optional<std::uint16_t>& vendor = m_vendors[index];
+    if (!vendor) {
+      vendor = static_cast<std::uint16_t>(ReadUnsignedAttribute(Directory(index) / "vendor", 16).value_or(0));
+    }
+    return *vendor;
+  }
+
+  // Whether the bus of function `index` holds a function of `vendor`; the
+  // answer for each bus is worked out once.
+  bool BusHoldsVendor(size_t index, std::uint16_t vendor) {
+    const std::string bus(BusOf(m_addresses[index]));
+    const auto known = m_busHoldsVendor.find({bus, vendor});
+    if (known != m_busHoldsVendor.end()) return known->second;
+    const auto onBus = std::equal_range(m_addresses.begin(), m_addresses.end(), bus,
+                                        [](std::string_view a, std::string_view b) { return BusOf(a) < BusOf(b); });
+    bool holds = false;
+    for (auto it = onBus.first; it != onBus.second && !holds; ++it) {
+      holds = Vendor(static_cast<size_t>(it - m_addresses.begin())) == vendor;
+    }
+    m_busHoldsVendor.emplace(std::make_pair(bus, vendor), holds);
+    return holds;
+  }
+
+ private:
+  MachinePath m_devices;
+  std::vector<std::string> m_addresses;
+  std::vector<std::optional<std::uint16_t>> m_vendors;
+  std::map<std::pair<std::string, std::uint16_t>, bool> m_busHoldsVendor;
+};
+
+AdapterGroup GroupOf(PciFunctions& functions, size_t index) {
+  const std::string& address = functions.Address(index);
   const bool rootBus = address.size() >= 8 && address.substr(5, 3) == "00:";
-  switch (vendor) {
+  switch (functions.Vendor(index)) {
     case kNvidiaVendor: return AdapterGroup::Discrete;
     case kIntelVendor: return rootBus ? AdapterGroup::Integrated : AdapterGroup::Discrete;
     case kAmdGraphicsVendor:
-      if (rootBus) return AdapterGroup::Integrated;
-      for (const std::string& other : addresses) {
-        if (other == address || BusOf(other) != BusOf(address)) continue;
-        if (ReadUnsignedAttribute(devices / other / "vendor", 16) == kAmdProcessorVendor) {
-          return AdapterGroup::Integrated;
-        }
-      }
+      if (rootBus || functions.BusHoldsVendor(index, kAmdProcessorVendor)) return AdapterGroup::Integrated;
       return AdapterGroup::Discrete;
     default: return AdapterGroup::OtherVendor;
   }
@@ -149,22 +191,18 @@ std::optional<std::uint64_t> MemoryOf(const MachineRoot& root, const MachinePath
 }
 
 std::vector<GroupedAdapter> ProbePciAdapters(const MachineRoot& root, const ISystemFacts& facts) {
-  const MachinePath devices = root / "sys/bus/pci/devices";
-  std::vector<std::string> addresses = ListDirectory(devices);
-  // Addresses are fixed-width "dddd:bb:dd.f" in lower-case hex, so text order
-  // is bus order.
-  std::sort(addresses.begin(), addresses.end());
-
+  PciFunctions functions(root);
   std::vector<GroupedAdapter> adapters;
   PciNames pciNames(root);
-  for (const std::string& address : addresses) {
-    const MachinePath directory = devices / address;
+  for (size_t index = 0; index < functions.Count(); ++index) {
+    const std::string& address = functions.Address(index);
+    const MachinePath directory = functions.Directory(index);
     const auto deviceClass = ReadUnsignedAttribute(directory / "class", 16);
     if (!deviceClass || (*deviceClass >> 16) != kDisplayControllerClass) continue;
-    const auto vendor = static_cast<std::uint16_t>(ReadUnsignedAttribute(directory / "vendor", 16).value_or(0));
+    const std::uint16_t vendor = functions.Vendor(index);
     const auto device = static_cast<std::uint16_t>(ReadUnsignedAttribute(directory / "device", 16).value_or(0));
     GroupedAdapter adapter;
-    adapter.Group = GroupOf(devices, address, vendor, addresses);
+    adapter.Group = GroupOf(functions, index);
     adapter.Facts.Caption = CaptionOf(root, directory, address, vendor, device, pciNames);
     adapter.Facts.MemoryBytes = MemoryOf(root, directory, address, vendor, adapter.Group, facts);
     adapters.push_back(std::move(adapter));

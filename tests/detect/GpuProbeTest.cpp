@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <cstring>
+#include <map>
 
 namespace quellor {
 namespace {
@@ -147,6 +150,56 @@ TEST(GpuProbe, TheCardAPlayerWouldNameComesLast) {
     FakeFacts facts;
     EXPECT_EQ(CaptionsOf(ProbeVideoAdapters(tree.Root(), facts)), row.order) << row.machine;
   }
+}
+
+// Opens of each function's vendor attribute while the adapters are probed,
+// as the kernel reports them (inotify's IN_OPEN on every function's
+// directory), so that a probe that reads a file more than once shows.
+std::map<std::string, int> VendorOpensWhileProbing(const TempTree& tree, const std::vector<std::string>& addresses) {
+  const int inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  std::map<int, std::string> watched;
+  for (const std::string& address : addresses) {
+    const auto directory = tree.Root() / "sys/bus/pci/devices" / address;
+    watched[::inotify_add_watch(inotify, directory.c_str(), IN_OPEN)] = address;
+  }
+  FakeFacts facts;
+  ProbeVideoAdapters(tree.Root(), facts);
+
+  std::map<std::string, int> opens;
+  alignas(inotify_event) char buffer[1 << 16];
+  for (ssize_t count; (count = ::read(inotify, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + count;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0 && std::string_view(event->name) == "vendor") ++opens[watched[event->wd]];
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(inotify);
+  return opens;
+}
+
+TEST(GpuProbe, ReadsEachFunctionOnceWhateverTheAdaptersOnItsBus) {
+  // Eight Radeon functions on one bus beside one of AMD's processor
+  // functions: every adapter asks whether its bus holds such a function.
+  TempTree tree;
+  std::vector<std::string> addresses;
+  for (int function = 0; function < 8; ++function) {
+    addresses.push_back("0000:07:00." + std::to_string(function));
+    AddPciFunction(tree, addresses.back(), "0x1002", "0x73bf", "0x030000");
+  }
+  addresses.push_back("0000:07:01.0");
+  AddPciFunction(tree, addresses.back(), "0x1022", "0x1649", "0x108000");
+  addresses.push_back("0000:08:00.0");
+  AddPciFunction(tree, addresses.back(), "0x1002", "0x744c", "0x030000");
+
+  const std::map<std::string, int> opens = VendorOpensWhileProbing(tree, addresses);
+  ASSERT_FALSE(opens.empty());
+  for (const auto& [address, count] : opens) EXPECT_EQ(count, 1) << address;
+  // The answer is still that the bus's adapters are built in.
+  FakeFacts facts;
+  const std::vector<std::string> captions = CaptionsOf(ProbeVideoAdapters(tree.Root(), facts));
+  ASSERT_EQ(captions.size(), 9u);
+  EXPECT_EQ(captions.back(), "1002:744c");
 }
 
 // DRM devices as sysfs shows them: sys/class/drm/cardN links into the
