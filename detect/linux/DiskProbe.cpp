@@ -1,15 +1,16 @@
 #include "detect/linux/DiskProbe.h"
 
 #include "detect/linux/DriveSerialSources.h"
+#include "detect/linux/MountTable.h"
 #include "detect/linux/SysfsFiles.h"
 
 #include <algorithm>
+#include <set>
 
 namespace quellor {
 
 namespace {
 
-constexpr size_t kMaximumDrives = 16;
 // Device-mapper over device-mapper over a partition is common (LVM on
 // LUKS); nothing real stacks deeper than this.
 constexpr int kMaximumStackDepth = 8;
@@ -119,27 +120,103 @@ std::optional<std::string> DeviceMapperNamed(const MachineRoot& root, std::strin
   return std::nullopt;
 }
 
-void AddWholeDisks(const MachineRoot& root, const std::string& name, int depth, std::vector<std::string>& disks) {
-  if (depth > kMaximumStackDepth || name.empty()) return;
-  const MachinePath device = root / "sys/class/block" / name;
-  if (EntryExists(device / "partition")) {
-    // A partition's directory sits inside its disk's:
-    // ".../nvme0n1/nvme0n1p2".
-    if (const std::optional<std::string> link = ReadLinkText(device)) {
-      std::string_view path = *link;
-      path = path.substr(0, path.rfind('/'));
-      disks.emplace_back(LastPathComponent(path));
+// The block device a mount's filesystem lives on, a sys/class/block name:
+// its device number in sys/dev/block, else (btrfs's anonymous device
+// numbers) the device its source names. Empty for filesystems on no block
+// device (overlay, tmpfs, ZFS).
+std::string BlockDeviceOf(const MachineRoot& root, const MountEntry& mount) {
+  if (!mount.DeviceNumber.starts_with("0:")) {
+    if (const std::optional<std::string> link = ReadLinkText(root / "sys/dev/block" / mount.DeviceNumber)) {
+      return std::string(LastPathComponent(*link));
     }
-    return;
   }
-  std::vector<std::string> slaves = ListDirectory(device / "slaves");
-  std::sort(slaves.begin(), slaves.end(), NaturalLess);
-  if (slaves.empty()) {
-    disks.push_back(name);
-    return;
-  }
-  for (const std::string& slave : slaves) AddWholeDisks(root, slave, depth + 1, disks);
+  const std::string_view source = mount.Source;
+  if (source.starts_with("/dev/mapper/")) return DeviceMapperNamed(root, source.substr(12)).value_or("");
+  if (source.starts_with("/dev/")) return std::string(LastPathComponent(source));
+  return {};
 }
+
+// Follows the system's filesystems down to the whole disks below them. Each
+// mount and each block device is looked at once per search, so that no
+// mount table or device stack, however tangled, makes it loop.
+class SystemDiskSearch {
+ public:
+  explicit SystemDiskSearch(const MachineRoot& root) : m_root(root), m_mounts(ReadMountTable(root)) {}
+
+  std::vector<std::string> Run() {
+    const MountEntry* rootMount = MountAt(m_mounts, "/");
+    if (rootMount) AddDisksOfMount(*rootMount, 0);
+    // An ostree system (composefs on Fedora Atomic and its derivatives)
+    // keeps its real root filesystem mounted here.
+    if (const MountEntry* sysroot = MountAt(m_mounts, "/sysroot"); m_disks.empty() && sysroot) {
+      AddDisksOfMount(*sysroot, 0);
+    }
+    // A container's engine binds these files from its own storage, beside
+    // the image layers of the container's root.
+    if (rootMount && rootMount->Type == "overlay") {
+      for (const char* file : {"/etc/hostname", "/etc/hosts", "/etc/resolv.conf"}) {
+        const MountEntry* mount = MountAt(m_mounts, file);
+        if (m_disks.empty() && mount) AddDisksOfMount(*mount, 0);
+      }
+    }
+    return std::move(m_disks);
+  }
+
+ private:
+  void AddDisksOfMount(const MountEntry& mount, int depth) {
+    if (depth > kMaximumStackDepth || !m_mountsSeen.insert(&mount).second) return;
+    const std::string device = BlockDeviceOf(m_root, mount);
+    if (!device.empty()) {
+      AddWholeDisks(device, depth);
+      return;
+    }
+    // An overlay's layers: the first one on a disk tells where the system
+    // lives. composefs puts its metadata image first and the file contents
+    // (/sysroot/ostree/repo/objects) in a data layer.
+    for (const std::string& directory : OverlayDirectories(mount)) {
+      AddDisksOfPath(directory, depth + 1);
+      if (!m_disks.empty()) return;
+    }
+  }
+
+  void AddDisksOfPath(std::string_view path, int depth) {
+    if (const MountEntry* mount = MountHolding(m_mounts, path)) AddDisksOfMount(*mount, depth);
+  }
+
+  void AddWholeDisks(const std::string& name, int depth) {
+    if (depth > kMaximumStackDepth || name.empty() || !m_devicesSeen.insert(name).second) return;
+    const MachinePath device = m_root / "sys/class/block" / name;
+    if (EntryExists(device / "partition")) {
+      // A partition's directory sits inside its disk's:
+      // ".../nvme0n1/nvme0n1p2".
+      if (const std::optional<std::string> link = ReadLinkText(device)) {
+        std::string_view path = *link;
+        path = path.substr(0, path.rfind('/'));
+        m_disks.emplace_back(LastPathComponent(path));
+      }
+      return;
+    }
+    std::vector<std::string> slaves = ListDirectory(device / "slaves");
+    std::sort(slaves.begin(), slaves.end(), NaturalLess);
+    for (const std::string& slave : slaves) AddWholeDisks(slave, depth + 1);
+    if (!slaves.empty()) return;
+    // A loop device's disk is that of the filesystem holding its file (an
+    // erofs or squashfs image); drivers/block/loop.c names the file in
+    // loop/backing_file.
+    if (name.starts_with("loop")) {
+      const std::optional<std::string> file = ReadAttribute(device / "loop/backing_file");
+      if (file && file->starts_with('/')) AddDisksOfPath(*file, depth + 1);
+      return;
+    }
+    m_disks.push_back(name);
+  }
+
+  MachineRoot m_root;
+  std::vector<MountEntry> m_mounts;
+  std::set<const MountEntry*> m_mountsSeen;
+  std::set<std::string> m_devicesSeen;
+  std::vector<std::string> m_disks;
+};
 
 }  // namespace
 
@@ -159,49 +236,10 @@ std::vector<PhysicalDrive> ListPhysicalDrives(const MachineRoot& root) {
   std::sort(drives.begin(), drives.end(), [](const PhysicalDrive& a, const PhysicalDrive& b) {
     return HardwarePathLess(a.HardwarePath, b.HardwarePath);
   });
-  if (drives.size() > kMaximumDrives) drives.resize(kMaximumDrives);
   return drives;
 }
 
-std::vector<std::string> FindSystemDisks(const MachineRoot& root) {
-  const std::optional<std::string> mountInfo = ReadFileText(root / "proc/self/mountinfo", 1 << 20);
-  if (!mountInfo) return {};
-
-  // proc(5): "id parent major:minor root mount-point options [tags] - type
-  // source super-options". A later mount of "/" hides an earlier one.
-  std::string deviceNumber, source;
-  std::string_view rest = *mountInfo;
-  while (!rest.empty()) {
-    const std::string_view line = NextLine(rest);
-    std::vector<std::string_view> fields;
-    for (std::string_view remaining = line; !remaining.empty();) {
-      const size_t space = remaining.find(' ');
-      fields.push_back(remaining.substr(0, space));
-      remaining = space == std::string_view::npos ? std::string_view() : remaining.substr(space + 1);
-    }
-    if (fields.size() < 5 || fields[4] != "/") continue;
-    const auto separator = std::find(fields.begin() + 5, fields.end(), "-");
-    deviceNumber = fields[2];
-    source = separator != fields.end() && separator + 2 < fields.end() ? std::string(separator[2]) : std::string();
-  }
-  if (deviceNumber.empty()) return {};
-
-  std::string device;
-  if (!deviceNumber.starts_with("0:")) {
-    if (const std::optional<std::string> link = ReadLinkText(root / "sys/dev/block" / deviceNumber)) {
-      device = LastPathComponent(*link);
-    }
-  }
-  if (device.empty() && source.starts_with("/dev/mapper/")) {
-    device = DeviceMapperNamed(root, std::string_view(source).substr(12)).value_or("");
-  } else if (device.empty() && source.starts_with("/dev/")) {
-    device = LastPathComponent(source);
-  }
-
-  std::vector<std::string> disks;
-  AddWholeDisks(root, device, 0, disks);
-  return disks;
-}
+std::vector<std::string> FindSystemDisks(const MachineRoot& root) { return SystemDiskSearch(root).Run(); }
 
 std::optional<std::string> ChooseFirstDrive(const MachineRoot& root) {
   const std::vector<PhysicalDrive> drives = ListPhysicalDrives(root);

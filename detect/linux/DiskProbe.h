@@ -29,14 +29,23 @@ struct PhysicalDrive {
 // devices of multipath NVMe, "hidden" reads 1) nor an eMMC's boot or RPMB
 // area (mmcblk0boot0). In order of their hardware paths (PCI addresses in
 // bus order, port and host numbers as numbers), which, unlike kernel names
-// (nvme0/nvme1, sda/sdb), do not change between boots; 16 at most.
+// (nvme0/nvme1, sda/sdb), do not change between boots. All of them: the
+// system disk may be any one (Windows' rule of PhysicalDrive0 to 15 has no
+// counterpart here).
 std::vector<PhysicalDrive> ListPhysicalDrives(const MachineRoot& root);
 
-// The whole disks that hold the root filesystem: the last mount of "/" in
-// proc/self/mountinfo, its device number looked up in sys/dev/block (or, for
-// btrfs's anonymous device numbers, its mount source /dev/NAME), a partition
-// taken to its disk, a device-mapper or md device to the disks below it
-// (slaves). Empty when it cannot be told (a container's overlay root, ZFS).
+// The whole disks that hold the system's root filesystem, from the mounts of
+// proc/self/mountinfo:
+// 1. the last mount of "/": its device number looked up in sys/dev/block
+//    (or, for btrfs's anonymous device numbers, its source /dev/NAME); for
+//    an overlay (composefs, a container, a live system) the filesystem
+//    holding the first of its layers that lies on a disk;
+// 2. else the mount of /sysroot, where an ostree system keeps its real root;
+// 3. else, for a container, the filesystem its engine took /etc/hostname,
+//    /etc/hosts or /etc/resolv.conf from.
+// On the way down a partition is taken to its disk, a device-mapper or md
+// device to the disks below it (slaves), a loop device to the filesystem
+// holding its backing file. Empty when it cannot be told (ZFS).
 std::vector<std::string> FindSystemDisks(const MachineRoot& root);
 
 // "The first physical drive", chosen so that removable media cannot change

@@ -5,7 +5,7 @@
 #include "detect/linux/DiskProbe.h"
 #include "detect/linux/DriveSerialSources.h"
 
-#include "tests/detect/ProbeTree.h"
+#include "tests/detect/BlockTree.h"
 
 #include <gtest/gtest.h>
 
@@ -14,72 +14,6 @@
 
 namespace quellor {
 namespace {
-
-// Block devices with sysfs's links: sys/block/<name> points into
-// sys/devices, where the disk's directory sits below its device, in a
-// "block" directory for SCSI, MMC and virtio disks and directly below the
-// controller for NVMe.
-class BlockTree : public TempTree {
- public:
-  // Returns the disk's directory below sys/devices.
-  std::string AddDisk(const std::string& name, const std::string& devicePath, const std::string& dev,
-                      bool blockLevel = true) const {
-    const std::string directory = devicePath + (blockLevel ? "/block/" : "/") + name;
-    MakeDirectory("sys/devices/" + directory);
-    Link("sys/block/" + name, "../devices/" + directory);
-    Link("sys/class/block/" + name, "../../devices/" + directory);
-    Link("sys/dev/block/" + dev, "../../devices/" + directory);
-    const std::string parent = devicePath.substr(devicePath.rfind('/') + 1);
-    Link("sys/devices/" + directory + "/device", (blockLevel ? "../../../" : "../../") + parent);
-    Write("sys/devices/" + directory + "/dev", dev + "\n");
-    Write("sys/devices/" + directory + "/removable", "0\n");
-    return directory;
-  }
-
-  void AddPartition(const std::string& disk, const std::string& name, const std::string& dev) const {
-    const std::string directory =
-        ReadLinkTarget("sys/block/" + disk).substr(std::string("../devices/").size()) + "/" + name;
-    MakeDirectory("sys/devices/" + directory);
-    Write("sys/devices/" + directory + "/partition", "1\n");
-    Write("sys/devices/" + directory + "/dev", dev + "\n");
-    Link("sys/class/block/" + name, "../../devices/" + directory);
-    Link("sys/dev/block/" + dev, "../../devices/" + directory);
-  }
-
-  // A device-mapper or md device over `slaves` (partitions or disks).
-  void AddStacked(const std::string& name, const std::string& dev, const std::vector<std::string>& slaves,
-                  const std::string& dmName = "") const {
-    const std::string directory = "virtual/block/" + name;
-    MakeDirectory("sys/devices/" + directory);
-    Link("sys/block/" + name, "../devices/" + directory);
-    Link("sys/class/block/" + name, "../../devices/" + directory);
-    Link("sys/dev/block/" + dev, "../../devices/" + directory);
-    for (const std::string& slave : slaves) {
-      Link("sys/devices/" + directory + "/slaves/" + slave, "../../" + slave);
-    }
-    if (!dmName.empty()) Write("sys/devices/" + directory + "/dm/name", dmName + "\n");
-  }
-
-  void MountRoot(const std::string& dev, const std::string& type, const std::string& source) const {
-    Write("proc/self/mountinfo", "21 1 " + dev + " / / rw,relatime shared:1 - " + type + " " + source + " rw\n" +
-                                     "22 21 0:21 / /proc rw,nosuid - proc proc rw\n");
-  }
-
- private:
-  std::string ReadLinkTarget(const std::string& relative) const {
-    return std::filesystem::read_symlink(Root() / relative).string();
-  }
-};
-
-const std::string kAhci = "pci0000:00/0000:00:17.0";
-std::string AtaPort(int port) {
-  const std::string host = std::to_string(port - 1);
-  return kAhci + "/ata" + std::to_string(port) + "/host" + host + "/target" + host + ":0:0/" + host + ":0:0:0";
-}
-const std::string kNvmeController = "pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0";
-const std::string kUsbStick = "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0";
-const std::string kCardReader = "pci0000:00/0000:00:1c.0/0000:03:00.0/rtsx_pci_sdmmc.0/mmc_host/mmc0/mmc0:aaaa";
-const std::string kEmmc = "platform/fe310000.mmc/mmc_host/mmc1/mmc1:0001";
 
 // A multipath NVMe namespace: sysfs files it under the virtual subsystem,
 // whose directory links to the controller.
@@ -128,8 +62,64 @@ TEST(DiskProbe, ListsPhysicalDrivesInHardwareOrder) {
   for (int i = 0; i < 20; ++i) {
     tree.Link("sys/block/vd" + std::string(1, char('a' + i)) + "/device", "/x");
   }
-  EXPECT_EQ(ListPhysicalDrives(tree.Root()).size(), 16u);
+  EXPECT_EQ(ListPhysicalDrives(tree.Root()).size(), names.size() + 20);
 }
+
+TEST(DiskProbe, TheSystemDiskMaySitAnywhereAmongManyDrives) {
+  // Windows asks PhysicalDrive0 to 15; a machine may have more, and the
+  // system disk may be any of them.
+  struct Row {
+    int drives;
+    int systemDisk;  // index of the drive holding /
+  };
+  for (const Row row : {Row{16, 15}, Row{17, 16}, Row{17, 0}, Row{40, 33}}) {
+    BlockTree tree;
+    for (int index = 0; index < row.drives; ++index) {
+      tree.AddDisk(ScsiDiskName(index), AtaPort(index + 1), "8:" + std::to_string(16 * index));
+    }
+    const std::string system = ScsiDiskName(row.systemDisk);
+    const std::string partition = "8:" + std::to_string(16 * row.systemDisk + 2);
+    tree.AddPartition(system, system + "2", partition);
+    tree.MountRoot(partition, "ext4", "/dev/" + system + "2");
+
+    EXPECT_EQ(ListPhysicalDrives(tree.Root()).size(), static_cast<size_t>(row.drives));
+    EXPECT_EQ(ChooseFirstDrive(tree.Root()), system) << row.drives << " drives";
+  }
+  EXPECT_EQ(ScsiDiskName(0), "sda");
+  EXPECT_EQ(ScsiDiskName(25), "sdz");
+  EXPECT_EQ(ScsiDiskName(26), "sdaa");
+  EXPECT_EQ(ScsiDiskName(16), "sdq");
+}
+
+// A Fedora Atomic system's NVMe disk (EFI, /boot, btrfs) and, in a lower
+// slot, a disk a player added for Windows.
+void AddAtomicDisks(const BlockTree& tree) {
+  tree.AddDisk("nvme0n1", kNvmeController, "259:0", false);
+  tree.AddPartition("nvme0n1", "nvme0n1p3", "259:3");
+  tree.AddDisk("sda", AtaPort(1), "8:0");
+  tree.AddPartition("sda", "sda1", "8:1");
+}
+
+const std::string kDeployment = "8e3b2f0c5a1d4e7b9c6f0a2d4b8e1f3a5c7d9e0b2a4c6e8f0a1b3c5d7e9f1a2b.0";
+
+// mountinfo of a composefs system (Bazzite on Fedora 41): / is the overlay
+// of the deployment's metadata image and the repository's objects, the real
+// root filesystem is btrfs at /sysroot, /etc and /var are binds from it.
+const std::string kComposefsMounts =
+    "71 1 0:32 / / ro,relatime shared:1 - overlay composefs ro,seclabel,"
+    "lowerdir+=/run/ostree/.private/cfsroot-lower,datadir+=/sysroot/ostree/repo/objects,redirect_dir=on,metacopy=on\n"
+    "72 71 0:6 / /dev rw,nosuid shared:2 - devtmpfs devtmpfs rw,seclabel,size=4096k,mode=755,inode64\n"
+    "73 71 0:22 / /sys rw,nosuid,nodev,noexec,relatime shared:3 - sysfs sysfs rw,seclabel\n"
+    "74 71 0:26 / /run rw,nosuid,nodev shared:13 - tmpfs tmpfs rw,seclabel,size=6529668k,mode=755,inode64\n"
+    "97 71 0:35 /root /sysroot ro,relatime shared:4 - btrfs /dev/nvme0n1p3 "
+    "rw,seclabel,compress=zstd:1,ssd,discard=async,space_cache=v2,subvolid=256,subvol=/root\n"
+    "98 71 0:35 /root/ostree/deploy/default/deploy/" +
+    kDeployment +
+    "/etc /etc rw,relatime shared:5 - btrfs /dev/nvme0n1p3 "
+    "rw,seclabel,compress=zstd:1,ssd,discard=async,space_cache=v2,subvolid=256,subvol=/root\n"
+    "99 71 0:35 /root/ostree/deploy/default/var /var rw,relatime shared:6 - btrfs /dev/nvme0n1p3 "
+    "rw,seclabel,compress=zstd:1,ssd,discard=async,space_cache=v2,subvolid=256,subvol=/root\n"
+    "26 71 0:23 / /proc rw,nosuid,nodev,noexec,relatime shared:14 - proc proc rw\n";
 
 TEST(DiskProbe, SystemDisksFromTheRootMount) {
   struct Row {
@@ -194,7 +184,76 @@ TEST(DiskProbe, SystemDisksFromTheRootMount) {
                     "2 1 254:16 / / rw shared:2 master:1 - ext4 /dev/vdb rw\n");
        },
        {"vdb"}},
+      {"composefs: / an overlay of the image, /sysroot on btrfs",
+       [](const BlockTree& tree) {
+         AddAtomicDisks(tree);
+         tree.AddLoop("loop0", "7:0", "/sysroot/ostree/deploy/default/deploy/" + kDeployment + "/.ostree.cfs");
+         tree.Write("proc/self/mountinfo", kComposefsMounts);
+       },
+       {"nvme0n1"}},
+      {"composefs with lowerdir=image::data and its image mount visible: erofs on a loop device over xfs",
+       [](const BlockTree& tree) {
+         AddAtomicDisks(tree);
+         tree.AddPartition("nvme0n1", "nvme0n1p4", "259:4");
+         tree.AddLoop("loop0", "7:0", "/sysroot/ostree/deploy/fedora-coreos/deploy/" + kDeployment + "/.ostree.cfs");
+         tree.Write("proc/self/mountinfo",
+                    "71 1 0:32 / / ro,relatime shared:1 - overlay composefs ro,seclabel,"
+                    "lowerdir=/run/ostree/.private/cfsroot-lower::/sysroot/ostree/repo/objects,"
+                    "redirect_dir=on,metacopy=on\n"
+                    "74 71 0:26 / /run rw,nosuid,nodev shared:13 - tmpfs tmpfs rw,seclabel,mode=755,inode64\n"
+                    "75 74 7:0 / /run/ostree/.private/cfsroot-lower ro,relatime - erofs /dev/loop0 ro,seclabel\n"
+                    "76 71 259:4 / /sysroot ro,relatime shared:4 - xfs /dev/nvme0n1p4 rw,seclabel,attr2,inode64\n");
+       },
+       {"nvme0n1"}},
+      {"bootc's composefs: the image a detached mount shown as /, its data on /sysroot",
+       [](const BlockTree& tree) {
+         AddAtomicDisks(tree);
+         tree.Write("proc/self/mountinfo",
+                    "30 1 0:40 / / ro,relatime shared:1 - overlay composefs:72446d571f86d3034e7d "
+                    "ro,lowerdir+=/,datadir+=/sysroot/composefs/objects,redirect_dir=on,metacopy=on,verity=require\n"
+                    "31 30 259:3 / /sysroot ro,relatime shared:2 - ext4 /dev/nvme0n1p3 rw\n");
+       },
+       {"nvme0n1"}},
+      {"a live system: squashfs on a loop device, its image on the USB stick",
+       [](const BlockTree& tree) {
+         tree.AddDisk("sda", kUsbStick, "8:0");
+         tree.AddPartition("sda", "sda1", "8:1");
+         tree.AddDisk("nvme0n1", kNvmeController, "259:0", false);
+         tree.AddLoop("loop0", "7:0", "/run/initramfs/live/LiveOS/squashfs.img");
+         tree.Write("proc/self/mountinfo",
+                    "24 1 0:30 / / rw,relatime shared:1 - overlay LiveOS_rootfs "
+                    "rw,lowerdir=/run/rootfsbase,upperdir=/run/overlayfs,workdir=/run/ovlwork\n"
+                    "26 24 0:25 / /run rw,nosuid,nodev shared:12 - tmpfs tmpfs rw,mode=755\n"
+                    "28 26 8:1 / /run/initramfs/live ro,relatime shared:14 - iso9660 /dev/sda1 ro,nojoliet\n"
+                    "29 26 7:0 / /run/rootfsbase ro,relatime shared:15 - squashfs /dev/loop0 ro\n");
+       },
+       {"sda"}},
+      {"a container: its engine's files from the host's disk",
+       [](const BlockTree& tree) {
+         tree.AddDisk("nvme0n1", kNvmeController, "259:0", false);
+         tree.AddPartition("nvme0n1", "nvme0n1p2", "259:2");
+         std::string mounts =
+             "612 590 0:52 / / rw,relatime master:300 - overlay overlay rw,"
+             "lowerdir=/var/lib/docker/overlay2/l/6Y5IM2XLZ3:/var/lib/docker/overlay2/l/QHXCHN4W2A,"
+             "upperdir=/var/lib/docker/overlay2/9f1c2e/diff,workdir=/var/lib/docker/overlay2/9f1c2e/work\n"
+             "613 612 0:55 / /proc rw,nosuid,nodev,noexec,relatime - proc proc rw\n";
+         for (const char* file : {"resolv.conf", "hostname", "hosts"}) {
+           mounts += std::string("620 612 259:2 /var/lib/docker/containers/3f2ab1/") + file + " /etc/" + file +
+                     " rw,relatime - ext4 /dev/nvme0n1p2 rw\n";
+         }
+         tree.Write("proc/self/mountinfo", mounts);
+       },
+       {"nvme0n1"}},
       {"a container's overlay", [](const BlockTree& tree) { tree.MountRoot("0:45", "overlay", "overlay"); }, {}},
+      {"overlays whose layers lie on themselves and on each other",
+       [](const BlockTree& tree) {
+         AddAtomicDisks(tree);
+         tree.Write("proc/self/mountinfo",
+                    "1 0 0:40 / / rw - overlay overlay rw,lowerdir=/:/x,upperdir=/y\n"
+                    "2 1 0:41 / /x rw - overlay overlay rw,lowerdir=/y/a:/x/b\n"
+                    "3 1 0:42 / /y rw - overlay overlay rw,lowerdir=/x/c\n");
+       },
+       {}},
       {"no mountinfo", [](const BlockTree&) {}, {}},
   };
   for (const Row& row : rows) {

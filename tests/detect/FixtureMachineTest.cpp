@@ -6,6 +6,7 @@
 #include "detect/linux/TreeSystemFacts.h"
 
 #include "submit/CompactJsonWriter.h"
+#include "tests/detect/ProbeTree.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -210,6 +211,25 @@ INSTANTIATE_TEST_SUITE_P(
             R"j("Win32_VideoController":[{"AdapterRAM":0,"Caption":"Red Hat, Inc. Virtio 1.0 GPU","VideoMemoryType":2}],)j"
             R"j("cpu":{"clock":2445,"core":2,"name":"AMD EPYC 7763 64-Core Processor"}})j",
             "AMD EPYC 7763 64-Core Processor", "Red Hat, Inc. Virtio 1.0 GPU", "3G", "Alpine Linux v3.19"},
+        // Bazzite (composefs): / is an overlay on no disk, the system lives on
+        // the WD NVMe mounted at /sysroot; a Windows disk sits in a lower
+        // slot (nvme0n1). The graphics: the processor's Raphael GPU, then
+        // the Radeon card behind its switch.
+        MachineCase{
+            "atomic-desktop",
+            R"j({"DiskDriver":{"SerialNumber":"3221V4082143        "},)j"
+            R"j("Win32_OperatingSystem":[{"Caption":"Bazzite 41 (FROM Fedora Kinoite)","OSArchitecture":"64-bit"}],)j"
+            R"j("Win32_PhysicalMemory":[{"Capacity":"17179869184","Tag":"Physical Memory 1"},)j"
+            R"j({"Capacity":"17179869184","Tag":"Physical Memory 3"}],)j"
+            R"j("Win32_VideoController":[{"AdapterRAM":536870912,)j"
+            R"j("Caption":"Advanced Micro Devices, Inc. [AMD/ATI] Raphael","VideoMemoryType":2},)j"
+            R"j({"AdapterRAM":-1048576,)j"
+            R"j("Caption":"Advanced Micro Devices, Inc. [AMD/ATI] Navi 32 [Radeon RX 7700 XT / 7800 XT]",)j"
+            R"j("VideoMemoryType":2}],)j"
+            R"j("cpu":{"clock":4200,"core":16,"name":"AMD Ryzen 7 7800X3D 8-Core Processor"}})j",
+            "AMD Ryzen 7 7800X3D 8-Core Processor",
+            "Advanced Micro Devices, Inc. [AMD/ATI] Navi 32 [Radeon RX 7700 XT / 7800 XT]", "32G",
+            "Bazzite 41 (FROM Fedora Kinoite)"},
         // Nothing readable: an object holding only cpu/core.
         MachineCase{"empty", R"j({"cpu":{"core":1}})j", "", "", "0M", ""},
         // A root that does not exist: the failure form.
@@ -219,6 +239,27 @@ INSTANTIATE_TEST_SUITE_P(
       std::erase(name, '-');
       return name;
     });
+
+std::string SerialOf(const std::filesystem::path& root) {
+  HardwareSummary summary;
+  return RunDetection(summary, {root})["DiskDriver"]["SerialNumber"].asString();
+}
+
+// The machine's id must not change when a player adds or removes a disk
+// beside the system disk, also where / lies on no disk at all.
+TEST(FixtureMachine, ImageBasedSystemKeepsItsIdWithOrWithoutAnotherDisk) {
+  const std::string systemDisk = "3221V4082143        ";
+  EXPECT_EQ(SerialOf(Fixture("atomic-desktop")), systemDisk) << "with the Windows disk in a lower slot";
+
+  TempTree copy;
+  std::filesystem::copy(Fixture("atomic-desktop"), copy.Root(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+  for (const char* path : {"sys/block/nvme0n1", "sys/class/nvme/nvme0", "sys/bus/pci/devices/0000:04:00.0",
+                           "sys/devices/pci0000:00/0000:00:01.2/0000:04:00.0", "run/udev/data/b259:0"}) {
+    std::filesystem::remove_all(copy.Root() / path);
+  }
+  EXPECT_EQ(SerialOf(copy.Root()), systemDisk) << "without it";
+}
 
 // Facts from system calls, replaced: the brand string wins over proc/cpuinfo
 // and keeps its leading spaces; its "@ 2.67GHz" gives the clock when no file
