@@ -14,6 +14,11 @@ namespace {
 // Device-mapper over device-mapper over a partition is common (LVM on
 // LUKS); nothing real stacks deeper than this.
 constexpr int kMaximumStackDepth = 8;
+// Each overlay layer or loop file is looked up among all mounts. Docker's
+// overlay2 stacks at most 128 layers, and the real ones come first; a
+// damaged mount table with thousands of layers and mounts must not cost
+// their product.
+constexpr int kMaximumPathLookups = 128;
 
 bool IsDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -180,6 +185,7 @@ class SystemDiskSearch {
   }
 
   void AddDisksOfPath(std::string_view path, int depth) {
+    if (++m_pathLookups > kMaximumPathLookups) return;
     if (const MountEntry* mount = MountHolding(m_mounts, path)) AddDisksOfMount(*mount, depth);
   }
 
@@ -216,6 +222,7 @@ class SystemDiskSearch {
   std::set<const MountEntry*> m_mountsSeen;
   std::set<std::string> m_devicesSeen;
   std::vector<std::string> m_disks;
+  int m_pathLookups = 0;
 };
 
 }  // namespace

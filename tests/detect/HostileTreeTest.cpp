@@ -3,6 +3,7 @@
 // bloated udev databases, absurd numbers.
 
 #include "detect/Detection.h"
+#include "detect/linux/DiskProbe.h"
 #include "detect/linux/MachineRoot.h"
 #include "detect/linux/PciIdDatabase.h"
 #include "detect/linux/SysfsFiles.h"
@@ -235,6 +236,25 @@ TEST(HostileTree, OddFilesEndTheRunQuickly) {
   const Json::Value report = RunDetection(summary, {tree.Root()});
   EXPECT_TRUE(report.isObject());
   EXPECT_EQ(report["cpu"]["core"].asInt(), 1);
+}
+
+// A mount table of tens of thousands of overlays whose layers lie on one
+// another, and as many mounts to look them up among: the search ends without
+// a disk, and a real layer after them is never reached.
+TEST(HostileTree, TangledOverlaysEndTheSystemDiskSearch) {
+  constexpr int kMounts = 10000;
+  std::string mounts = "1 0 0:40 / / rw - overlay overlay rw,lowerdir=";
+  for (int layer = 0; layer < kMounts; ++layer) mounts += "/m" + std::to_string(layer) + "/x:";
+  mounts += "/data\n";
+  for (int mount = 0; mount < kMounts; ++mount) {
+    const std::string point = "/m" + std::to_string(mount);
+    mounts += "2 1 0:41 / " + point + " rw - overlay overlay rw,lowerdir=/m" + std::to_string((mount + 1) % kMounts) +
+              "/y:/m" + std::to_string((mount + 7) % kMounts) + "/z\n";
+  }
+  mounts += "3 1 8:1 / /data rw - ext4 /dev/sda1 rw\n";
+  TempTree tree;
+  tree.Write("proc/self/mountinfo", mounts);
+  EXPECT_EQ(FindSystemDisks(tree.Root()), std::vector<std::string>{});
 }
 
 TEST(CpuList, CountsDistinctProcessorsAndRefusesTheImpossible) {
