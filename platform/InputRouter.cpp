@@ -149,6 +149,31 @@ void CInputRouter::PointerButton(HWND topLevel, CPoint client, bool down, UINT m
   m_system.DispatchPosted();
 }
 
+void CInputRouter::PointerDoubleClick(HWND topLevel, CPoint client, UINT modifiers) {
+  if (!m_system.IsWindow(topLevel)) return;
+  m_pointerTopLevel = topLevel;
+  m_pointerClient = client;
+  m_pointerInside = true;
+  HWND hit = HitTest(topLevel, client);
+  HWND target = m_capture != nullptr ? m_capture : hit;
+  if (target == nullptr || (m_capture == nullptr && !EnabledUpToTop(hit))) return;
+  m_system.Pump(MSG{target, WM_LBUTTONDBLCLK, MouseFlags(modifiers), MakePointParam(ToClient(target)), 0});
+  m_system.DispatchPosted();
+}
+
+void CInputRouter::MiddleButton(HWND topLevel, CPoint client, bool down, UINT modifiers) {
+  if (!m_system.IsWindow(topLevel)) return;
+  m_pointerTopLevel = topLevel;
+  m_pointerClient = client;
+  m_pointerInside = true;
+  HWND hit = HitTest(topLevel, client);
+  HWND target = m_capture != nullptr ? m_capture : hit;
+  if (target == nullptr || (m_capture == nullptr && !EnabledUpToTop(hit))) return;
+  const UINT flags = MouseFlags(modifiers) | (down ? MK_MBUTTON : 0);
+  m_system.Pump(MSG{target, down ? WM_MBUTTONDOWN : WM_MBUTTONUP, flags, MakePointParam(ToClient(target)), 0});
+  m_system.DispatchPosted();
+}
+
 void CInputRouter::PointerLeave(HWND topLevel) {
   if (m_pointerTopLevel != topLevel) return;
   m_pointerInside = false;
@@ -179,6 +204,14 @@ void CInputRouter::Characters(HWND topLevel, std::u32string_view text) {
     HWND target = (focus != nullptr && focus->TopLevel() == topLevel) ? focus : topLevel;
     m_system.Pump(MSG{target, WM_CHAR, character, 1, 0});
   }
+  m_system.DispatchPosted();
+}
+
+void CInputRouter::Composition(HWND topLevel, const ImeComposition& composition) {
+  if (!m_system.IsWindow(topLevel) || !topLevel->IsEnabled()) return;
+  HWND focus = m_system.Focus();
+  if (focus == nullptr || focus->TopLevel() != topLevel) return;
+  m_system.Send(focus, WM_IME_COMPOSITION, 0, reinterpret_cast<LPARAM>(&composition));
   m_system.DispatchPosted();
 }
 
