@@ -27,6 +27,7 @@ constexpr std::array kItems{
 constexpr DialogTemplate kProbeTemplate{600, 236,   110, WS_POPUP | WS_SYSMENU | DS_SETFONT, "", "MS Shell Dlg",
                                         8,   kItems};
 constexpr UINT_PTR kGiveUpTimer = 99;
+constexpr int kGaveUp = 99;
 
 void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -62,7 +63,7 @@ class CProbeDialog : public CTranslucentDialog {
     return true;
   }
   void OnTimer(UINT_PTR id) override {
-    if (id == kGiveUpTimer) EndDialog(2);
+    if (id == kGiveUpTimer) EndDialog(kGaveUp);
   }
   bool OnCommand(int id, UINT code) override {
     if (id == kFieldId && code == EN_CHANGE) Say("text " + m_field.GetText());
@@ -82,5 +83,5 @@ class CProbeDialog : public CTranslucentDialog {
 int main(int argc, char** argv) {
   if (!quellor::UseGtkBackend(&argc, &argv)) return 77;
   quellor::CProbeDialog dialog;
-  return dialog.DoModal() == 2 ? 1 : 0;
+  return dialog.DoModal() == quellor::kGaveUp ? 1 : 0;
 }
