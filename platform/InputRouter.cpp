@@ -140,12 +140,15 @@ void CInputRouter::PointerButton(HWND topLevel, CPoint client, bool down, UINT m
     m_swallowReleaseOf = nullptr;
     return;
   }
+  DeliverButton(topLevel, client, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, MouseFlags(modifiers));
+}
+
+void CInputRouter::DeliverButton(HWND topLevel, CPoint client, UINT message, UINT flags) {
   HWND hit = HitTest(topLevel, client);
   HWND target = m_capture != nullptr ? m_capture : hit;
   if (target == nullptr) return;
   if (m_capture == nullptr && !EnabledUpToTop(hit)) return;
-  const UINT message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-  m_system.Pump(MSG{target, message, MouseFlags(modifiers), MakePointParam(ToClient(target)), 0});
+  m_system.Pump(MSG{target, message, flags, MakePointParam(ToClient(target)), 0});
   m_system.DispatchPosted();
 }
 
@@ -154,11 +157,7 @@ void CInputRouter::PointerDoubleClick(HWND topLevel, CPoint client, UINT modifie
   m_pointerTopLevel = topLevel;
   m_pointerClient = client;
   m_pointerInside = true;
-  HWND hit = HitTest(topLevel, client);
-  HWND target = m_capture != nullptr ? m_capture : hit;
-  if (target == nullptr || (m_capture == nullptr && !EnabledUpToTop(hit))) return;
-  m_system.Pump(MSG{target, WM_LBUTTONDBLCLK, MouseFlags(modifiers), MakePointParam(ToClient(target)), 0});
-  m_system.DispatchPosted();
+  DeliverButton(topLevel, client, WM_LBUTTONDBLCLK, MouseFlags(modifiers));
 }
 
 void CInputRouter::MiddleButton(HWND topLevel, CPoint client, bool down, UINT modifiers) {
@@ -166,12 +165,8 @@ void CInputRouter::MiddleButton(HWND topLevel, CPoint client, bool down, UINT mo
   m_pointerTopLevel = topLevel;
   m_pointerClient = client;
   m_pointerInside = true;
-  HWND hit = HitTest(topLevel, client);
-  HWND target = m_capture != nullptr ? m_capture : hit;
-  if (target == nullptr || (m_capture == nullptr && !EnabledUpToTop(hit))) return;
-  const UINT flags = MouseFlags(modifiers) | (down ? MK_MBUTTON : 0);
-  m_system.Pump(MSG{target, down ? WM_MBUTTONDOWN : WM_MBUTTONUP, flags, MakePointParam(ToClient(target)), 0});
-  m_system.DispatchPosted();
+  DeliverButton(topLevel, client, down ? WM_MBUTTONDOWN : WM_MBUTTONUP,
+                MouseFlags(modifiers) | (down ? MK_MBUTTON : 0));
 }
 
 void CInputRouter::PointerLeave(HWND topLevel) {

@@ -66,6 +66,9 @@ class CInputRouter {
   void CheckLeave();
   void PostLeave();
   UINT MouseFlags(UINT modifiers) const;
+  // A button message to the window holding the capture, else to the enabled
+  // window under the point.
+  void DeliverButton(HWND topLevel, CPoint client, UINT message, UINT flags);
   CPoint ToClient(HWND window) const;
 
   CWindowSystem& m_system;

@@ -128,13 +128,11 @@ void CHeadlessBackend::Click(CWnd& window, CPoint point) {
 }
 
 void CHeadlessBackend::DoubleClick(CWnd& window, CPoint point) {
+  Click(window, point);
   CPoint client;
   HWND topLevel = TopLevelAt(window, point, &client);
   if (topLevel == nullptr) return;
   CInputRouter& input = CWindowSystem::Get().Input();
-  input.PointerMove(topLevel, client, 0);
-  input.PointerButton(topLevel, client, true, 0);
-  input.PointerButton(topLevel, client, false, 0);
   input.PointerButton(topLevel, client, true, 0);
   input.PointerDoubleClick(topLevel, client, 0);
   input.PointerButton(topLevel, client, false, 0);
