@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clipboard.h"
 #include "platform/FdWatch.h"
 #include "platform/Messages.h"
 
@@ -8,10 +9,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quellor {
+
+// A text field of a top-level window has the keyboard focus: where its caret
+// is (the window's client coordinates) and what it expects to be typed.
+struct TextInputState {
+  CRect caret;
+  InputPurpose purpose = InputPurpose::FreeForm;
+};
 
 // The native side of one top-level window. Child windows never have one:
 // they exist only in the window system's tree and are seen through the
@@ -43,6 +52,10 @@ class ITopLevelBackend {
   virtual void SetCursor(CursorShape shape) = 0;
   // How many pushed surfaces have reached the screen so far.
   virtual int PresentedFrames() const = 0;
+  // A text field of the window took the focus or moved its caret (a state),
+  // or no field of it has the focus any more (none). The input method is
+  // for text fields only: a window that never has one never starts it.
+  virtual void SetTextInput(const std::optional<TextInputState>&) {}
 };
 
 // What a backend gives the window system: native top-levels, a clock, a way
@@ -73,6 +86,10 @@ class IPlatformBackend : public IFdWatchService {
   // (a web address to the user's default browser) and returns at once.
   // Failures are silent: no handler, a failed launch.
   virtual void OpenUri(std::string_view uri) = 0;
+  // The desktop's selections; none where the backend has no clipboard.
+  virtual IClipboardService* Clipboard() { return nullptr; }
+  // The desktop's short warning sound for refused input.
+  virtual void Beep() {}
 };
 
 }  // namespace quellor

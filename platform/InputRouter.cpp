@@ -140,13 +140,33 @@ void CInputRouter::PointerButton(HWND topLevel, CPoint client, bool down, UINT m
     m_swallowReleaseOf = nullptr;
     return;
   }
+  DeliverButton(topLevel, client, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, MouseFlags(modifiers));
+}
+
+void CInputRouter::DeliverButton(HWND topLevel, CPoint client, UINT message, UINT flags) {
   HWND hit = HitTest(topLevel, client);
   HWND target = m_capture != nullptr ? m_capture : hit;
   if (target == nullptr) return;
   if (m_capture == nullptr && !EnabledUpToTop(hit)) return;
-  const UINT message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-  m_system.Pump(MSG{target, message, MouseFlags(modifiers), MakePointParam(ToClient(target)), 0});
+  m_system.Pump(MSG{target, message, flags, MakePointParam(ToClient(target)), 0});
   m_system.DispatchPosted();
+}
+
+void CInputRouter::PointerDoubleClick(HWND topLevel, CPoint client, UINT modifiers) {
+  if (!m_system.IsWindow(topLevel)) return;
+  m_pointerTopLevel = topLevel;
+  m_pointerClient = client;
+  m_pointerInside = true;
+  DeliverButton(topLevel, client, WM_LBUTTONDBLCLK, MouseFlags(modifiers));
+}
+
+void CInputRouter::MiddleButton(HWND topLevel, CPoint client, bool down, UINT modifiers) {
+  if (!m_system.IsWindow(topLevel)) return;
+  m_pointerTopLevel = topLevel;
+  m_pointerClient = client;
+  m_pointerInside = true;
+  DeliverButton(topLevel, client, down ? WM_MBUTTONDOWN : WM_MBUTTONUP,
+                MouseFlags(modifiers) | (down ? MK_MBUTTON : 0));
 }
 
 void CInputRouter::PointerLeave(HWND topLevel) {
@@ -179,6 +199,14 @@ void CInputRouter::Characters(HWND topLevel, std::u32string_view text) {
     HWND target = (focus != nullptr && focus->TopLevel() == topLevel) ? focus : topLevel;
     m_system.Pump(MSG{target, WM_CHAR, character, 1, 0});
   }
+  m_system.DispatchPosted();
+}
+
+void CInputRouter::Composition(HWND topLevel, const ImeComposition& composition) {
+  if (!m_system.IsWindow(topLevel) || !topLevel->IsEnabled()) return;
+  HWND focus = m_system.Focus();
+  if (focus == nullptr || focus->TopLevel() != topLevel) return;
+  m_system.Send(focus, WM_IME_COMPOSITION, 0, reinterpret_cast<LPARAM>(&composition));
   m_system.DispatchPosted();
 }
 

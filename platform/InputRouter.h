@@ -22,11 +22,19 @@ class CInputRouter {
   void PointerMove(HWND topLevel, CPoint client, UINT modifiers);
   void PointerButton(HWND topLevel, CPoint client, bool down, UINT modifiers);
   void PointerLeave(HWND topLevel);
+  // The second press of a double click with the left button, after its own
+  // PointerButton press.
+  void PointerDoubleClick(HWND topLevel, CPoint client, UINT modifiers);
+  // The middle button, which pastes the primary selection into text fields.
+  void MiddleButton(HWND topLevel, CPoint client, bool down, UINT modifiers);
   // A key going down or up. keyCharacter is what the key types without
   // Control (0 for none); the router derives the character message.
   void Key(HWND topLevel, UINT virtualKey, UINT modifiers, char32_t keyCharacter, bool down);
   // Text committed by an input method or typed directly.
   void Characters(HWND topLevel, std::u32string_view text);
+  // The input method's composition text changed (empty when it ended); it
+  // goes to the focus.
+  void Composition(HWND topLevel, const ImeComposition& composition);
 
   // The character message a key press gives: Backspace 8, Tab 9, Enter 13,
   // Escape 27, Ctrl+letter 1 to 26, else what the key types.
@@ -58,6 +66,9 @@ class CInputRouter {
   void CheckLeave();
   void PostLeave();
   UINT MouseFlags(UINT modifiers) const;
+  // A button message to the window holding the capture, else to the enabled
+  // window under the point.
+  void DeliverButton(HWND topLevel, CPoint client, UINT message, UINT flags);
   CPoint ToClient(HWND window) const;
 
   CWindowSystem& m_system;

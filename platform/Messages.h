@@ -3,6 +3,7 @@
 #include "platform/Geometry.h"
 
 #include <cstdint>
+#include <string>
 
 namespace quellor {
 
@@ -38,6 +39,9 @@ inline constexpr UINT WM_SETCURSOR = 0x0020;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
+// The input method's composition (pre-edit) text changed; lParam points at
+// an ImeComposition for the time of the call.
+inline constexpr UINT WM_IME_COMPOSITION = 0x010F;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
@@ -49,6 +53,10 @@ inline constexpr UINT BM_SETSTATE = 0x00F3;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
+// The second press of a double click, after its own WM_LBUTTONDOWN.
+inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
+inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MOUSEHOVER = 0x02A1;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_USER = 0x0400;
@@ -57,6 +65,7 @@ inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT MK_LBUTTON = 0x0001;
 inline constexpr UINT MK_SHIFT = 0x0004;
 inline constexpr UINT MK_CONTROL = 0x0008;
+inline constexpr UINT MK_MBUTTON = 0x0010;
 
 // Keyboard modifiers as the backends report them.
 inline constexpr UINT kModifierShift = 0x1;
@@ -78,6 +87,7 @@ inline constexpr UINT VK_LEFT = 0x25;
 inline constexpr UINT VK_UP = 0x26;
 inline constexpr UINT VK_RIGHT = 0x27;
 inline constexpr UINT VK_DOWN = 0x28;
+inline constexpr UINT VK_INSERT = 0x2D;
 inline constexpr UINT VK_DELETE = 0x2E;
 inline constexpr UINT VK_F1 = 0x70;
 inline constexpr UINT VK_UNKNOWN = 0xFF;
@@ -90,6 +100,10 @@ inline constexpr UINT BST_PUSHED = 0x4;
 
 // Command notification codes and the dialog manager's command ids.
 inline constexpr UINT BN_CLICKED = 0;
+// Edit notifications: the text changed; input was refused because the text
+// would pass the field's limit.
+inline constexpr UINT EN_CHANGE = 0x0300;
+inline constexpr UINT EN_MAXTEXT = 0x0501;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 
@@ -152,6 +166,17 @@ inline constexpr int IDC_ARROW = 32512;
 inline constexpr int IDC_IBEAM = 32513;
 inline constexpr int IDC_WAIT = 32514;
 inline constexpr int IDC_HAND = 32649;
+
+// What a text field expects to be typed, for the input method and on-screen
+// keyboards: the backend maps it to the platform's own hint.
+enum class InputPurpose { FreeForm, Email, Phone };
+
+// The input method's text being composed, UTF-8, and the composition's own
+// cursor as a byte offset into it. An empty text ends the composition.
+struct ImeComposition {
+  std::string text;
+  std::size_t cursor = 0;
+};
 
 // Packing of points and command words into message parameters.
 constexpr LPARAM MakePointParam(CPoint point) {

@@ -41,6 +41,10 @@ struct WindowData {
   bool buttonPushed = false;
   bool buttonChecked = false;
 
+  // What a text field expects to be typed, handed to the input method while
+  // the field holds the caret.
+  InputPurpose inputPurpose = InputPurpose::FreeForm;
+
   bool IsVisible() const { return (style & WS_VISIBLE) != 0; }
   bool IsEnabled() const { return (style & WS_DISABLED) == 0; }
   WindowData* TopLevel() {

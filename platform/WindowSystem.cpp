@@ -29,6 +29,8 @@ void CWindowSystem::Install(std::unique_ptr<IPlatformBackend> backend) {
   m_input.Reset();
   m_focus = nullptr;
   m_cursor = nullptr;
+  m_caretOwner = nullptr;
+  m_caret = {};
   m_quitPosted = false;
   m_quitCode = 0;
 }
@@ -80,6 +82,7 @@ void CWindowSystem::ForgetSubtree(HWND window) {
     m_timers.KillAll(each);
     m_input.Forget(each);
     if (m_focus == each) m_focus = nullptr;
+    if (m_caretOwner == each) m_caretOwner = nullptr;
     std::erase_if(m_posted, [each](const MSG& message) { return message.hwnd == each; });
     if (each->wnd != nullptr && each->wnd->m_hWnd == each) each->wnd->m_hWnd = nullptr;
     if (each->native != nullptr) each->native->SetVisible(false);
@@ -192,6 +195,38 @@ HCURSOR CWindowSystem::SetCursor(HCURSOR cursor) {
   if (cursor != nullptr && IsWindow(topLevel) && topLevel->native != nullptr)
     topLevel->native->SetCursor(cursor->shape);
   return previous;
+}
+
+void CWindowSystem::CreateCaret(HWND owner, CSize size) {
+  if (!IsWindow(owner)) return;
+  if (m_caretOwner != nullptr && m_caretOwner != owner) DestroyCaret();
+  m_caretOwner = owner;
+  m_caret = CRect(m_caret.TopLeft(), size);
+  UpdateTextInput();
+}
+
+void CWindowSystem::SetCaretPos(CPoint client) {
+  if (m_caretOwner == nullptr || m_caret.TopLeft() == client) return;
+  m_caret = CRect(client, m_caret.Size());
+  UpdateTextInput();
+}
+
+void CWindowSystem::DestroyCaret() {
+  HWND owner = m_caretOwner;
+  m_caretOwner = nullptr;
+  m_caret = {};
+  if (!IsWindow(owner)) return;
+  HWND topLevel = owner->TopLevel();
+  if (topLevel->native != nullptr) topLevel->native->SetTextInput(std::nullopt);
+}
+
+void CWindowSystem::UpdateTextInput() {
+  if (!IsWindow(m_caretOwner)) return;
+  HWND topLevel = m_caretOwner->TopLevel();
+  if (topLevel->native == nullptr) return;
+  const CPoint origin = m_caretOwner->ScreenOrigin() - topLevel->ScreenOrigin();
+  topLevel->native->SetTextInput(
+      TextInputState{CRect(m_caret.TopLeft() + origin, m_caret.Size()), m_caretOwner->inputPurpose});
 }
 
 bool CWindowSystem::RunModalLoop(const std::function<bool()>& done) { return Backend().RunLoopUntil(done); }

@@ -69,6 +69,17 @@ class CWindowSystem {
   HCURSOR SetCursor(HCURSOR cursor);
   HCURSOR Cursor() const { return m_cursor; }
 
+  // The one caret of the thread, owned by the text field that has the
+  // focus. The field draws it itself; the window system only tells the
+  // owner's top-level backend where it is, for the input method.
+  void CreateCaret(HWND owner, CSize size);
+  void SetCaretPos(CPoint client);
+  void DestroyCaret();
+  HWND CaretOwner() const { return m_caretOwner; }
+  // Tells the caret owner's top-level backend where the caret is now (after
+  // a change of purpose, say).
+  void UpdateTextInput();
+
   // Runs the backend's loop until done() holds. False when it stalled.
   bool RunModalLoop(const std::function<bool()>& done);
   // Application loop state for CWinApp::Run.
@@ -86,6 +97,8 @@ class CWindowSystem {
   CInputRouter m_input{*this};
   HWND m_focus = nullptr;
   HCURSOR m_cursor = nullptr;
+  HWND m_caretOwner = nullptr;
+  CRect m_caret;  // in the owner's client coordinates
   bool m_quitPosted = false;
   int m_quitCode = 0;
 };

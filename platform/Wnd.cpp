@@ -263,6 +263,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSELEAVE: OnMouseLeave(); return 0;
     case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), point); return 0;
     case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wParam), point); return 0;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wParam), point); return 0;
+    case WM_MBUTTONDOWN: OnMButtonDown(static_cast<UINT>(wParam), point); return 0;
+    case WM_MBUTTONUP: OnMButtonUp(static_cast<UINT>(wParam), point); return 0;
+    case WM_IME_COMPOSITION: OnImeComposition(*reinterpret_cast<const ImeComposition*>(lParam)); return 0;
     case WM_SETCURSOR:
       return OnSetCursor(FromParam(wParam), static_cast<UINT>(lParam & 0xFFFF),
                          static_cast<UINT>((lParam >> 16) & 0xFFFF))
@@ -294,6 +298,10 @@ void CWnd::OnMouseHover(UINT, CPoint) { Default(); }
 void CWnd::OnMouseLeave() { Default(); }
 void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnImeComposition(const ImeComposition&) { Default(); }
 bool CWnd::OnSetCursor(CWnd*, UINT, UINT) { return Default() != 0; }
 void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
@@ -316,6 +324,45 @@ HCURSOR LoadCursor(const void*, int cursorId) {
     case IDC_ARROW: return &kArrowCursor;
     default: return nullptr;
   }
+}
+
+void CWnd::CreateSolidCaret(int width, int height) {
+  if (Alive(m_hWnd)) System().CreateCaret(m_hWnd, CSize(width, height));
+}
+
+void CWnd::SetCaretPos(CPoint point) { System().SetCaretPos(point); }
+
+void CWnd::SetInputPurpose(InputPurpose purpose) {
+  if (!Alive(m_hWnd)) return;
+  m_hWnd->inputPurpose = purpose;
+  if (System().CaretOwner() == m_hWnd) System().UpdateTextInput();
+}
+
+bool DestroyCaret() {
+  const bool had = CWindowSystem::Get().CaretOwner() != nullptr;
+  CWindowSystem::Get().DestroyCaret();
+  return had;
+}
+
+short GetKeyState(int virtualKey) {
+  const UINT modifiers = CWindowSystem::Get().Input().Modifiers();
+  UINT bit = 0;
+  if (virtualKey == static_cast<int>(VK_SHIFT)) bit = kModifierShift;
+  if (virtualKey == static_cast<int>(VK_CONTROL)) bit = kModifierControl;
+  if (virtualKey == static_cast<int>(VK_MENU)) bit = kModifierAlt;
+  return (modifiers & bit) != 0 ? static_cast<short>(0x8000) : 0;
+}
+
+std::uint64_t GetTickCount64() { return CWindowSystem::Get().Now(); }
+
+bool MessageBeep(UINT) {
+  if (!CWindowSystem::Get().HasBackend()) return false;
+  CWindowSystem::Get().Backend().Beep();
+  return true;
+}
+
+IClipboardService* GetClipboardService() {
+  return CWindowSystem::Get().HasBackend() ? CWindowSystem::Get().Backend().Clipboard() : nullptr;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) { return CWindowSystem::Get().SetCursor(cursor); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clipboard.h"
 #include "platform/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/WindowStyles.h"
@@ -83,6 +84,14 @@ class CWnd {
   CWnd* SetCapture();
   static CWnd* GetCapture();
 
+  // The caret of a text field (one for the whole thread), in this window's
+  // client coordinates. The field draws it; creating it marks the field as
+  // where typed text goes, for the input method.
+  void CreateSolidCaret(int width, int height);
+  static void SetCaretPos(CPoint point);
+  // What this text field expects to be typed (the input method's hint).
+  void SetInputPurpose(InputPurpose purpose);
+
   // Window timers: WM_TIMER with the id every `elapse` milliseconds while
   // messages are dispatched. Setting an existing id restarts it.
   UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* reserved = nullptr);
@@ -121,6 +130,9 @@ class CWnd {
   virtual void OnMouseLeave();
   virtual void OnLButtonDown(UINT flags, CPoint point);
   virtual void OnLButtonUp(UINT flags, CPoint point);
+  virtual void OnLButtonDblClk(UINT flags, CPoint point);
+  virtual void OnMButtonDown(UINT flags, CPoint point);
+  virtual void OnMButtonUp(UINT flags, CPoint point);
   // True when the handler set the cursor.
   virtual bool OnSetCursor(CWnd* window, UINT hitTest, UINT message);
   virtual void OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags);
@@ -128,6 +140,9 @@ class CWnd {
   // Characters are Unicode code points: 1-31 control codes (Backspace 8,
   // Ctrl+letter 1-26), printable ASCII, and 128 and above for the rest.
   virtual void OnChar(UINT character, UINT repeatCount, UINT flags);
+  // The input method's composition changed (empty: it ended). Committed
+  // text comes as characters.
+  virtual void OnImeComposition(const ImeComposition& composition);
   virtual void OnSetFocus(CWnd* oldWnd);
   virtual void OnKillFocus(CWnd* newWnd);
   virtual void OnEnable(bool enable);
@@ -146,6 +161,16 @@ class CWnd {
 // for them. Returns false for a window that does not exist.
 bool TrackMouseEvent(TRACKMOUSEEVENT* track);
 HCURSOR LoadCursor(const void* module, int cursorId);
+bool DestroyCaret();
+// The state of VK_SHIFT, VK_CONTROL or VK_MENU as of the input being
+// handled: negative while the key is held.
+short GetKeyState(int virtualKey);
+// Milliseconds on the window system's clock.
+std::uint64_t GetTickCount64();
+// The desktop's warning sound; the type is ignored.
+bool MessageBeep(UINT type);
+// The desktop's clipboard and selections, or nullptr without one.
+IClipboardService* GetClipboardService();
 HCURSOR SetCursor(HCURSOR cursor);
 bool ReleaseCapture();
 // The primary monitor's work area in screen coordinates.

@@ -18,6 +18,10 @@ inline constexpr char kSettingsError[] = "本程序的设置有误，无法运�
 // answers to a phone number or an e-mail address that fails its rule.
 inline constexpr char kPhonePrompt[] = "请输入您的手机号码后再提交";
 inline constexpr char kEmailPrompt[] = "请输入您的邮箱帐号后再提交";
+// The same prompts when a field refused what was typed or pasted: more than
+// it holds, or characters other than English letters, digits and symbols.
+inline constexpr char kFieldFullPrompt[] = "输入超出最大长度";
+inline constexpr char kAsciiOnlyPrompt[] = "只能输入英文、数字和符号";
 
 // Template texts of the submit dialog that never show: the summary lines get
 // their strings and the buttons' captions are cleared.

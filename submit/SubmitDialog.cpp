@@ -26,6 +26,11 @@ constexpr ARGB kLineColour = 0xFF000000u;
 constexpr ARGB kPromptColour = 0xFFC80000u;
 constexpr ARGB kFieldColour = 0xFFFFFFFFu;
 
+// Eleven digits of a mobile number; 254 characters, the longest an e-mail
+// address can be (RFC 5321's path limit less its angle brackets).
+constexpr std::size_t kPhoneLimit = 11;
+constexpr std::size_t kEmailLimit = 254;
+
 }  // namespace
 
 CSubmitDialog::CSubmitDialog() : CTranslucentDialog(IDD_SUBMIT_DIALOG, IDB_SUBMIT_BACKGROUND) {}
@@ -87,6 +92,10 @@ void CSubmitDialog::OnInitChildrenWnds() {
     field->SetTextColor(kFieldColour);
     RegisterTranslucentWnd(field);
   }
+  m_editPhone.SetLimitText(kPhoneLimit);
+  m_editPhone.SetInputPurpose(InputPurpose::Phone);
+  m_editEmail.SetLimitText(kEmailLimit);
+  m_editEmail.SetInputPurpose(InputPurpose::Email);
   prompt(m_textEmailTip, texts::kEmailPrompt);
 }
 
@@ -120,19 +129,19 @@ void CSubmitDialog::OnSubmitClicked() {
   // field loses its prompt while the other may gain one. An empty e-mail
   // field ends the check at once; the phone prompt is up to date by then.
   if (!phone.empty() && ValidatePhoneNumber(phone)) {
-    m_textPhoneTip.ShowWindow(SW_HIDE);
+    ShowPrompt(m_textPhoneTip, texts::kPhonePrompt, false);
   } else {
-    m_textPhoneTip.ShowWindow(SW_SHOW);
+    ShowPrompt(m_textPhoneTip, texts::kPhonePrompt, true);
     invalid = true;
   }
   if (email.empty()) {
-    m_textEmailTip.ShowWindow(SW_SHOW);
+    ShowPrompt(m_textEmailTip, texts::kEmailPrompt, true);
     return;
   }
   if (ValidateEmail(email)) {
-    m_textEmailTip.ShowWindow(SW_HIDE);
+    ShowPrompt(m_textEmailTip, texts::kEmailPrompt, false);
   } else {
-    m_textEmailTip.ShowWindow(SW_SHOW);
+    ShowPrompt(m_textEmailTip, texts::kEmailPrompt, true);
     invalid = true;
   }
   if (invalid) return;
@@ -142,6 +151,29 @@ void CSubmitDialog::OnSubmitClicked() {
   m_btnSubmit.ShowWindow(SW_HIDE);
   m_btnSubmitting.ShowWindow(SW_SHOW);
   m_outcome->OnSubmitAccepted(BuildSubmissionUrl(m_report, phone, email, m_settings));
+}
+
+void CSubmitDialog::ShowPrompt(CTranslucentText& tip, const char* text, bool show) {
+  const bool textChanged = tip.GetWindowText() != text;
+  const bool wasShown = tip.IsVisibleFlag();
+  tip.SetWindowText(text);
+  tip.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  if (textChanged && show && wasShown) tip.UpdateState();
+}
+
+bool CSubmitDialog::OnCommand(int id, UINT code) {
+  CTranslucentText* tip = id == IDC_PHONE ? &m_textPhoneTip : id == IDC_EMAIL ? &m_textEmailTip : nullptr;
+  const char* rulePrompt = id == IDC_PHONE ? texts::kPhonePrompt : texts::kEmailPrompt;
+  if (tip == nullptr) return CTranslucentDialog::OnCommand(id, code);
+  switch (code) {
+    case EN_MAXTEXT: ShowPrompt(*tip, texts::kFieldFullPrompt, true); return true;
+    case EN_REFUSEDTEXT: ShowPrompt(*tip, texts::kAsciiOnlyPrompt, true); return true;
+    case EN_CHANGE:
+      // The rule's own prompt stays until the next press of submit.
+      if (tip->IsVisibleFlag() && tip->GetWindowText() != rulePrompt) ShowPrompt(*tip, rulePrompt, false);
+      return true;
+    default: return CTranslucentDialog::OnCommand(id, code);
+  }
 }
 
 void CSubmitDialog::OnBeforeNavigate2(const std::string& url) {

@@ -60,6 +60,9 @@ class CSubmitDialog : public CTranslucentDialog, private ISubmissionOperations {
   std::span<const EventSinkEntry> GetEventSinkTable() const override;
   // Timer 1 is the submission's time-out; other ids are ignored.
   void OnTimer(UINT_PTR id) override;
+  // A field's refusal shows in its prompt at once; the field's next change
+  // takes that prompt away again.
+  bool OnCommand(int id, UINT code) override;
 
  private:
   void OnCloseClicked();
@@ -69,6 +72,9 @@ class CSubmitDialog : public CTranslucentDialog, private ISubmissionOperations {
   void OnSubmitClicked();
   // BeforeNavigate2 of the browser control, for every navigation it starts.
   void OnBeforeNavigate2(const std::string& url);
+  // Shows or hides a prompt with its text, recomposing when only the text
+  // of a shown prompt changes.
+  static void ShowPrompt(CTranslucentText& tip, const char* text, bool show);
 
   // What the outcome acts through.
   void Navigate(const std::string& url) override;

@@ -29,10 +29,7 @@ bool DomainMatchesPrefix(std::string_view rest) {
 
 bool ValidatePhoneNumber(std::string_view phoneText) {
   if (phoneText.size() != 11 || phoneText[0] != '1') return false;
-  const char second = phoneText[1];
-  if (second != '3' && second != '4' && second != '5' && second != '8' && second != '|') {
-    return false;
-  }
+  if (phoneText[1] < '3' || phoneText[1] > '9') return false;
   for (std::size_t i = 2; i < phoneText.size(); ++i) {
     if (!IsAsciiDigit(phoneText[i])) return false;
   }

@@ -8,9 +8,8 @@ namespace quellor {
 // exactly the texts that the dialog's fixed patterns accept, and there is no
 // pattern to compile, so no pattern failure either.
 
-// "^1[3|4|5|8][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]$": eleven
-// characters, a 1, then 3, 4, 5, 8 or the vertical bar (a set member in that
-// pattern dialect), then nine digits.
+// "^1[3-9][0-9]{9}$": a mainland mobile number, eleven ASCII digits, a 1,
+// then 3 to 9 (every mobile block in use: 13x to 19x), then nine digits.
 bool ValidatePhoneNumber(std::string_view phoneText);
 
 // "({[a-zA-Z0-9_]+@[a-zA-Z0-9]+[.][a-zA-Z0-9]+[.]?[a-zA-Z0-9]+})", searched

@@ -39,7 +39,7 @@ SUCCESS_PATH = "/pztest/success.html"
 QUERY_KEYS = ["PhoneNumber", "Email", "data", "md"]
 
 # The tool's two input rules, written independently of its code.
-PHONE_RULE = re.compile(r"1[3458|][0-9]{9}")
+PHONE_RULE = re.compile(r"1[3-9][0-9]{9}")
 EMAIL_RULE = re.compile(r"[A-Za-z0-9_]+@[A-Za-z0-9]+[.][A-Za-z0-9]+[.]?[A-Za-z0-9]+")
 
 SUCCESS_PAGE = """<!DOCTYPE html>

@@ -4,6 +4,53 @@
 
 namespace quellor {
 
+namespace {
+
+void SetUpTextContext(PangoContext* context) {
+  pango_context_set_language(context, pango_language_from_string("zh-cn"));
+  // Grey antialiasing: subpixel colour fringes would show on a translucent
+  // surface whose pixel order nobody knows.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_context_set_resolution(context, 96);
+}
+
+}  // namespace
+
+TextLineMetrics MeasureTextLine(std::string_view text, const CFont& font) {
+  // One context for every measurement of the thread: with metrics hinting
+  // off the layout does not depend on the surface it is drawn on.
+  static thread_local PangoContext* context = [] {
+    PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    SetUpTextContext(made);
+    return made;
+  }();
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_font_description(layout, font.Description());
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  TextLineMetrics metrics;
+  metrics.width = static_cast<float>(logical.width) / PANGO_SCALE;
+  metrics.height = static_cast<float>(logical.height) / PANGO_SCALE;
+  metrics.caretStops.resize(text.size() + 1, metrics.width);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Continuation bytes share their character's stop.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+      metrics.caretStops[i] = metrics.caretStops[i - 1];
+      continue;
+    }
+    PangoRectangle position;
+    pango_layout_index_to_pos(layout, static_cast<int>(i), &position);
+    metrics.caretStops[i] = static_cast<float>(position.x) / PANGO_SCALE;
+  }
+  g_object_unref(layout);
+  return metrics;
+}
+
 CGraphics::CGraphics(CImage& target) : CGraphics(target.Surface()) {}
 
 CGraphics::CGraphics(cairo_surface_t* target) {
@@ -19,15 +66,7 @@ CGraphics::CGraphics(cairo_surface_t* target) {
 PangoContext* CGraphics::TextContext() {
   if (m_pango != nullptr) return m_pango;
   m_pango = pango_cairo_create_context(m_cr);
-  pango_context_set_language(m_pango, pango_language_from_string("zh-cn"));
-  // Grey antialiasing: subpixel colour fringes would show on a translucent
-  // surface whose pixel order nobody knows.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  pango_cairo_context_set_font_options(m_pango, options);
-  cairo_font_options_destroy(options);
-  pango_cairo_context_set_resolution(m_pango, 96);
+  SetUpTextContext(m_pango);
   return m_pango;
 }
 
@@ -109,5 +148,25 @@ void CGraphics::DrawString(std::string_view text, const CFont& font, const RectF
 void CGraphics::DrawString(std::string_view text, const CFont& font, const PointF& origin, const CSolidBrush& brush) {
   DrawString(text, font, RectF{origin.X, origin.Y, 0, 0}, nullptr, brush);
 }
+
+void CGraphics::FillRectangle(const CSolidBrush& brush, const RectF& rect) {
+  if (rect.Width <= 0 || rect.Height <= 0) return;
+  cairo_save(m_cr);
+  const ARGB color = brush.GetColor();
+  cairo_set_source_rgba(m_cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                        ((color >> 24) & 0xFF) / 255.0);
+  cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+  cairo_rectangle(m_cr, rect.X, rect.Y, rect.Width, rect.Height);
+  cairo_fill(m_cr);
+  cairo_restore(m_cr);
+}
+
+void CGraphics::SetClip(const RectF& rect) {
+  cairo_reset_clip(m_cr);
+  cairo_rectangle(m_cr, rect.X, rect.Y, rect.Width, rect.Height);
+  cairo_clip(m_cr);
+}
+
+void CGraphics::ResetClip() { cairo_reset_clip(m_cr); }
 
 }  // namespace quellor

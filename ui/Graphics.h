@@ -10,6 +10,7 @@
 #include <pango/pango.h>
 
 #include <string_view>
+#include <vector>
 
 namespace quellor {
 
@@ -17,6 +18,19 @@ namespace quellor {
 // each blended over what is already there. Text is UTF-8, laid out by pango
 // with Simplified Chinese as its language, so Han characters take their
 // mainland forms.
+// One line of text as the drawing layer lays it out: its size and the x of
+// every caret stop, one per byte of the UTF-8 text and one after it (a byte
+// inside a character has the stop of the character's start).
+struct TextLineMetrics {
+  float width = 0;
+  float height = 0;
+  std::vector<float> caretStops;
+};
+
+// Lays out `text` on one line, without wrapping, as DrawString at a point
+// draws it with `font`. Needs no surface.
+TextLineMetrics MeasureTextLine(std::string_view text, const CFont& font);
+
 class CGraphics {
  public:
   explicit CGraphics(CImage& target);
@@ -39,6 +53,12 @@ class CGraphics {
   void DrawString(std::string_view text, const CFont& font, const RectF& layout, const CStringFormat* format,
                   const CSolidBrush& brush);
   void DrawString(std::string_view text, const CFont& font, const PointF& origin, const CSolidBrush& brush);
+
+  // A solid rectangle blended over what is there.
+  void FillRectangle(const CSolidBrush& brush, const RectF& rect);
+  // Later drawing stays inside the rectangle until ResetClip.
+  void SetClip(const RectF& rect);
+  void ResetClip();
 
  private:
   PangoContext* TextContext();

@@ -1,5 +1,6 @@
 #include "platform/gtk/GtkBackend.h"
 
+#include "GtkClipboard.h"
 #include "GtkFdWatches.h"
 #include "GtkTopLevel.h"
 #include "platform/WindowSystem.h"
@@ -89,6 +90,12 @@ class CGtkBackend : public IPlatformBackend {
     }
   }
 
+  IClipboardService* Clipboard() override { return &m_clipboard; }
+
+  void Beep() override {
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_beep(display);
+  }
+
   void FlushDisplay() override {
     if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
   }
@@ -119,6 +126,7 @@ class CGtkBackend : public IPlatformBackend {
   guint m_timerSource = 0;
   guint m_idleSource = 0;
   CGtkFdWatches m_fdWatches;
+  CGtkClipboard m_clipboard;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/Utf8.h"
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quellor {
@@ -31,12 +32,16 @@ UINT VirtualKey(guint keyval) {
     case GDK_KEY_KP_Space: return VK_SPACE;
     case GDK_KEY_Delete:
     case GDK_KEY_KP_Delete: return VK_DELETE;
+    case GDK_KEY_Insert:
+    case GDK_KEY_KP_Insert: return VK_INSERT;
     case GDK_KEY_Left: return VK_LEFT;
     case GDK_KEY_Right: return VK_RIGHT;
     case GDK_KEY_Up: return VK_UP;
     case GDK_KEY_Down: return VK_DOWN;
-    case GDK_KEY_Home: return VK_HOME;
-    case GDK_KEY_End: return VK_END;
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home: return VK_HOME;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End: return VK_END;
     case GDK_KEY_Shift_L:
     case GDK_KEY_Shift_R: return VK_SHIFT;
     case GDK_KEY_Control_L:
@@ -51,8 +56,6 @@ UINT VirtualKey(guint keyval) {
   if (keyval >= '0' && keyval <= '9') return keyval;
   return VK_UNKNOWN;
 }
-
-bool IsControlKey(UINT key) { return key == VK_BACK || key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE; }
 
 // Rows of runs of pixels that are not fully transparent.
 cairo_region_t* RegionFromAlpha(cairo_surface_t* surface) {
@@ -88,8 +91,6 @@ CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
   gtk_widget_add_events(m_window, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                       GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_LEAVE_NOTIFY_MASK |
                                       GDK_ENTER_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK);
-  m_inputMethod = gtk_im_multicontext_new();
-  g_signal_connect(m_inputMethod, "commit", G_CALLBACK(OnCommit), this);
   g_signal_connect(m_window, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(m_window, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(m_window, "button-press-event", G_CALLBACK(OnButtonPress), this);
@@ -106,10 +107,12 @@ CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
 }
 
 CGtkTopLevel::~CGtkTopLevel() {
-  g_signal_handlers_disconnect_by_data(m_inputMethod, this);
+  if (m_inputMethod != nullptr) {
+    g_signal_handlers_disconnect_by_data(m_inputMethod, this);
+    gtk_im_context_set_client_window(m_inputMethod, nullptr);
+    g_object_unref(m_inputMethod);
+  }
   g_signal_handlers_disconnect_by_data(m_window, this);
-  gtk_im_context_set_client_window(m_inputMethod, nullptr);
-  g_object_unref(m_inputMethod);
   gtk_widget_destroy(m_window);
   g_object_unref(m_window);
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
@@ -286,8 +289,18 @@ gboolean CGtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self
 
 gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
+  if (!top->IsOwnEvent(event->window)) return TRUE;
+  const CPoint point(static_cast<int>(event->x), static_cast<int>(event->y));
+  if (event->button == 2 && event->type == GDK_BUTTON_PRESS) {
+    Input().MiddleButton(top->m_hwnd, point, true, Modifiers(event->state));
+    return TRUE;
+  }
   // Double and triple clicks arrive as extra events after the plain presses.
-  if (!top->IsOwnEvent(event->window) || event->button != 1 || event->type != GDK_BUTTON_PRESS) return TRUE;
+  if (event->button == 1 && event->type == GDK_2BUTTON_PRESS) {
+    Input().PointerDoubleClick(top->m_hwnd, point, Modifiers(event->state));
+    return TRUE;
+  }
+  if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return TRUE;
   top->m_pressButton = event->button;
   top->m_pressRootX = static_cast<gint>(event->x_root);
   top->m_pressRootY = static_cast<gint>(event->y_root);
@@ -299,7 +312,13 @@ gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer
 
 gboolean CGtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
-  if (!top->IsOwnEvent(event->window) || event->button != 1) return TRUE;
+  if (!top->IsOwnEvent(event->window)) return TRUE;
+  if (event->button == 2) {
+    Input().MiddleButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), false,
+                         Modifiers(event->state));
+    return TRUE;
+  }
+  if (event->button != 1) return TRUE;
   Input().PointerButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), false,
                         Modifiers(event->state));
   return TRUE;
@@ -318,10 +337,13 @@ gboolean CGtkTopLevel::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self)
   const UINT key = VirtualKey(event->keyval);
   const UINT modifiers = Modifiers(event->state);
   const bool shortcut = (modifiers & (kModifierControl | kModifierAlt)) != 0;
-  if (!shortcut && !IsControlKey(key)) {
+  // While a text field has the focus every key goes to the input method
+  // first, as GtkEntry does: it composes with control keys too (Ctrl+Shift+U,
+  // Backspace and Enter inside a composition).
+  if (top->m_textInput) {
     top->m_pendingKey = key;
     top->m_pendingModifiers = modifiers;
-    const bool taken = gtk_im_context_filter_keypress(top->InputMethod(), event);
+    const bool taken = gtk_im_context_filter_keypress(top->m_inputMethod, event);
     const bool stillPending = top->m_pendingKey != 0;
     top->m_pendingKey = 0;
     if (taken) return TRUE;
@@ -335,7 +357,7 @@ gboolean CGtkTopLevel::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self)
 gboolean CGtkTopLevel::OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
   if (!top->IsOwnEvent(event->window)) return TRUE;
-  gtk_im_context_filter_keypress(top->InputMethod(), event);
+  if (top->m_textInput) gtk_im_context_filter_keypress(top->m_inputMethod, event);
   Input().Key(top->m_hwnd, VirtualKey(event->keyval), Modifiers(event->state), 0, false);
   return TRUE;
 }
@@ -350,12 +372,14 @@ void CGtkTopLevel::OnCommit(GtkIMContext*, const gchar* text, gpointer self) {
 }
 
 gboolean CGtkTopLevel::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
-  gtk_im_context_focus_in(static_cast<CGtkTopLevel*>(self)->InputMethod());
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  if (top->m_textInput) gtk_im_context_focus_in(top->m_inputMethod);
   return FALSE;
 }
 
 gboolean CGtkTopLevel::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
-  gtk_im_context_focus_out(static_cast<CGtkTopLevel*>(self)->InputMethod());
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  if (top->m_textInput) gtk_im_context_focus_out(top->m_inputMethod);
   return FALSE;
 }
 
@@ -368,16 +392,54 @@ void CGtkTopLevel::OnRealize(GtkWidget*, gpointer self) {
   static_cast<CGtkTopLevel*>(self)->UpdateModalHint();
 }
 
-// The input method learns its window on the first focus or key rather than
-// when the window is realized: attaching it loads the input method modules
-// and the X locale, work that would otherwise come before the first frame.
-GtkIMContext* CGtkTopLevel::InputMethod() {
+void CGtkTopLevel::OnPreeditChanged(GtkIMContext* context, gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  gchar* text = nullptr;
+  gint cursor = 0;
+  gtk_im_context_get_preedit_string(context, &text, nullptr, &cursor);
+  ImeComposition composition;
+  if (text != nullptr) {
+    composition.text = text;
+    // GTK counts the cursor in characters.
+    const gchar* at = g_utf8_offset_to_pointer(text, std::clamp<glong>(cursor, 0, g_utf8_strlen(text, -1)));
+    composition.cursor = static_cast<std::size_t>(at - text);
+  }
+  g_free(text);
+  Input().Composition(top->m_hwnd, composition);
+}
+
+// The input method is made, and attached to the window, when a text field
+// first takes the focus: attaching it loads the input method modules and
+// the X locale and may start a D-Bus connection, work that a window without
+// a field (the main window) never needs.
+void CGtkTopLevel::SetTextInput(const std::optional<TextInputState>& state) {
+  if (!state) {
+    if (!m_textInput) return;
+    m_textInput = false;
+    gtk_im_context_reset(m_inputMethod);
+    gtk_im_context_focus_out(m_inputMethod);
+    return;
+  }
+  if (m_inputMethod == nullptr) {
+    m_inputMethod = gtk_im_multicontext_new();
+    g_signal_connect(m_inputMethod, "commit", G_CALLBACK(OnCommit), this);
+    g_signal_connect(m_inputMethod, "preedit-changed", G_CALLBACK(OnPreeditChanged), this);
+  }
   GdkWindow* window = gtk_widget_get_window(m_window);
   if (window != m_inputMethodWindow) {
     gtk_im_context_set_client_window(m_inputMethod, window);
     m_inputMethodWindow = window;
   }
-  return m_inputMethod;
+  GtkInputPurpose purpose = GTK_INPUT_PURPOSE_FREE_FORM;
+  if (state->purpose == InputPurpose::Email) purpose = GTK_INPUT_PURPOSE_EMAIL;
+  if (state->purpose == InputPurpose::Phone) purpose = GTK_INPUT_PURPOSE_PHONE;
+  g_object_set(m_inputMethod, "input-purpose", purpose, nullptr);
+  const GdkRectangle caret{state->caret.left, state->caret.top, state->caret.Width(), state->caret.Height()};
+  gtk_im_context_set_cursor_location(m_inputMethod, &caret);
+  if (!m_textInput) {
+    m_textInput = true;
+    if (gtk_window_has_toplevel_focus(Window())) gtk_im_context_focus_in(m_inputMethod);
+  }
 }
 
 }  // namespace quellor

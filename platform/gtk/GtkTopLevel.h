@@ -27,6 +27,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   void BeginMoveDrag() override;
   void SetCursor(CursorShape shape) override;
   int PresentedFrames() const override { return m_presentedFrames; }
+  void SetTextInput(const std::optional<TextInputState>& state) override;
 
   GtkWindow* Window() const { return GTK_WINDOW(m_window); }
 
@@ -45,6 +46,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   static void OnRealize(GtkWidget*, gpointer self);
   static void OnCompositedChanged(GtkWidget*, gpointer self);
   static void OnCommit(GtkIMContext*, const gchar* text, gpointer self);
+  static void OnPreeditChanged(GtkIMContext* context, gpointer self);
 
   bool IsOwnEvent(const GdkWindow* window) const;
   void Paint(cairo_t* cr);
@@ -52,12 +54,13 @@ class CGtkTopLevel : public ITopLevelBackend {
   void UpdateModalHint();
   void UpdateShape();
   void UpdateIcons();
-  GtkIMContext* InputMethod();
 
   HWND m_hwnd;
   GtkWidget* m_window = nullptr;
+  // Made when a text field first takes the focus; m_textInput while one has it.
   GtkIMContext* m_inputMethod = nullptr;
   GdkWindow* m_inputMethodWindow = nullptr;  // the window m_inputMethod is attached to
+  bool m_textInput = false;
   cairo_surface_t* m_surface = nullptr;
   GdkPixbuf* m_bigIcon = nullptr;
   GdkPixbuf* m_smallIcon = nullptr;

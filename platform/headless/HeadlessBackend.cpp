@@ -43,6 +43,10 @@ class CHeadlessTopLevel : public ITopLevelBackend {
   void BeginMoveDrag() override { ++m_state.moveDragCount; }
   void SetCursor(CursorShape shape) override { m_state.cursor = shape; }
   int PresentedFrames() const override { return m_state.presentCount; }
+  void SetTextInput(const std::optional<TextInputState>& state) override {
+    if (state && !m_state.textInput) ++m_state.textInputStarts;
+    m_state.textInput = state;
+  }
 
  private:
   CHeadlessBackend& m_backend;
@@ -123,6 +127,27 @@ void CHeadlessBackend::Click(CWnd& window, CPoint point) {
   input.PointerButton(topLevel, client, false, 0);
 }
 
+void CHeadlessBackend::DoubleClick(CWnd& window, CPoint point) {
+  Click(window, point);
+  CPoint client;
+  HWND topLevel = TopLevelAt(window, point, &client);
+  if (topLevel == nullptr) return;
+  CInputRouter& input = CWindowSystem::Get().Input();
+  input.PointerButton(topLevel, client, true, 0);
+  input.PointerDoubleClick(topLevel, client, 0);
+  input.PointerButton(topLevel, client, false, 0);
+}
+
+void CHeadlessBackend::MiddleClick(CWnd& window, CPoint point) {
+  CPoint client;
+  HWND topLevel = TopLevelAt(window, point, &client);
+  if (topLevel == nullptr) return;
+  CInputRouter& input = CWindowSystem::Get().Input();
+  input.PointerMove(topLevel, client, 0);
+  input.MiddleButton(topLevel, client, true, 0);
+  input.MiddleButton(topLevel, client, false, 0);
+}
+
 void CHeadlessBackend::MouseLeave(CWnd& window) {
   CPoint client;
   if (HWND topLevel = TopLevelAt(window, {}, &client)) CWindowSystem::Get().Input().PointerLeave(topLevel);
@@ -167,6 +192,13 @@ void CHeadlessBackend::TypeText(CWnd& window, std::string_view utf8) {
   CPoint unused;
   if (HWND topLevel = TopLevelAt(window, {}, &unused))
     CWindowSystem::Get().Input().Characters(topLevel, DecodeUtf8(utf8));
+}
+
+void CHeadlessBackend::Compose(CWnd& window, std::string_view utf8) {
+  CPoint unused;
+  if (HWND topLevel = TopLevelAt(window, {}, &unused)) {
+    CWindowSystem::Get().Input().Composition(topLevel, ImeComposition{std::string(utf8), utf8.size()});
+  }
 }
 
 void CHeadlessBackend::MoveByWindowManager(CWnd& window, CPoint screenPosition) {

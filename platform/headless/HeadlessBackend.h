@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,36 @@ struct HeadlessWindowState {
   int presentCount = 0;
   CursorShape cursor = CursorShape::Arrow;
   int moveDragCount = 0;
+  // The focused text field's caret and purpose; none while no field of the
+  // window has the focus. textInputStarts counts how often that began.
+  std::optional<TextInputState> textInput;
+  int textInputStarts = 0;
+};
+
+// The desktop's selections without a desktop: tests fill them and read what
+// the program put there. Requests are answered at once.
+class CHeadlessClipboard : public IClipboardService {
+ public:
+  bool HasPrimarySelection() const override { return m_hasPrimary; }
+  void SetText(ClipboardSelection selection, std::string_view utf8) override { m_texts[selection] = std::string(utf8); }
+  void RequestText(ClipboardSelection selection,
+                   std::function<void(std::optional<std::string> utf8)> receive) override {
+    auto found = m_texts.find(selection);
+    receive(found != m_texts.end() ? std::optional<std::string>(found->second) : std::nullopt);
+  }
+
+  // What the selection holds (nothing: no text offered).
+  std::optional<std::string> Text(ClipboardSelection selection) const {
+    auto found = m_texts.find(selection);
+    return found != m_texts.end() ? std::optional<std::string>(found->second) : std::nullopt;
+  }
+  void Clear() { m_texts.clear(); }
+  // A desktop without a primary selection (Windows).
+  void SetHasPrimarySelection(bool has) { m_hasPrimary = has; }
+
+ private:
+  std::map<ClipboardSelection, std::string> m_texts;
+  bool m_hasPrimary = true;
 };
 
 struct HeadlessMessageBox {
@@ -63,6 +94,8 @@ class CHeadlessBackend : public IPlatformBackend {
   int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override;
   // Recorded, never opened.
   void OpenUri(std::string_view uri) override { m_openedUris.emplace_back(uri); }
+  IClipboardService* Clipboard() override { return &m_clipboard; }
+  void Beep() override { ++m_beeps; }
   // Watched descriptors are served by loops that have nothing else to do
   // (without waiting) and by WaitForFdWatches.
   FdWatchId AddFdWatch(int fd, std::function<void()> ready) override {
@@ -81,6 +114,10 @@ class CHeadlessBackend : public IPlatformBackend {
   void MouseUp(CWnd& window, CPoint point, UINT modifiers = 0);
   // Move, press and release at the point.
   void Click(CWnd& window, CPoint point);
+  // Two clicks at the point, the second also reported as a double click.
+  void DoubleClick(CWnd& window, CPoint point);
+  // Press and release of the middle button at the point.
+  void MiddleClick(CWnd& window, CPoint point);
   // The pointer leaves the top-level window altogether.
   void MouseLeave(CWnd& window);
   // Keyboard input to the top-level window of `window`. KeyDown also gives
@@ -90,6 +127,9 @@ class CHeadlessBackend : public IPlatformBackend {
   void PressKey(CWnd& window, UINT virtualKey, UINT modifiers = 0);
   // Text as an input method commits it: character messages only.
   void TypeText(CWnd& window, std::string_view utf8);
+  // The input method's composition text (pre-edit) changes to `utf8`, its
+  // cursor at the end; an empty text ends the composition.
+  void Compose(CWnd& window, std::string_view utf8);
 
   // The window manager moves `window`'s top-level window to a screen
   // position, as a drag by the user would.
@@ -120,6 +160,8 @@ class CHeadlessBackend : public IPlatformBackend {
   const std::vector<HeadlessMessageBox>& MessageBoxes() const { return m_messageBoxes; }
   // Every URI handed to the desktop's default handler, in order.
   const std::vector<std::string>& OpenedUris() const { return m_openedUris; }
+  CHeadlessClipboard& ClipboardFake() { return m_clipboard; }
+  int Beeps() const { return m_beeps; }
 
  private:
   friend class CHeadlessTopLevel;
@@ -134,6 +176,8 @@ class CHeadlessBackend : public IPlatformBackend {
   std::deque<int> m_answers;
   std::vector<HeadlessMessageBox> m_messageBoxes;
   std::vector<std::string> m_openedUris;
+  CHeadlessClipboard m_clipboard;
+  int m_beeps = 0;
   CHeadlessFdWatches m_fdWatches;
 };
 

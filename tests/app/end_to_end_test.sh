@@ -5,8 +5,10 @@
 # Scenarios:
 #   accepted  the main window closed by its close button (status 0, nothing
 #             sent); then again: start, this machine's four lines in the
-#             submit dialog, a phone number one digit short refused with its
-#             prompt, the digit added and an e-mail address typed, submit,
+#             submit dialog, an e-mail address typed (a character of it
+#             composed in the input method) and pasted from the clipboard, a
+#             phone number one digit short refused with its prompt, the digit
+#             added at the end, submit,
 #             the success dialog, status 0; the server holds exactly one
 #             request, whose report is `quellor-report --json` plus
 #             "PlayerInfo" and whose data equals quellor-report's own
@@ -28,7 +30,7 @@ out_dir=$4
 scenario=$5
 
 source "$(dirname "$0")/../x11_display.sh"
-require_tools Xvfb xcompmgr xdotool import convert python3
+require_tools Xvfb xcompmgr xdotool import convert python3 xclip
 
 fail() {
   echo "FAIL ($scenario): $*" >&2
@@ -42,6 +44,8 @@ title='Quellor-电脑配置检测器'
 phone=13800138000
 email=player_1@qq.com
 start_x_display 1280x800
+# GTK's own input method, which composes any character by its code point.
+export GTK_IM_MODULE=gtk-im-context-simple
 
 # The reference server with a secret made for this run; it records every
 # submission request it sees.
@@ -170,9 +174,18 @@ for line in 0 1 2 3; do
   fi
 done
 
-# A phone number one digit short: its prompt appears, nothing is sent.
+# The e-mail address: up to its "_" typed, the "_" composed by the input
+# method (Ctrl+Shift+U, its code point, Space commits it), the rest pasted
+# from the clipboard.
 click "$submit" "${email_field[@]}"
-xdotool type --delay 20 "$email"
+xdotool type --delay 20 "${email%%_*}"
+xdotool key --delay 40 ctrl+shift+u 5 f space
+printf '%s' "${email#*_}" >"$work/clipboard"
+xclip -quiet -selection clipboard "$work/clipboard" >/dev/null 2>&1 </dev/null &
+pids+=($!)
+sleep 0.3
+xdotool key ctrl+v
+# A phone number one digit short: its prompt appears, nothing is sent.
 click "$submit" "${phone_field[@]}"
 xdotool type --delay 20 "${phone%?}"
 click "$submit" "${submit_button[@]}"
@@ -183,8 +196,10 @@ shoot phone-prompt "$submit"
   fail "the e-mail prompt is shown for a good address"
 [ "$(requests)" = 0 ] || fail "a refused phone number was sent"
 
-# The last digit, then submit.
+# The last digit at the end (the click put the caret where it landed), then
+# submit.
 click "$submit" "${phone_field[@]}"
+xdotool key End
 xdotool type --delay 20 "${phone: -1}"
 click "$submit" "${submit_button[@]}"
 started=$(date +%s)

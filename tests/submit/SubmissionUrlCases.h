@@ -75,12 +75,12 @@ inline std::vector<SubmissionUrlCase> SubmissionUrlCases() {
        "e%5c%22%3a8%2c%5c%22name%5c%22%3a%5c%22Intel%28R%29+Core%28TM%29+i7-4770+CPU+%40+3.40GHz"
        "%5c%22%7d%7d%5cn%22%7d%0a&md=12345"},
       // Space as "+", typed plus as %2b, Ctrl+V (0x16) as %16 in "Email" and as
-      // \u0016 inside the report text; the vertical bar passes the phone rule.
-      {"SpacePlusAndControlInEmail", kTestRoot, "{}", "1|012345678", "my mail+tag@qq.com\x16", 32767,
-       "http://quellor.test/pztest/?PhoneNumber=1%7c012345678&Email=my+mail%2btag%40qq.com%16&da"
-       "ta=%7b%22checksum%22%3a%22203dc1326b327fabbbd5550b40af63fc%22%2c%22data%22%3a%22%7b%5c%2"
+      // \u0016 inside the report text.
+      {"SpacePlusAndControlInEmail", kTestRoot, "{}", "19912345678", "my mail+tag@qq.com\x16", 32767,
+       "http://quellor.test/pztest/?PhoneNumber=19912345678&Email=my+mail%2btag%40qq.com%16&da"
+       "ta=%7b%22checksum%22%3a%22dcc918377958b0d3c4ba03c3b3e97e9f%22%2c%22data%22%3a%22%7b%5c%2"
        "2PlayerInfo%5c%22%3a%7b%5c%22Email%5c%22%3a%5c%22my+mail%2btag%40qq.com%5c%5cu0016%5c%22"
-       "%2c%5c%22PhoneNumber%5c%22%3a%5c%221%7c012345678%5c%22%7d%7d%5cn%22%7d%0a&md=32767"},
+       "%2c%5c%22PhoneNumber%5c%22%3a%5c%2219912345678%5c%22%7d%7d%5cn%22%7d%0a&md=32767"},
       // Both members are replaced; other members of "PlayerInfo" stay. A root
       // with a path and https.
       {"ExistingPlayerInfoReplaced", "https://www.quellor.test/game/",

@@ -4,12 +4,14 @@
 // loop is innermost, so a script reads in the order the player acts: the
 // failure dialog opened by the clock runs the next steps in its own loop.
 #include "res/ResourceIds.h"
+#include "res/Texts.h"
 #include "submit/SubmissionRequest.h"
 #include "submit/SubmitDialog.h"
 #include "submit/SubmitFailDialog.h"
 #include "submit/SubmitOKDialog.h"
 #include "submit/browser/ScriptedBrowser.h"
 #include "tests/ui/Composition.h"
+#include "ui/TranslucentEdit.h"
 #include "ui/TranslucentWnd.h"
 
 #include <gmock/gmock.h>
@@ -57,6 +59,8 @@ class SubmitFlowTest : public KitTest {
   }
   void Type(int field, std::string_view text) {
     Press(Item(field));
+    // The press put the caret where it landed.
+    Headless().PressKey(m_dialog, VK_END);
     Headless().TypeText(m_dialog, text);
   }
   // Types `phone` and `email` after what the fields already hold, then
@@ -119,8 +123,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, SubmitPromptTest,
                                            PromptCase{"PhoneRejectedEmailValid", "1380013800", kEmail, true, false},
                                            PromptCase{"PhoneEmptyEmailValid", "", kEmail, true, false},
                                            PromptCase{"PhoneValidEmailRejected", kPhone, "player@qq", false, true},
-                                           PromptCase{"BothRejected", "23800138000", "player", true, true}),
+                                           PromptCase{"BothRejected", "23800138000", "player", true, true},
+                                           PromptCase{"NewerMobileBlockEmailRejected", "19912345678", "player", false,
+                                                      true},
+                                           PromptCase{"BarInPhoneRejected", "1|912345678", kEmail, true, false}),
                          [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SubmitFlowTest, RefusedInputShowsInTheFieldsPromptUntilTheFieldChanges) {
+  ASSERT_TRUE(m_dialog.Create());
+  const auto prompt = [&](int id) { return Item(id).GetWindowText(); };
+  Type(IDC_PHONE, "138001380001");
+  EXPECT_EQ(dynamic_cast<CTranslucentEdit&>(Item(IDC_PHONE)).GetText(), "13800138000") << "eleven digits at most";
+  EXPECT_TRUE(Shown(IDC_PHONE_TIP));
+  EXPECT_EQ(prompt(IDC_PHONE_TIP), texts::kFieldFullPrompt);
+  EXPECT_EQ(Headless().Beeps(), 1);
+  Headless().PressKey(m_dialog, VK_BACK);
+  EXPECT_FALSE(Shown(IDC_PHONE_TIP));
+
+  Type(IDC_EMAIL, "张");
+  EXPECT_TRUE(Shown(IDC_EMAIL_TIP));
+  EXPECT_EQ(prompt(IDC_EMAIL_TIP), texts::kAsciiOnlyPrompt);
+  Type(IDC_EMAIL, "player");
+  EXPECT_FALSE(Shown(IDC_EMAIL_TIP));
+
+  // The rule's prompts come back with their own texts on the next press.
+  Type(IDC_EMAIL, "中");
+  Press(Item(IDC_SUBMIT));
+  EXPECT_EQ(prompt(IDC_PHONE_TIP), texts::kPhonePrompt);
+  EXPECT_EQ(prompt(IDC_EMAIL_TIP), texts::kEmailPrompt);
+  EXPECT_TRUE(Shown(IDC_PHONE_TIP));
+  EXPECT_TRUE(Shown(IDC_EMAIL_TIP));
+  EXPECT_THAT(m_browser.Navigations(), IsEmpty());
+}
+
+TEST_F(SubmitFlowTest, AFullLengthAddressIsSentWhole) {
+  ASSERT_TRUE(m_dialog.Create());
+  const std::string address = "player." + std::string(230, 'x') + "@mail.example.cn";
+  ASSERT_LE(address.size(), 254u);
+  ASSERT_GT(address.size(), 240u);
+  PressSubmit(kPhone, address);
+  ASSERT_EQ(m_browser.Navigations().size(), 1u);
+  EXPECT_EQ(m_browser.Navigations().front(), Expected(kPhone, address));
+}
 
 TEST_F(SubmitFlowTest, CorrectedFieldLosesItsPromptOnTheNextPress) {
   ASSERT_TRUE(m_dialog.Create());

@@ -24,10 +24,11 @@ TEST_P(PhoneRuleTest, AcceptsExactlyTheRule) { EXPECT_EQ(ValidatePhoneNumber(Get
 INSTANTIATE_TEST_SUITE_P(Cases, PhoneRuleTest,
                          testing::Values(ValidationCase{"13012345678", true}, ValidationCase{"14012345678", true},
                                          ValidationCase{"15999999999", true}, ValidationCase{"18800000000", true},
-                                         // The vertical bar is a member of "[3|4|5|8]".
-                                         ValidationCase{"1|012345678", true}, ValidationCase{"12012345678", false},
-                                         ValidationCase{"16012345678", false}, ValidationCase{"17012345678", false},
-                                         ValidationCase{"19012345678", false}, ValidationCase{"10012345678", false},
+                                         ValidationCase{"16612345678", true}, ValidationCase{"17712345678", true},
+                                         ValidationCase{"19912345678", true}, ValidationCase{"13912345678", true},
+                                         ValidationCase{"1|012345678", false}, ValidationCase{"1|912345678", false},
+                                         ValidationCase{"12012345678", false}, ValidationCase{"10012345678", false},
+                                         ValidationCase{"1:012345678", false}, ValidationCase{"1/012345678", false},
                                          ValidationCase{"23012345678", false}, ValidationCase{"1301234567", false},
                                          ValidationCase{"130123456789", false}, ValidationCase{" 13012345678", false},
                                          ValidationCase{"13012345678 ", false}, ValidationCase{"+8613012345678", false},
@@ -60,11 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ValidationCase{"\xe5\xbc\xa0@b.cd", false}));
 
 // Every text over a small alphabet, up to seven characters, judged by the
-// direct code and by std::regex running the same patterns (the brackets and
-// anchors mean the same in ECMAScript; the braces and parentheses only group).
+// direct code and by std::regex running the same patterns (the e-mail
+// pattern's braces and parentheses only group).
 TEST(ValidationRules, AgreeWithThePatternsOnEveryShortText) {
   const std::regex email("[a-zA-Z0-9_]+@[a-zA-Z0-9]+[.][a-zA-Z0-9]+[.]?[a-zA-Z0-9]+");
-  const std::regex phone("^1[3|4|5|8][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]$");
+  const std::regex phone("^1[3-9][0-9]{9}$");
   const std::string alphabet = "a_@. ";
   std::string text;
   int disagreements = 0;
@@ -81,7 +82,7 @@ TEST(ValidationRules, AgreeWithThePatternsOnEveryShortText) {
       if (i == length) break;
     }
   }
-  for (const std::string phoneAlphabet : {"13", "8|1", "1a"}) {
+  for (const std::string phoneAlphabet : {"13", "8|1", "1a", "17", "92"}) {
     // Eleven characters over a tiny alphabet covers every rule position.
     const std::size_t length = 11;
     std::vector<std::size_t> digits(length, 0);

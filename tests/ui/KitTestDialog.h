@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace quellor::test {
@@ -64,6 +65,8 @@ class CKitDialog : public CTranslucentDialog {
   CTranslucentButton m_disabled;
   std::function<void(CKitDialog&)> m_setUp;
   std::vector<int> m_clicked;
+  // Every other notification, in order: control id and code.
+  std::vector<std::pair<int, UINT>> m_notified;
 
   using CTranslucentDialog::RegisterButton;
   using CTranslucentDialog::RegisterTranslucentWnd;
@@ -85,6 +88,7 @@ class CKitDialog : public CTranslucentDialog {
   }
   bool OnCommand(int id, UINT code) override {
     if (code == BN_CLICKED) m_clicked.push_back(id);
+    if (code != BN_CLICKED) m_notified.emplace_back(id, code);
     return CTranslucentDialog::OnCommand(id, code);
   }
 };

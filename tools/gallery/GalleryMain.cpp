@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -47,7 +48,9 @@ struct GalleryOptions {
   bool animating = false;  // main window: the animation in the start button's place
   int frame = 0;           // animation frame shown (0 to 2)
   bool prompts = true;     // submit dialog: both red prompts shown
-  std::string focus;       // submit dialog: "phone" or "email" shows the caret mark there
+  std::string focus;       // submit dialog: "phone" or "email" shows the caret there
+  // Submit dialog: characters selected in the focused field, from and to.
+  std::optional<std::pair<std::size_t, std::size_t>> selection;
   std::string phone = "13812345678";
   std::string email = "player@example.com";
 };
@@ -71,7 +74,8 @@ constexpr const char* kUsage =
     "  --animating          main window: the animation in place of the start button\n"
     "  --frame N            animation frame 0, 1 or 2\n"
     "  --no-prompts         submit dialog: hide the two red prompts\n"
-    "  --focus FIELD        submit dialog: phone or email shows the caret mark\n"
+    "  --focus FIELD        submit dialog: phone or email shows the caret\n"
+    "  --select FROM:TO     submit dialog: characters FROM to TO of the focused field selected\n"
     "  --phone TEXT, --email TEXT   text typed into the two fields\n"
     "  --png FILE           compose one window without a display and write it as PNG\n"
     "  --seconds N          on a display, end after N seconds (Escape ends at once)\n";
@@ -129,6 +133,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       const char* field = value();
       if (field == nullptr) return false;
       options.gallery.focus = field;
+    } else if (arg == "--select") {
+      const char* range = value();
+      const char* colon = range != nullptr ? std::strchr(range, ':') : nullptr;
+      if (colon == nullptr) return false;
+      options.gallery.selection.emplace(std::strtoul(range, nullptr, 10), std::strtoul(colon + 1, nullptr, 10));
     } else if (arg == "--phone" || arg == "--email") {
       const char* text = value();
       if (text == nullptr) return false;
@@ -229,6 +238,9 @@ void ApplySubmitLooks(CLooks& looks, CTranslucentDialog& window, const GalleryOp
   } else if (options.focus != "email") {
     CWnd* first = window.GetNextDlgTabItem(nullptr);
     (first != nullptr ? first : &window)->SetFocus();
+  }
+  if (auto* focused = dynamic_cast<CTranslucentEdit*>(CWnd::GetFocus()); focused != nullptr && options.selection) {
+    focused->SetSel(options.selection->first, options.selection->second);
   }
 }
 
