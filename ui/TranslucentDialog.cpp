@@ -1,12 +1,29 @@
 #include "ui/TranslucentDialog.h"
 
 #include "res/DialogTemplates.h"
+#include "res/ResourceIds.h"
 #include "res/Resources.h"
+#include "res/Texts.h"
 #include "ui/Graphics.h"
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentWnd.h"
 
 namespace quellor {
+
+namespace {
+
+// Icon group 128 at all its sizes, smallest first, decoded once for all the
+// windows of the process.
+const std::vector<CImage>& WindowIcons() {
+  static const std::vector<CImage> icons = [] {
+    std::vector<CImage> decoded;
+    for (const IconPng& icon : FindIconGroup(IDR_MAINFRAME)) decoded.push_back(CImage::FromPng(icon.png));
+    return decoded;
+  }();
+  return icons;
+}
+
+}  // namespace
 
 CTranslucentDialog::CTranslucentDialog(int templateId, unsigned backgroundId)
     : CDialog(FindDialogTemplate(templateId)), m_background(LoadImageFromResource(backgroundId)) {}
@@ -23,15 +40,15 @@ int CTranslucentDialog::OnCreate() {
   const int width = m_background.GetWidth();
   const int height = m_background.GetHeight();
   // Centred by the frame-widened size, as the window would have been with
-  // its template's frame, although it ends up with the bare image size.
+  // its template's frame, although it ends up with the bare image size; on
+  // the window it was opened from, wherever the player has moved that, or
+  // on the work area for the first window.
   CRect frame(0, 0, width, height);
   AdjustWindowRect(&frame, GetStyle(), false);
-  const CRect work = GetWorkArea();
-  const int x = work.left + (work.Width() - frame.Width()) / 2;
-  const int y = work.top + (work.Height() - frame.Height()) / 2;
+  const CPoint position = CenteredPosition(GetOwner(), frame.Size());
   if (CDialog::OnCreate() == -1) return -1;
   ModifyStyle(WS_CAPTION, WS_POPUP);
-  MoveWindow(x, y, width, height, true);
+  MoveWindow(position.x, position.y, width, height, true);
   return 0;
 }
 
@@ -39,6 +56,12 @@ bool CTranslucentDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   OnInitChildrenWnds();
   UpdateView();
+  // What the task bar and the window switcher show of every window of the
+  // program: a dialog without a title of its own carries the program's.
+  if (GetWindowTextLength() == 0) SetWindowText(texts::kWindowTitle);
+  std::vector<cairo_surface_t*> icons;
+  for (const CImage& icon : WindowIcons()) icons.push_back(icon.Surface());
+  SetIconList(icons);
   return true;
 }
 
