@@ -195,7 +195,9 @@ bool CDialog::IsDialogMessage(MSG* pMsg) {
       HWND focus = system.Focus();
       int id = (focus != nullptr && focus->parent == m_hWnd && IsPushButton(focus)) ? focus->id : GetDefaultButtonId();
       CWnd* button = GetDlgItem(id);
-      if (button != nullptr && !button->IsWindowEnabled()) return true;
+      // A hidden button (the start button while the run it started lasts)
+      // is pressed by nobody, as a disabled one.
+      if (button != nullptr && (!button->IsWindowEnabled() || !button->IsWindowVisible())) return true;
       SendMessage(WM_COMMAND, MakeCommandParam(id, BN_CLICKED),
                   reinterpret_cast<LPARAM>(button != nullptr ? button->m_hWnd : nullptr));
       return true;
@@ -208,6 +210,8 @@ bool CDialog::IsDialogMessage(MSG* pMsg) {
       return true;
     }
     case VK_TAB: {
+      // From now on the focused control shows that it has the focus.
+      m_hWnd->focusCues = true;
       const bool previous = (system.Input().Modifiers() & kModifierShift) != 0;
       if (CWnd* next = GetNextDlgTabItem(CWnd::FromHandle(system.Focus()), previous)) next->SetFocus();
       return true;

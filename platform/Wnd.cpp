@@ -185,6 +185,8 @@ CWnd* CWnd::SetFocus() {
 
 CWnd* CWnd::GetFocus() { return FromHandle(System().Focus()); }
 
+bool CWnd::IsFocusCueShown() const { return Alive(m_hWnd) && m_hWnd->TopLevel()->focusCues; }
+
 CWnd* CWnd::SetCapture() {
   if (!Alive(m_hWnd)) return nullptr;
   return FromHandle(System().Input().SetCapture(m_hWnd));

@@ -84,6 +84,10 @@ class CWnd {
   // Focus and capture.
   CWnd* SetFocus();
   static CWnd* GetFocus();
+  // Whether this window's top-level shows where the focus is: only once the
+  // player has moved it with the keyboard (Tab) there, as desktops do, so a
+  // window used with the mouse shows no focus ring.
+  bool IsFocusCueShown() const;
   CWnd* SetCapture();
   static CWnd* GetCapture();
 

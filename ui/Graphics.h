@@ -25,7 +25,7 @@ class CGraphics {
   CGraphics(const CGraphics&) = delete;
   CGraphics& operator=(const CGraphics&) = delete;
 
-  // Only images and text are drawn, so the mode changes nothing visible.
+  // Images, text and outlines are drawn the same in every mode.
   void SetSmoothingMode(SmoothingMode mode) { m_smoothing = mode; }
   SmoothingMode GetSmoothingMode() const { return m_smoothing; }
 
@@ -39,6 +39,11 @@ class CGraphics {
   void DrawString(std::string_view text, const CFont& font, const RectF& layout, const CStringFormat* format,
                   const CSolidBrush& brush);
   void DrawString(std::string_view text, const CFont& font, const PointF& origin, const CSolidBrush& brush);
+
+  // The outline of a rectangle whose corners are rounded by `radius` (half
+  // the shorter side gives a pill or a circle): a line `width` pixels wide
+  // centred on the rectangle's edge, antialiased, in `color`.
+  void DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width);
 
  private:
   PangoContext* TextContext();
