@@ -8,28 +8,36 @@
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentWnd.h"
 
+#include <future>
+#include <vector>
+
 namespace quellor {
 
 namespace {
 
 // Icon group 128 at all its sizes, smallest first, decoded once for all the
-// windows of the process.
-const std::vector<CImage>& WindowIcons() {
-  static const std::vector<CImage> icons = [] {
-    std::vector<CImage> decoded;
-    for (const IconPng& icon : FindIconGroup(IDR_MAINFRAME)) decoded.push_back(CImage::FromPng(icon.png));
-    return decoded;
-  }();
-  return icons;
+// windows of the process. The decoding starts with the first dialog object
+// and runs on a thread of its own while the window is made and composed, so
+// that inflating the nine PNGs does not delay the first frame.
+const std::shared_future<std::vector<CImage>>& WindowIconDecoding() {
+  static const std::shared_future<std::vector<CImage>> decoding =
+      std::async(std::launch::async, [] {
+        std::vector<CImage> decoded;
+        for (const IconPng& icon : FindIconGroup(IDR_MAINFRAME)) decoded.push_back(CImage::FromPng(icon.png));
+        return decoded;
+      }).share();
+  return decoding;
 }
 
 }  // namespace
 
 CTranslucentDialog::CTranslucentDialog(int templateId, unsigned backgroundId)
-    : CDialog(FindDialogTemplate(templateId)), m_background(LoadImageFromResource(backgroundId)) {}
+    : CTranslucentDialog(FindDialogTemplate(templateId), backgroundId) {}
 
 CTranslucentDialog::CTranslucentDialog(const DialogTemplate* dialogTemplate, unsigned backgroundId)
-    : CDialog(dialogTemplate), m_background(LoadImageFromResource(backgroundId)) {}
+    : CDialog(dialogTemplate), m_background(LoadImageFromResource(backgroundId)) {
+  WindowIconDecoding();
+}
 
 CTranslucentDialog::~CTranslucentDialog() {
   // The controls are members of the derived dialog and go with it.
@@ -60,7 +68,7 @@ bool CTranslucentDialog::OnInitDialog() {
   // program: a dialog without a title of its own carries the program's.
   if (GetWindowTextLength() == 0) SetWindowText(texts::kWindowTitle);
   std::vector<cairo_surface_t*> icons;
-  for (const CImage& icon : WindowIcons()) icons.push_back(icon.Surface());
+  for (const CImage& icon : WindowIconDecoding().get()) icons.push_back(icon.Surface());
   SetIconList(icons);
   return true;
 }
