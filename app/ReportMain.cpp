@@ -15,7 +15,6 @@ int main(int argc, char** argv) {
       ProcessEnvironment,
       BuiltInSettings(),
       [] { return TimeSeededRandomNumber(static_cast<std::int64_t>(std::time(nullptr))); },
-      {},  // the detection: RunDetection on this machine
   };
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                argc > 0 ? static_cast<std::size_t>(argc - 1) : 0);
