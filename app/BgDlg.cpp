@@ -3,7 +3,6 @@
 #include "detect/Detection.h"
 #include "platform/WinApp.h"
 #include "res/ResourceIds.h"
-#include "res/Resources.h"
 #include "res/Texts.h"
 #include "submit/OpenSiteRoot.h"
 #include "submit/SubmitDialog.h"
@@ -13,8 +12,6 @@
 namespace quellor {
 
 namespace {
-
-constexpr int kIconSize = 32;
 
 constexpr std::array<unsigned, kButtonImageSlots> kCloseImages{IDB_CLOSE_NORMAL, 0, IDB_CLOSE_HOVER, IDB_CLOSE_HOVER,
                                                                0};
@@ -32,7 +29,6 @@ constexpr CPoint kStartPosition{447, 305};
 
 CBgDlg::CBgDlg(Settings settings, StartCommandContext context)
     : CTranslucentDialog(IDD_BG_DIALOG, IDB_MAIN_BACKGROUND),
-      m_icon(CImage::FromPng(FindIconPng(IDR_MAINFRAME, kIconSize))),
       m_settings(std::move(settings)),
       m_context(std::move(context)) {}
 
@@ -45,10 +41,11 @@ void CBgDlg::DoDataExchange(CDataExchange* pDX) {
 
 bool CBgDlg::OnInitDialog() {
   CTranslucentDialog::OnInitDialog();
-  SetIcon(m_icon.Surface(), true);
-  SetIcon(m_icon.Surface(), false);
   SetWindowText(texts::kWindowTitle);
-  return true;
+  // The start button takes the first keys: Enter and Space start the run
+  // instead of reaching the close button, the first stop of the tab order.
+  m_btnStart.SetFocus();
+  return false;
 }
 
 void CBgDlg::OnInitChildrenWnds() {

@@ -3,7 +3,6 @@
 #include "detect/HardwareSummary.h"
 #include "submit/Settings.h"
 #include "ui/AniButton.h"
-#include "ui/Image.h"
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentDialog.h"
 
@@ -35,7 +34,8 @@ class CBgDlg : public CTranslucentDialog {
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
-  // The kit's set-up and first composition, then the icon and the title.
+  // The kit's set-up and first composition, then the title; the focus goes
+  // to the start button.
   bool OnInitDialog() override;
   void OnInitChildrenWnds() override;
   std::span<const CommandEntry> GetCommandTable() const override;
@@ -45,8 +45,6 @@ class CBgDlg : public CTranslucentDialog {
   void OnCloseClicked();
   void OnStartClicked();
 
-  // The window icon from icon group 128, at the desktop's usual icon size.
-  CImage m_icon;
   // The summary of the one detection run; MemoryTotal is set by the start
   // command before the run.
   HardwareSummary m_summary;

@@ -16,8 +16,9 @@ struct ReportCommandContext {
   EnvironmentLookup environment;          // where the settings are looked up first
   Settings builtInSettings;               // the values given to the build
   std::function<int()> drawRandomNumber;  // the request's "md" number, 0..32767
-  // The detection run; empty means RunDetection (detect/Detection.h).
-  std::function<Json::Value(HardwareSummary&, const DetectionSources&)> detect;
+  // The detection run; empty means RunDetection (detect/Detection.h). Left
+  // out of an initializer, it is empty.
+  std::function<Json::Value(HardwareSummary&, const DetectionSources&)> detect = {};
 };
 
 // Runs quellor-report with `arguments` (without the program name).

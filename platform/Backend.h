@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,10 +34,19 @@ class ITopLevelBackend {
   // Icon images are premultiplied ARGB32 surfaces; the backend keeps what it
   // needs.
   virtual void SetIcon(cairo_surface_t* image, bool big) = 0;
+  // The window's icon at every size it comes in, smallest first; the desktop
+  // picks the size it shows (task bar, window switcher). Shown beside what
+  // SetIcon gave.
+  virtual void SetIconList(std::span<cairo_surface_t* const> images) = 0;
   virtual void SetVisible(bool visible) = 0;
   // Tells the desktop that the window is modal. Input to the other windows
   // is not redirected to it: the framework disables them itself.
   virtual void SetModal(bool modal) = 0;
+  // The window this one belongs to (a dialog's owner), or nullptr: the
+  // desktop keeps it above its owner, a click on the owner never raises the
+  // owner over it, and it opens as a dialog of the owner's. Set before the
+  // window is first shown.
+  virtual void SetOwner(ITopLevelBackend* owner) = 0;
   virtual void Move(CPoint screenPosition) = 0;
   // Makes the surface the window's whole look, its top-left corner at the
   // screen position; the window takes the surface's size. The backend keeps

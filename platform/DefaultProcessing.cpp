@@ -34,7 +34,8 @@ LRESULT ButtonProc(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE) self->buttonPushed = true;
+      // The focus may stay on a button that was hidden or disabled since.
+      if (wParam == VK_SPACE && self->IsVisible() && self->IsEnabled()) self->buttonPushed = true;
       return 0;
     case WM_KEYUP:
       if (wParam == VK_SPACE && self->buttonPushed) {

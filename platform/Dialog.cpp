@@ -35,6 +35,20 @@ bool IsInside(HWND window, HWND ancestor) {
   return false;
 }
 
+// The window a dialog without a parent is opened from, the one the desktop
+// would call active: the newest enabled top-level that is shown, else the
+// newest enabled one (a window that hid itself just before opening the next).
+HWND ActiveTopLevel() {
+  const std::vector<HWND> topLevels = System().TopLevels();
+  HWND hidden = nullptr;
+  for (auto each = topLevels.rbegin(); each != topLevels.rend(); ++each) {
+    if (!(*each)->IsEnabled()) continue;
+    if ((*each)->IsVisible()) return *each;
+    if (hidden == nullptr) hidden = *each;
+  }
+  return hidden;
+}
+
 }  // namespace
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
@@ -55,14 +69,21 @@ bool CDialog::CreateWindows() {
   if (m_template == nullptr) return false;
   CWindowSystem& system = System();
 
-  // Centred on the work area until the dialog places itself.
-  const CRect work = system.Backend().GetWorkArea();
+  HWND owner =
+      m_parent != nullptr && system.IsWindow(m_parent->m_hWnd) ? m_parent->m_hWnd->TopLevel() : ActiveTopLevel();
+  // Centred on its owner (the work area without one) until the dialog places
+  // itself.
   const CSize size(DialogUnitsToPixelsX(m_template->cx), DialogUnitsToPixelsY(m_template->cy));
-  const CPoint origin(work.left + (work.Width() - size.cx) / 2, work.top + (work.Height() - size.cy) / 2);
+  const CPoint origin = CenteredPosition(CWnd::FromHandle(owner), size);
   HWND window = system.CreateWindowRecord(WindowClass::Dialog, nullptr, 0, CRect(origin, size),
                                           m_template->style & ~WS_VISIBLE, m_template->caption);
   m_hWnd = window;
   window->wnd = this;
+  window->owner = owner;
+  // Only an owner on the screen is the desktop's business: the dialog of a
+  // hidden window is a window of its own (the program's one task-bar entry).
+  if (window->native != nullptr && owner != nullptr && owner->IsVisible() && owner->native != nullptr)
+    window->native->SetOwner(owner->native.get());
   m_ended = false;
   m_result = -1;
 
@@ -174,7 +195,9 @@ bool CDialog::IsDialogMessage(MSG* pMsg) {
       HWND focus = system.Focus();
       int id = (focus != nullptr && focus->parent == m_hWnd && IsPushButton(focus)) ? focus->id : GetDefaultButtonId();
       CWnd* button = GetDlgItem(id);
-      if (button != nullptr && !button->IsWindowEnabled()) return true;
+      // A hidden button (the start button while the run it started lasts)
+      // is pressed by nobody, as a disabled one.
+      if (button != nullptr && (!button->IsWindowEnabled() || !button->IsWindowVisible())) return true;
       SendMessage(WM_COMMAND, MakeCommandParam(id, BN_CLICKED),
                   reinterpret_cast<LPARAM>(button != nullptr ? button->m_hWnd : nullptr));
       return true;
@@ -187,6 +210,8 @@ bool CDialog::IsDialogMessage(MSG* pMsg) {
       return true;
     }
     case VK_TAB: {
+      // From now on the focused control shows that it has the focus.
+      m_hWnd->focusCues = true;
       const bool previous = (system.Input().Modifiers() & kModifierShift) != 0;
       if (CWnd* next = GetNextDlgTabItem(CWnd::FromHandle(system.Focus()), previous)) next->SetFocus();
       return true;

@@ -44,7 +44,10 @@ CommandEntry OnClicked(int id, void (TDialog::*handler)()) {
 // The dialog manager lives in PreTranslateMessage: Enter gives the focused
 // push button's command or the default button's (IDOK where there is none),
 // Escape gives IDCANCEL, Tab and Shift+Tab move the focus among the visible,
-// enabled WS_TABSTOP controls.
+// enabled WS_TABSTOP controls (and turn the window's focus cues on).
+// A dialog without a parent window belongs to the window it is opened from:
+// it is centred on that window and, while that window is shown, kept above
+// it.
 class CDialog : public CWnd {
  public:
   // The dialog is created from `dialogTemplate`, which must outlive it; a

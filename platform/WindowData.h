@@ -33,6 +33,13 @@ struct WindowData {
   std::uint32_t exStyle = 0;
   std::string text;                          // UTF-8
   std::unique_ptr<ITopLevelBackend> native;  // top-levels only
+  // Top-levels: the window this one was opened from, or null. A dialog is
+  // centred on it and, while it is shown, kept above it.
+  WindowData* owner = nullptr;
+  // Top-levels: the player has moved the focus with the keyboard here, so
+  // the focused control shows that it has it. Until then (a window used by
+  // the mouse) no focus ring is drawn.
+  bool focusCues = false;
   bool destroying = false;
 
   // A button's pushed and checked state. This is its only home: the default

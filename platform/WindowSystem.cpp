@@ -88,6 +88,9 @@ void CWindowSystem::ForgetSubtree(HWND window) {
     if (each->native != nullptr) each->native->SetVisible(false);
   }
   if (window->parent != nullptr) std::erase(window->parent->children, window);
+  for (const auto& record : m_windows) {
+    if (std::find(subtree.begin(), subtree.end(), record->owner) != subtree.end()) record->owner = nullptr;
+  }
   // Placeholders are CWnd objects whose destructors look at m_hWnd, which is
   // already cleared above.
   std::erase_if(m_windows, [&](const std::unique_ptr<WindowData>& record) {

@@ -3,6 +3,8 @@
 #include "platform/WinApp.h"
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
+
 namespace quellor {
 
 namespace {
@@ -46,6 +48,8 @@ bool CWnd::SubclassWindow(HWND window) {
 bool CWnd::PreTranslateMessage(MSG*) { return false; }
 
 CWnd* CWnd::GetParent() const { return Alive(m_hWnd) ? FromHandle(m_hWnd->parent) : nullptr; }
+
+CWnd* CWnd::GetOwner() const { return Alive(m_hWnd) ? FromHandle(m_hWnd->owner) : nullptr; }
 
 CWnd* CWnd::GetDlgItem(int id) const {
   if (!Alive(m_hWnd)) return nullptr;
@@ -181,6 +185,8 @@ CWnd* CWnd::SetFocus() {
 
 CWnd* CWnd::GetFocus() { return FromHandle(System().Focus()); }
 
+bool CWnd::IsFocusCueShown() const { return Alive(m_hWnd) && m_hWnd->TopLevel()->focusCues; }
+
 CWnd* CWnd::SetCapture() {
   if (!Alive(m_hWnd)) return nullptr;
   return FromHandle(System().Input().SetCapture(m_hWnd));
@@ -225,6 +231,10 @@ bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface) {
 
 void CWnd::SetIcon(cairo_surface_t* icon, bool big) {
   if (Alive(m_hWnd) && m_hWnd->native != nullptr) m_hWnd->native->SetIcon(icon, big);
+}
+
+void CWnd::SetIconList(std::span<cairo_surface_t* const> icons) {
+  if (Alive(m_hWnd) && m_hWnd->native != nullptr) m_hWnd->native->SetIconList(icons);
 }
 
 int CWnd::GetPresentedFrameCount() const {
@@ -373,6 +383,18 @@ bool ReleaseCapture() {
 }
 
 CRect GetWorkArea() { return CWindowSystem::Get().Backend().GetWorkArea(); }
+
+CPoint CenteredPosition(const CWnd* owner, CSize size) {
+  const CRect work = GetWorkArea();
+  CRect area = work;
+  if (owner != nullptr && Alive(owner->m_hWnd)) owner->GetWindowRect(&area);
+  CPoint position(area.left + (area.Width() - size.cx) / 2, area.top + (area.Height() - size.cy) / 2);
+  // The far edges first, so that a window larger than the work area keeps
+  // its top-left corner on it.
+  position.x = std::max(std::min(position.x, work.right - size.cx), work.left);
+  position.y = std::max(std::min(position.y, work.bottom - size.cy), work.top);
+  return position;
+}
 
 bool AdjustWindowRect(CRect* rect, WindowStyle, bool) { return rect != nullptr; }
 

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,9 @@ class CWnd {
 
   // Tree.
   CWnd* GetParent() const;
+  // Top-levels: the window this one was opened from (see CDialog), or
+  // nullptr.
+  CWnd* GetOwner() const;
   CWnd* GetDlgItem(int id) const;
   int GetDlgCtrlID() const;
 
@@ -81,6 +85,10 @@ class CWnd {
   // Focus and capture.
   CWnd* SetFocus();
   static CWnd* GetFocus();
+  // Whether this window's top-level shows where the focus is: only once the
+  // player has moved it with the keyboard (Tab) there, as desktops do, so a
+  // window used with the mouse shows no focus ring.
+  bool IsFocusCueShown() const;
   CWnd* SetCapture();
   static CWnd* GetCapture();
 
@@ -105,6 +113,9 @@ class CWnd {
   // it on the screen before returning. The window takes the surface's size.
   bool UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface);
   void SetIcon(cairo_surface_t* icon, bool big);
+  // Top-level windows only: the icon at every size it comes in, smallest
+  // first.
+  void SetIconList(std::span<cairo_surface_t* const> icons);
   // Pushed surfaces that have reached the screen (top-level windows).
   int GetPresentedFrameCount() const;
   // Modal message box owned by this window's top-level; the caption
@@ -175,6 +186,10 @@ HCURSOR SetCursor(HCURSOR cursor);
 bool ReleaseCapture();
 // The primary monitor's work area in screen coordinates.
 CRect GetWorkArea();
+// Where a top-level window of `size` stands centred on `owner`'s window (on
+// the work area without an owner), moved into the work area as far as it
+// fits there.
+CPoint CenteredPosition(const CWnd* owner, CSize size);
 // Windows of this framework have no frame or caption area, so the window
 // rectangle for a client rectangle is the client rectangle itself.
 bool AdjustWindowRect(CRect* rect, WindowStyle style, bool hasMenu);

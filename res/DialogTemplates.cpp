@@ -35,21 +35,23 @@ constexpr std::array kMainItems{
     DialogItemTemplate{IDC_START, K::Button, 198, 139, 50, 14, "Button3", kButton},
 };
 
-// The submit dialog. Template order is also the tab order; the summary texts
-// and button captions here are placeholders the dialog replaces or clears.
+// The submit dialog. Template order is also the tab order: e-mail, phone,
+// submit, then the close button last, so that no first key (Space or Enter
+// as the dialog opens) reaches it. The summary texts and button captions
+// here are placeholders the dialog replaces or clears.
 constexpr std::array kSubmitItems{
     DialogItemTemplate{IDC_BROWSER, K::Browser, 37, 59, 12, 13, "", kBrowser},
     DialogItemTemplate{IDC_CPU, K::Static, 192, 104, 200, 8, texts::kSummaryPlaceholder, kStatic},
     DialogItemTemplate{IDC_MEMORY, K::Static, 192, 144, 202, 8, texts::kSummaryPlaceholder, kStatic},
     DialogItemTemplate{IDC_GPU, K::Static, 192, 123, 201, 8, texts::kSummaryPlaceholder, kStatic},
     DialogItemTemplate{IDC_OS, K::Static, 192, 163, 202, 8, texts::kSummaryPlaceholder, kStatic},
-    DialogItemTemplate{IDC_SUBMIT_CLOSE, K::Button, 422, 16, 38, 14, texts::kCloseCaption, kButton},
     DialogItemTemplate{IDC_SUBMITTING, K::Button, 175, 254, 50, 14, texts::kSubmittingCaption, kButton},
     DialogItemTemplate{IDC_PHONE_TIP, K::Static, 315, 215, 120, 8, "", kStatic},
     DialogItemTemplate{IDC_EMAIL, K::Edit, 191, 190, 117, 12, "", kEdit},
     DialogItemTemplate{IDC_PHONE, K::Edit, 192, 215, 117, 12, "", kEdit},
     DialogItemTemplate{IDC_EMAIL_TIP, K::Static, 315, 191, 120, 8, "", kStatic},
     DialogItemTemplate{IDC_SUBMIT, K::Button, 175, 254, 50, 14, texts::kSubmitCaption, kButton},
+    DialogItemTemplate{IDC_SUBMIT_CLOSE, K::Button, 422, 16, 38, 14, texts::kCloseCaption, kButton},
 };
 
 // The success dialog; the dialog moves the link button to (80, 80) pixels.

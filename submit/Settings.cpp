@@ -113,10 +113,16 @@ bool IsCanonicalIpv6(std::string_view text) {
 bool HasDotSegment(std::string_view path) {
   for (std::size_t start = 0; start < path.size();) {
     const std::size_t end = std::min(path.find('/', start), path.size());
-    std::string segment(path.substr(start, end - start));
-    for (char& c : segment) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (std::size_t at = segment.find("%2e"); at != std::string::npos; at = segment.find("%2e")) {
-      segment.replace(at, 3, ".");
+    // One pass is enough: a "." put in for an escape never forms a new one.
+    std::string segment;
+    for (std::size_t i = start; i < end; ++i) {
+      const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(path[i])));
+      if (lower == '%' && i + 2 < end && path[i + 1] == '2' && (path[i + 2] == 'e' || path[i + 2] == 'E')) {
+        segment += '.';
+        i += 2;
+      } else {
+        segment += lower;
+      }
     }
     if (segment == "." || segment == "..") return true;
     start = end + 1;

@@ -51,8 +51,16 @@ void CSubmitDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 bool CSubmitDialog::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) return true;
-  return CTranslucentDialog::PreTranslateMessage(pMsg);
+  if (pMsg->message != WM_KEYDOWN || (pMsg->wParam != VK_RETURN && pMsg->wParam != VK_ESCAPE))
+    return CTranslucentDialog::PreTranslateMessage(pMsg);
+  // Enter in a field, or on the submit button, is the submit button's
+  // command while that button is shown; on the close button it is nothing.
+  CWnd* focus = GetFocus();
+  const bool fromSubmitPlace = focus == &m_editEmail || focus == &m_editPhone || focus == &m_btnSubmit;
+  if (pMsg->wParam == VK_RETURN && fromSubmitPlace && m_btnSubmit.IsVisibleFlag() && m_btnSubmit.IsWindowEnabled()) {
+    SendMessage(WM_COMMAND, MakeCommandParam(IDC_SUBMIT, BN_CLICKED), reinterpret_cast<LPARAM>(m_btnSubmit.m_hWnd));
+  }
+  return true;
 }
 
 bool CSubmitDialog::OnInitDialog() {

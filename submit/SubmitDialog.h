@@ -47,8 +47,9 @@ class CSubmitDialog : public CTranslucentDialog, private ISubmissionOperations {
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
-  // Enter and Escape are dropped for the dialog and all its controls: they
-  // reach no field, press no button and end nothing.
+  // Enter and Escape never reach a field and never end the dialog. Enter in
+  // a field or on the submit button gives the submit command while the
+  // submit button is shown; Escape does nothing.
   bool PreTranslateMessage(MSG* pMsg) override;
   // The outcome is set up with the success page below the site root, then
   // the kit's set-up follows.

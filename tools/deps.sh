@@ -24,6 +24,7 @@ test_packages=(
   "${display_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
   libx11-dev libxdamage-dev librsvg2-bin xclip
+  openbox
   desktop-file-utils appstream dpkg-dev
   valgrind
   clang libclang-rt-14-dev llvm-14

@@ -15,6 +15,8 @@ For end-to-end tests and demos, --record FILE appends the target of every
 submission request (path and query, one line each) to FILE, and
 --withhold-success N answers the first N requests that hold with a plain page
 instead of sending the client on, as a site that never accepts would.
+--hold-until FILE keeps the answer to a request that holds until FILE
+exists, so that a test can look at the client while it waits.
 
 Listens on 127.0.0.1 only. The signing secret comes from the environment
 variable QUELLOR_SIGNING_SECRET and is never printed. The first line on
@@ -31,6 +33,7 @@ import os
 import re
 import sys
 import threading
+import time
 import urllib.parse
 
 SECRET_VARIABLE = "QUELLOR_SIGNING_SECRET"
@@ -147,6 +150,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except Rejection as rejection:
                 self.answer(rejection.status, (rejection.reason + "\n").encode(), "text/plain; charset=utf-8")
                 return
+            self.server.hold()
             if self.server.withhold_one():
                 self.answer(200, WITHHELD_PAGE, "text/html; charset=utf-8")
                 return
@@ -194,6 +198,8 @@ def main():
                              "player's phone number and address: for tests and demos)")
     parser.add_argument("--withhold-success", type=int, default=0, metavar="N",
                         help="answer the first N requests that hold with a plain page, not the redirect")
+    parser.add_argument("--hold-until", metavar="FILE",
+                        help="keep the answer to a request that holds until FILE exists (at most a minute)")
     options = parser.parse_args()
 
     secret = os.environ.get(SECRET_VARIABLE, "")
@@ -222,7 +228,13 @@ def main():
             withheld[0] -= 1
             return True
 
+    def hold():
+        deadline = time.monotonic() + 60
+        while options.hold_until and not os.path.exists(options.hold_until) and time.monotonic() < deadline:
+            time.sleep(0.05)
+
     server.record = record
+    server.hold = hold
     server.withhold_one = withhold_one
 
     def stop():

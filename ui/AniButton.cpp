@@ -9,9 +9,17 @@ bool CAniButton::LoadImageList(const std::array<unsigned, kFrameCount>& ids) {
   m_frameCount = kFrameCount;
   for (unsigned id : ids) m_imageList.push_back(std::make_unique<CImage>(LoadImageFromResource(id)));
   SetCurrentImage(m_imageList[0].get());
-  SetTimer(kTimerId, kFramePeriodMs);
+  OnVisibleFlagChanged();
   SizeToContent();
   return true;
+}
+
+void CAniButton::OnVisibleFlagChanged() {
+  if (IsVisibleFlag() && m_frameCount > 0) {
+    SetTimer(kTimerId, kFramePeriodMs);
+  } else {
+    KillTimer(kTimerId);
+  }
 }
 
 void CAniButton::UpdateState() {

@@ -7,10 +7,9 @@
 namespace quellor {
 
 // A looping three-frame animation standing in for a template button: one
-// frame every 200 ms on window timer 1111, which runs from the first
-// LoadImageList until the window goes. It asks for a recomposition on every
-// frame change whether or not it is visible; hiding it only keeps it out of
-// the drawing.
+// frame every 200 ms on window timer 1111, which runs only while the
+// animation is shown (its visible flag set) and has frames. Hidden, it
+// stands still and costs nothing: no tick, no recomposition.
 class CAniButton : public CTranslucentImageWnd {
  public:
   static constexpr UINT_PTR kTimerId = 1111;
@@ -20,7 +19,7 @@ class CAniButton : public CTranslucentImageWnd {
   CAniButton() = default;
 
   // Loads the three frames (no id skipped), shows frame 0, starts the timer
-  // and sizes the window to frame 0. The frame index is kept, so the next
+  // when the animation is shown and sizes the window to frame 0. The frame index is kept, so the next
   // tick shows the frame after the old index. Always true.
   bool LoadImageList(const std::array<unsigned, kFrameCount>& ids);
 
@@ -32,6 +31,8 @@ class CAniButton : public CTranslucentImageWnd {
 
  protected:
   void OnTimer(UINT_PTR id) override;
+  // Showing starts the timer, hiding stops it.
+  void OnVisibleFlagChanged() override;
 
  private:
   int m_frameCount = 0;

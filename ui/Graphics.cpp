@@ -2,6 +2,9 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quellor {
 
 namespace {
@@ -168,5 +171,27 @@ void CGraphics::SetClip(const RectF& rect) {
 }
 
 void CGraphics::ResetClip() { cairo_reset_clip(m_cr); }
+
+void CGraphics::DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width) {
+  if (rect.Width <= 0 || rect.Height <= 0 || width <= 0) return;
+  const double r = std::clamp(static_cast<double>(radius), 0.0, std::min(rect.Width, rect.Height) / 2.0);
+  const double left = rect.X;
+  const double top = rect.Y;
+  const double right = rect.X + rect.Width;
+  const double bottom = rect.Y + rect.Height;
+  cairo_save(m_cr);
+  cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+  cairo_new_path(m_cr);
+  cairo_arc(m_cr, right - r, top + r, r, -M_PI / 2, 0);
+  cairo_arc(m_cr, right - r, bottom - r, r, 0, M_PI / 2);
+  cairo_arc(m_cr, left + r, bottom - r, r, M_PI / 2, M_PI);
+  cairo_arc(m_cr, left + r, top + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(m_cr);
+  cairo_set_source_rgba(m_cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                        ((color >> 24) & 0xFF) / 255.0);
+  cairo_set_line_width(m_cr, width);
+  cairo_stroke(m_cr);
+  cairo_restore(m_cr);
+}
 
 }  // namespace quellor

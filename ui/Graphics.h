@@ -39,7 +39,7 @@ class CGraphics {
   CGraphics(const CGraphics&) = delete;
   CGraphics& operator=(const CGraphics&) = delete;
 
-  // Only images and text are drawn, so the mode changes nothing visible.
+  // Images, text and outlines are drawn the same in every mode.
   void SetSmoothingMode(SmoothingMode mode) { m_smoothing = mode; }
   SmoothingMode GetSmoothingMode() const { return m_smoothing; }
 
@@ -59,6 +59,10 @@ class CGraphics {
   // Later drawing stays inside the rectangle until ResetClip.
   void SetClip(const RectF& rect);
   void ResetClip();
+  // The outline of a rectangle whose corners are rounded by `radius` (half
+  // the shorter side gives a pill or a circle): a line `width` pixels wide
+  // centred on the rectangle's edge, antialiased, in `color`.
+  void DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width);
 
  private:
   PangoContext* TextContext();

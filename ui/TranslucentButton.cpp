@@ -2,11 +2,18 @@
 
 #include "res/Resources.h"
 
+#include <algorithm>
+
 namespace quellor {
 
 namespace {
 
 constexpr std::uint32_t kHoverTimeMs = 1;
+
+// The skin's cyan accent, the colour of its buttons' outlines; the ring runs
+// just inside the button's rectangle, round as the skin's pills and discs.
+constexpr ARGB kFocusRingColour = 0xFF25C2F2u;
+constexpr float kFocusRingWidth = 2;
 
 // Releasing the mouse on a check box or radio button flips its check; on
 // any other button it clears it.
@@ -55,7 +62,24 @@ void CTranslucentButton::UpdateState() {
   if (m_imageList[kSlotNormal] == nullptr) return;
   ButtonLook look{m_hover, IsPressed(), IsDisabledFlag(), IsChecked(), {}};
   for (int slot = 0; slot < kButtonImageSlots; ++slot) look.hasImage[slot] = m_imageList[slot] != nullptr;
+  const CImage* before = GetCurrentImage();
+  const bool ringChanged = ShowsFocusRing() != m_focusRingDrawn;
   ShowImage(m_imageList[ChooseButtonImage(look)].get());
+  // A new image has recomposed already.
+  if (ringChanged && GetCurrentImage() == before && GetRenderListener() != nullptr)
+    GetRenderListener()->OnRenderEvent(this);
+}
+
+bool CTranslucentButton::ShowsFocusRing() const { return GetFocus() == this && IsFocusCueShown(); }
+
+void CTranslucentButton::Render(CGraphics& graphics) {
+  CTranslucentImageWnd::Render(graphics);
+  m_focusRingDrawn = GetCurrentImage() != nullptr && ShowsFocusRing();
+  if (!m_focusRingDrawn) return;
+  const RectF control = GetControlRect();
+  const float inset = kFocusRingWidth / 2;
+  const RectF ring{control.X + inset, control.Y + inset, control.Width - 2 * inset, control.Height - 2 * inset};
+  graphics.DrawRoundedRectangle(ring, std::min(ring.Width, ring.Height) / 2, kFocusRingColour, kFocusRingWidth);
 }
 
 void CTranslucentButton::OnMouseMove(UINT flags, CPoint point) {
@@ -98,6 +122,16 @@ void CTranslucentButton::OnLButtonUp(UINT flags, CPoint point) {
   }
   UpdateState();
   CTranslucentImageWnd::OnLButtonUp(flags, point);
+}
+
+void CTranslucentButton::OnSetFocus(CWnd* oldWnd) {
+  CTranslucentImageWnd::OnSetFocus(oldWnd);
+  UpdateState();
+}
+
+void CTranslucentButton::OnKillFocus(CWnd* newWnd) {
+  CTranslucentImageWnd::OnKillFocus(newWnd);
+  UpdateState();
 }
 
 bool CTranslucentButton::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {

@@ -29,8 +29,10 @@ ButtonImageSlot ChooseButtonImage(const ButtonLook& look);
 // the mouse, the enable state and a checked state, with the window text
 // centred over it. Clicks stay the real button's business (BN_CLICKED).
 // The pressed and checked state are the real button's own (BM_GETSTATE,
-// BM_GETCHECK), the enable state is the window's; only the hover and the
-// tracking of the mouse are kept here.
+// BM_GETCHECK), the enable state is the window's and the focus the window
+// system's; only the hover and the tracking of the mouse are kept here.
+// A button with the focus, in a window whose focus cues are on, is drawn
+// with a focus ring in the skin's accent over its image.
 class CTranslucentButton : public CTranslucentImageWnd {
  public:
   CTranslucentButton();
@@ -41,6 +43,12 @@ class CTranslucentButton : public CTranslucentImageWnd {
   bool LoadImageList(const std::array<unsigned, kButtonImageSlots>& ids);
 
   void UpdateState() override;
+  // The image and window text, then the focus ring when it shows.
+  void Render(CGraphics& graphics) override;
+
+  // Whether the focus ring is drawn: the button has the focus and its
+  // window shows focus cues.
+  bool ShowsFocusRing() const;
 
   // Shown while the pointer is over the button; nullptr leaves the cursor
   // to the default processing.
@@ -61,9 +69,13 @@ class CTranslucentButton : public CTranslucentImageWnd {
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
   bool OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+  void OnSetFocus(CWnd* oldWnd) override;
+  void OnKillFocus(CWnd* newWnd) override;
 
  private:
   bool m_hover = false;
+  // Whether the last composition drew the ring, to know when it must change.
+  bool m_focusRingDrawn = false;
   bool m_tracking = false;
   HCURSOR m_cursor = nullptr;
 };

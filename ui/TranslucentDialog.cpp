@@ -1,18 +1,43 @@
 #include "ui/TranslucentDialog.h"
 
 #include "res/DialogTemplates.h"
+#include "res/ResourceIds.h"
 #include "res/Resources.h"
+#include "res/Texts.h"
 #include "ui/Graphics.h"
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentWnd.h"
 
+#include <future>
+#include <vector>
+
 namespace quellor {
 
+namespace {
+
+// Icon group 128 at all its sizes, smallest first, decoded once for all the
+// windows of the process. The decoding starts with the first dialog object
+// and runs on a thread of its own while the window is made and composed, so
+// that inflating the nine PNGs does not delay the first frame.
+const std::shared_future<std::vector<CImage>>& WindowIconDecoding() {
+  static const std::shared_future<std::vector<CImage>> decoding =
+      std::async(std::launch::async, [] {
+        std::vector<CImage> decoded;
+        for (const IconPng& icon : FindIconGroup(IDR_MAINFRAME)) decoded.push_back(CImage::FromPng(icon.png));
+        return decoded;
+      }).share();
+  return decoding;
+}
+
+}  // namespace
+
 CTranslucentDialog::CTranslucentDialog(int templateId, unsigned backgroundId)
-    : CDialog(FindDialogTemplate(templateId)), m_background(LoadImageFromResource(backgroundId)) {}
+    : CTranslucentDialog(FindDialogTemplate(templateId), backgroundId) {}
 
 CTranslucentDialog::CTranslucentDialog(const DialogTemplate* dialogTemplate, unsigned backgroundId)
-    : CDialog(dialogTemplate), m_background(LoadImageFromResource(backgroundId)) {}
+    : CDialog(dialogTemplate), m_background(LoadImageFromResource(backgroundId)) {
+  WindowIconDecoding();
+}
 
 CTranslucentDialog::~CTranslucentDialog() {
   // The controls are members of the derived dialog and go with it.
@@ -23,15 +48,15 @@ int CTranslucentDialog::OnCreate() {
   const int width = m_background.GetWidth();
   const int height = m_background.GetHeight();
   // Centred by the frame-widened size, as the window would have been with
-  // its template's frame, although it ends up with the bare image size.
+  // its template's frame, although it ends up with the bare image size; on
+  // the window it was opened from, wherever the player has moved that, or
+  // on the work area for the first window.
   CRect frame(0, 0, width, height);
   AdjustWindowRect(&frame, GetStyle(), false);
-  const CRect work = GetWorkArea();
-  const int x = work.left + (work.Width() - frame.Width()) / 2;
-  const int y = work.top + (work.Height() - frame.Height()) / 2;
+  const CPoint position = CenteredPosition(GetOwner(), frame.Size());
   if (CDialog::OnCreate() == -1) return -1;
   ModifyStyle(WS_CAPTION, WS_POPUP);
-  MoveWindow(x, y, width, height, true);
+  MoveWindow(position.x, position.y, width, height, true);
   return 0;
 }
 
@@ -39,6 +64,12 @@ bool CTranslucentDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   OnInitChildrenWnds();
   UpdateView();
+  // What the task bar and the window switcher show of every window of the
+  // program: a dialog without a title of its own carries the program's.
+  if (GetWindowTextLength() == 0) SetWindowText(texts::kWindowTitle);
+  std::vector<cairo_surface_t*> icons;
+  for (const CImage& icon : WindowIconDecoding().get()) icons.push_back(icon.Surface());
+  SetIconList(icons);
   return true;
 }
 

@@ -15,8 +15,11 @@ class CTranslucentWnd;
 // per-pixel-alpha layered window whose whole look is one composition of a
 // PNG background and the kit controls it registered. The template's real
 // controls keep doing their work but are seen only through their kit
-// objects. The window is sized to the background, centred on the work area
-// when created and dragged by its bare surface.
+// objects. The window is sized to the background, centred when created on
+// the window it was opened from (on the work area for the first window) and
+// dragged by its bare surface. Every such window carries the program's icon
+// at all its sizes, and its title (the program's when it has none of its
+// own), for the task bar and the window switcher.
 class CTranslucentDialog : public CDialog, public IRenderListener {
  public:
   // The program's dialog template `templateId` (res/) and PNG `backgroundId`.
@@ -46,8 +49,9 @@ class CTranslucentDialog : public CDialog, public IRenderListener {
   // order.
   virtual void OnInitChildrenWnds() = 0;
 
-  // The base processing (data exchange included), the controls, then the
-  // first composition. A dialog that overrides it calls this first.
+  // The base processing (data exchange included), the controls, the first
+  // composition, then the title and icon. A dialog that overrides it calls
+  // this first.
   bool OnInitDialog() override;
   int OnCreate() override;
   void OnLButtonDown(UINT flags, CPoint point) override;

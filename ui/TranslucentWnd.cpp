@@ -18,6 +18,7 @@ bool CTranslucentWnd::ShowWindow(int showCommand) {
   const bool visible = (GetStyle() & WS_VISIBLE) != 0;
   if (visible != m_visible) {
     m_visible = visible;
+    OnVisibleFlagChanged();
     if (m_renderListener != nullptr) m_renderListener->OnRenderEvent(this);
   }
   return wasVisible;

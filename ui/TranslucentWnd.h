@@ -65,6 +65,9 @@ class CTranslucentWnd : public CWnd {
 
   // Every change of the enable state asks for a new look.
   void OnEnable(bool enable) override;
+  // The kit's ShowWindow changed the visible flag; called before the
+  // listener hears of it.
+  virtual void OnVisibleFlagChanged() {}
 
   // Slots of images; an empty pointer is a slot without an image. Each
   // loaded image is an object of its own, even when two come from one id.

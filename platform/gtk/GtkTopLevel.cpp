@@ -85,6 +85,9 @@ CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
   m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(m_window);
   gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
+  // The window takes the size of what it shows: the window manager offers
+  // neither resizing nor maximising (equal minimum and maximum size hints).
+  gtk_window_set_resizable(GTK_WINDOW(m_window), FALSE);
   gtk_widget_set_app_paintable(m_window, TRUE);
   GdkScreen* screen = gtk_widget_get_screen(m_window);
   if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(m_window, visual);
@@ -118,6 +121,7 @@ CGtkTopLevel::~CGtkTopLevel() {
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
   if (m_bigIcon != nullptr) g_object_unref(m_bigIcon);
   if (m_smallIcon != nullptr) g_object_unref(m_smallIcon);
+  for (GdkPixbuf* icon : m_iconList) g_object_unref(icon);
 }
 
 void CGtkTopLevel::SetTitle(std::string_view utf8) { gtk_window_set_title(Window(), std::string(utf8).c_str()); }
@@ -131,8 +135,22 @@ void CGtkTopLevel::SetIcon(cairo_surface_t* image, bool big) {
   UpdateIcons();
 }
 
+void CGtkTopLevel::SetIconList(std::span<cairo_surface_t* const> images) {
+  for (GdkPixbuf* icon : m_iconList) g_object_unref(icon);
+  m_iconList.clear();
+  for (cairo_surface_t* image : images) {
+    if (GdkPixbuf* icon = gdk_pixbuf_get_from_surface(image, 0, 0, cairo_image_surface_get_width(image),
+                                                      cairo_image_surface_get_height(image)))
+      m_iconList.push_back(icon);
+  }
+  UpdateIcons();
+}
+
 void CGtkTopLevel::UpdateIcons() {
+  // Smallest first: a display server without big requests takes the icons
+  // that fit and drops the largest.
   GList* icons = nullptr;
+  for (GdkPixbuf* icon : m_iconList) icons = g_list_append(icons, icon);
   if (m_bigIcon != nullptr) icons = g_list_append(icons, m_bigIcon);
   if (m_smallIcon != nullptr) icons = g_list_append(icons, m_smallIcon);
   gtk_window_set_icon_list(Window(), icons);
@@ -161,6 +179,15 @@ void CGtkTopLevel::UpdateMapped() {
 void CGtkTopLevel::SetModal(bool modal) {
   m_modal = modal;
   UpdateModalHint();
+}
+
+// The window manager keeps a transient window above the window it belongs
+// to, so a click on the owner never buries the dialog beneath it.
+void CGtkTopLevel::SetOwner(ITopLevelBackend* owner) {
+  GtkWindow* ownerWindow = owner != nullptr ? static_cast<CGtkTopLevel*>(owner)->Window() : nullptr;
+  gtk_window_set_transient_for(Window(), ownerWindow);
+  gtk_window_set_type_hint(Window(),
+                           ownerWindow != nullptr ? GDK_WINDOW_TYPE_HINT_DIALOG : GDK_WINDOW_TYPE_HINT_NORMAL);
 }
 
 void CGtkTopLevel::UpdateModalHint() {

@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include <vector>
+
 namespace quellor {
 
 // One top-level window on GTK 3: undecorated, RGBA visual, painted only from
@@ -20,7 +22,9 @@ class CGtkTopLevel : public ITopLevelBackend {
   void SetTitle(std::string_view utf8) override;
   void SetIcon(cairo_surface_t* image, bool big) override;
   void SetVisible(bool visible) override;
+  void SetIconList(std::span<cairo_surface_t* const> images) override;
   void SetModal(bool modal) override;
+  void SetOwner(ITopLevelBackend* owner) override;
   void Move(CPoint screenPosition) override;
   void PushSurface(cairo_surface_t* surface, CPoint screenPosition) override;
   void Present() override;
@@ -64,6 +68,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   cairo_surface_t* m_surface = nullptr;
   GdkPixbuf* m_bigIcon = nullptr;
   GdkPixbuf* m_smallIcon = nullptr;
+  std::vector<GdkPixbuf*> m_iconList;
   CPoint m_position;
   int m_width = 0;
   int m_height = 0;

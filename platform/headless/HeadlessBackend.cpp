@@ -27,7 +27,14 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     std::erase(m_backend.m_showOrder, m_window);
     if (visible) m_backend.m_showOrder.push_back(m_window);
   }
+  void SetIconList(std::span<cairo_surface_t* const> images) override {
+    m_state.iconListSizes.clear();
+    for (cairo_surface_t* image : images) m_state.iconListSizes.push_back(cairo_image_surface_get_width(image));
+  }
   void SetModal(bool modal) override { m_state.modal = modal; }
+  void SetOwner(ITopLevelBackend* owner) override {
+    m_state.owner = owner != nullptr ? static_cast<CHeadlessTopLevel*>(owner)->m_window : nullptr;
+  }
   void Move(CPoint screenPosition) override { m_state.position = screenPosition; }
   void PushSurface(cairo_surface_t* surface, CPoint screenPosition) override {
     cairo_surface_reference(surface);

@@ -27,6 +27,8 @@ struct HeadlessWindowState {
   std::string title;
   bool hasBigIcon = false;
   bool hasSmallIcon = false;
+  std::vector<int> iconListSizes;      // widths of SetIconList's images, in order
+  HWND owner = nullptr;                // the top-level it is kept above
   cairo_surface_t* surface = nullptr;  // last pushed surface (a reference)
   CPoint surfacePosition;              // where it was pushed
   int pushCount = 0;

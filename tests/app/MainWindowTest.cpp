@@ -1,6 +1,7 @@
 // The main window's looks: where its controls stand, what its first
 // composition shows, and the swap the start command makes.
 #include "app/BgDlg.h"
+#include "platform/WindowSystem.h"
 #include "res/ResourceIds.h"
 #include "res/Texts.h"
 #include "tests/ui/Composition.h"
@@ -43,11 +44,58 @@ TEST_F(MainWindowTest, ShowsCloseAndStartButtonsOverItsBackground) {
   ExpectOnOpaquePanel(m_dialog, IDB_MAIN_BACKGROUND, {IDC_CLOSE, IDC_START});
 }
 
-TEST_F(MainWindowTest, TitleNamesTheTaskBarEntryAndTheIconIsSet) {
+TEST_F(MainWindowTest, TitleNamesTheTaskBarEntryAndTheIconComesAtAllSizes) {
   const HeadlessWindowState* state = Headless().State(m_dialog);
   EXPECT_EQ(state->title, texts::kWindowTitle);
-  EXPECT_TRUE(state->hasBigIcon);
-  EXPECT_TRUE(state->hasSmallIcon);
+  EXPECT_EQ(state->iconListSizes, (std::vector<int>{16, 24, 32, 48, 64, 72, 96, 128, 256}));
+}
+
+// Enter or Space as the window opens press the start button, which has the
+// focus, rather than the close button before it in the tab order: the run
+// starts and nothing ends the program.
+TEST(MainWindowKeysTest, TheFirstEnterOrSpaceStartsTheRun) {
+  for (UINT key : {VK_RETURN, VK_SPACE}) {
+    SCOPED_TRACE(key);
+    CHeadlessBackend& headless = UseHeadlessBackend();
+    int runs = 0;
+    int exits = 0;
+    StartCommandContext context{[&runs](HardwareSummary&) {
+                                  ++runs;
+                                  return Json::Value("");
+                                },
+                                [&exits](unsigned) { ++exits; }};
+    CBgDlg dialog(Settings{"http://127.0.0.1:8080/", "0123456789abcdefABCDEF0123456789"}, context);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(IDC_START));
+    headless.PressKey(dialog, key);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(dialog.IsEnded()) << "the main window was closed";
+    EXPECT_EQ(exits, 1) << "the process ends only after the submit dialog";
+  }
+}
+
+// While the run lasts the start button is hidden but may keep the focus:
+// neither key presses it a second time.
+TEST(MainWindowKeysTest, AHiddenStartButtonIsPressedByNoKey) {
+  CHeadlessBackend& headless = UseHeadlessBackend();
+  int runs = 0;
+  StartCommandContext context{[&](HardwareSummary&) {
+                                // Once: a key that did start the run again would recurse.
+                                if (++runs > 1) return Json::Value("");
+                                CBgDlg* main = nullptr;
+                                for (HWND window : CWindowSystem::Get().TopLevels())
+                                  main = dynamic_cast<CBgDlg*>(CWnd::FromHandle(window));
+                                if (main == nullptr) return Json::Value("");
+                                for (UINT key : {VK_RETURN, VK_SPACE}) headless.PressKey(*main, key);
+                                return Json::Value("");
+                              },
+                              [](unsigned) {}};
+  CBgDlg dialog(Settings{"http://127.0.0.1:8080/", "0123456789abcdefABCDEF0123456789"}, context);
+  ASSERT_TRUE(dialog.Create());
+  dialog.GetDlgItem(IDC_START)->SetFocus();
+  headless.PressKey(dialog, VK_RETURN);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(dialog.IsEnded());
 }
 
 TEST_F(MainWindowTest, HoverAndPressShowTheStartAndCloseImages) {

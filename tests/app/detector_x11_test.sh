@@ -75,7 +75,7 @@ case "$scenario" in
     xdotool mousemove $((x + 552)) $((y + 332)) click 1
     submit_window() { xdotool search --onlyvisible --classname '^quellor-detector$' | grep -vx "$main" | head -n1; }
     wait_for 100 submit_window || fail "the submit dialog did not appear"
-    [ -z "$(visible_window "$title")" ] || fail "the main window is still shown"
+    if xdotool search --onlyvisible --name "^$title\$" | grep -qx "$main"; then fail "the main window is still shown"; fi
     submit=$(submit_window)
     sleep 0.3
     shoot submit-dialog

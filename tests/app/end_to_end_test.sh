@@ -51,7 +51,8 @@ export GTK_IM_MODULE=gtk-im-context-simple
 # submission request it sees.
 secret=$(python3 -c 'import secrets, string
 print("".join(secrets.choice(string.ascii_letters + string.digits) for _ in range(32)))')
-server_options=(--port 0 --lifetime 600 --record "$work/requests")
+# The server keeps its answer until the test has seen the busy button.
+server_options=(--port 0 --lifetime 600 --record "$work/requests" --hold-until "$work/release")
 [ "$scenario" = withheld ] && server_options+=(--withhold-success 1)
 QUELLOR_SIGNING_SECRET=$secret python3 "$source_dir/tools/reference_server.py" "${server_options[@]}" \
   >"$work/server.out" 2>"$work/server.err" </dev/null &
@@ -69,8 +70,9 @@ start_program() {
   pids+=($app)
 }
 
-# Windows of the program by their role: the main window by its title; the
-# others, which carry no title, by the program's class and their size.
+# Windows of the program by their role: the main window by its title (the
+# first window that carries it); the others, which carry the program's title
+# too, by the program's class and their size.
 visible_with_title() { xdotool search --onlyvisible --name "^$title\$" | head -n1; }
 visible_of_size() {
   local window
@@ -158,7 +160,7 @@ click "$main" "${main_start[@]}"
 "$report_program" --phone "$phone" --email "$email" >"$work/report-url" ||
   fail "quellor-report could not build the request"
 wait_for 300 submit_window || fail "the submit dialog did not appear"
-[ -z "$(visible_with_title)" ] || fail "the main window is still shown"
+if xdotool search --onlyvisible --name "^$title\$" | grep -qx "$main"; then fail "the main window is still shown"; fi
 submit=$(submit_window)
 shoot submit-dialog "$submit"
 
@@ -205,6 +207,8 @@ click "$submit" "${submit_button[@]}"
 started=$(date +%s)
 wait_for 100 has_requests 1 || fail "the server saw no request"
 shoot submitting "$submit"
+[ -z "$(result_window)" ] || fail "the submitting screen shows a result dialog"
+touch "$work/release"
 [ "$(red_pixels submitting "$submit" "${phone_prompt[@]}")" -eq 0 ] ||
   fail "the phone prompt stays after a good phone number"
 

@@ -189,10 +189,6 @@ TEST_F(SubmitFlowTest, AcceptedPressPutsTheBusyButtonInPlaceAndSendsTheSignedReq
   EXPECT_EQ(m_browser.EnginesStarted(), 1) << "the engine starts with the dialog, before any press";
   Type(IDC_PHONE, kPhone);
   Type(IDC_EMAIL, kEmail);
-  // Enter in a field and on the focused submit button sends nothing.
-  Headless().PressKey(m_dialog, VK_RETURN);
-  Item(IDC_SUBMIT).SetFocus();
-  Headless().PressKey(m_dialog, VK_RETURN);
   EXPECT_THAT(m_browser.Navigations(), IsEmpty());
 
   Press(Item(IDC_SUBMIT));
@@ -204,11 +200,27 @@ TEST_F(SubmitFlowTest, AcceptedPressPutsTheBusyButtonInPlaceAndSendsTheSignedReq
   EXPECT_EQ(m_browser.Navigations().front(), Expected(kPhone, kEmail));
   EXPECT_EQ(m_dialog.m_report["PlayerInfo"]["PhoneNumber"].asString(), kPhone);
 
-  // The busy button has no command, and the submit button is gone.
+  // The busy button has no command, and the submit button is gone, so
+  // Enter in a field sends nothing either.
   Press(Item(IDC_SUBMITTING));
   Item(IDC_SUBMITTING).SetFocus();
   Headless().PressKey(m_dialog, VK_RETURN);
+  Item(IDC_EMAIL).SetFocus();
+  Headless().PressKey(m_dialog, VK_RETURN);
   EXPECT_EQ(m_browser.Navigations().size(), 1u);
+  EXPECT_FALSE(m_dialog.IsEnded());
+}
+
+TEST_F(SubmitFlowTest, EnterInAFieldSendsTheRequestAsTheSubmitButtonWould) {
+  ASSERT_TRUE(m_dialog.Create());
+  Type(IDC_EMAIL, kEmail);
+  Type(IDC_PHONE, kPhone);
+  Item(IDC_PHONE).SetFocus();
+  Headless().PressKey(m_dialog, VK_RETURN);
+  EXPECT_FALSE(Shown(IDC_SUBMIT));
+  EXPECT_TRUE(Shown(IDC_SUBMITTING));
+  ASSERT_EQ(m_browser.Navigations().size(), 1u);
+  EXPECT_EQ(m_browser.Navigations().front(), Expected(kPhone, kEmail));
   EXPECT_FALSE(m_dialog.IsEnded());
 }
 

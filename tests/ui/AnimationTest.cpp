@@ -1,6 +1,9 @@
-// The animated button: three frames on timer 1111 every 200 ms, never
-// stopped, advancing whether or not it is drawn.
+// The animated button: three frames on timer 1111 every 200 ms, which runs
+// only while the animation is shown.
+#include "platform/WindowSystem.h"
 #include "tests/ui/KitTestDialog.h"
+
+#include <cstdint>
 
 namespace quellor::test {
 namespace {
@@ -48,14 +51,24 @@ TEST_F(AnimationTest, ThreeFramesFromOneIdStillRecomposeEveryTick) {
   EXPECT_EQ(Pushes(m_dialog), start + 3);
 }
 
-TEST_F(AnimationTest, HiddenItKeepsAdvancingAndRecomposingWithoutBeingDrawn) {
+TEST_F(AnimationTest, HiddenItStandsStillWithoutATimerAndShownItRunsAgain) {
   Start({IDB_DETECTING_1, IDB_DETECTING_2, IDB_DETECTING_3}, /*visible=*/false);
   const int start = Pushes(m_dialog);
-  Headless().AdvanceClock(400);
-  EXPECT_EQ(Pushes(m_dialog), start + 2);
+  Headless().AdvanceClock(1000);
+  EXPECT_EQ(Pushes(m_dialog), start) << "a hidden animation recomposes nothing";
+  EXPECT_EQ(CWindowSystem::Get().NextTimerDue(), UINT64_MAX) << "no timer runs while nothing moves";
   EXPECT_EQ(InkOverBackground(Headless(), m_dialog, kBackgroundId, CRect(kAt, CSize(211, 54))), 0);
+
   m_dialog.m_animation.ShowWindow(SW_SHOW);
-  EXPECT_TRUE(Shows(IDB_DETECTING_3));
+  EXPECT_TRUE(Shows(IDB_DETECTING_1));
+  Headless().AdvanceClock(CAniButton::kFramePeriodMs);
+  EXPECT_TRUE(Shows(IDB_DETECTING_2));
+
+  m_dialog.m_animation.ShowWindow(SW_HIDE);
+  const int hidden = Pushes(m_dialog);
+  Headless().AdvanceClock(1000);
+  EXPECT_EQ(Pushes(m_dialog), hidden);
+  EXPECT_EQ(CWindowSystem::Get().NextTimerDue(), UINT64_MAX);
 }
 
 TEST_F(AnimationTest, OtherTimerIdsAreIgnored) {
