@@ -19,6 +19,7 @@ bool CDetectApp::InitInstance() {
   // send requests that the site refuses.
   std::string error;
   std::optional<Settings> settings = LoadSettings(m_context.environment, m_context.builtInSettings, error);
+  RemoveSettingsFromEnvironment();
   if (!settings) {
     m_badSetting = true;
     // The line names the setting, never its value. It goes to standard error
