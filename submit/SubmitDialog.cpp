@@ -7,6 +7,8 @@
 #include "submit/SubmitOKDialog.h"
 #include "submit/Validation.h"
 
+#include <utility>
+
 namespace quellor {
 
 namespace {
@@ -98,7 +100,8 @@ std::span<const CommandEntry> CSubmitDialog::GetCommandTable() const {
 
 std::span<const EventSinkEntry> CSubmitDialog::GetEventSinkTable() const {
   static const EventSinkEntry table[] = {
-      OnEvent(IDC_BROWSER, DISPID_BEFORENAVIGATE2, &CSubmitDialog::OnBeforeNavigate2)};
+      OnEvent(IDC_BROWSER, DISPID_BEFORENAVIGATE2, &CSubmitDialog::OnBeforeNavigate2),
+      OnEvent(IDC_BROWSER, DISPID_NAVIGATEERROR, &CSubmitDialog::OnNavigateError)};
   return table;
 }
 
@@ -150,6 +153,10 @@ void CSubmitDialog::OnBeforeNavigate2(const std::string& url) {
   if (m_outcome && !IsEnded()) m_outcome->OnNavigationStarting(url);
 }
 
+void CSubmitDialog::OnNavigateError(const std::string&) {
+  if (m_outcome && !IsEnded()) m_outcome->OnNavigateError();
+}
+
 void CSubmitDialog::OnTimer(UINT_PTR id) {
   if (m_outcome && !IsEnded()) m_outcome->OnTimerElapsed(id);
 }
@@ -161,13 +168,19 @@ void CSubmitDialog::StartTimer() { SetTimer(SubmissionOutcome::kTimerId, Submiss
 void CSubmitDialog::StopTimer() { KillTimer(SubmissionOutcome::kTimerId); }
 
 int CSubmitDialog::RunResultDialog(ResultDialog dialog) {
-  if (dialog == ResultDialog::Success) {
-    CSubmitOKDialog success;
-    success.m_strSiteRoot = m_settings.m_strSiteRoot;
-    return success.DoModal();
-  }
+  CSubmitOKDialog success;
+  success.m_strSiteRoot = m_settings.m_strSiteRoot;
   CSubmitFailDialog failure;
-  return failure.DoModal();
+  CDialog& shown = dialog == ResultDialog::Success ? static_cast<CDialog&>(success) : failure;
+  CDialog* const outer = std::exchange(m_resultDialog, &shown);
+  const int result = shown.DoModal();
+  m_resultDialog = outer;
+  return result;
+}
+
+void CSubmitDialog::EndResultDialog() {
+  // 0 is the failure dialog's give-up: whoever reads it does not retry.
+  if (m_resultDialog != nullptr) m_resultDialog->EndDialog(0);
 }
 
 void CSubmitDialog::EndSubmitDialog() { EndDialog(0); }

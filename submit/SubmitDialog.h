@@ -69,12 +69,15 @@ class CSubmitDialog : public CTranslucentDialog, private ISubmissionOperations {
   void OnSubmitClicked();
   // BeforeNavigate2 of the browser control, for every navigation it starts.
   void OnBeforeNavigate2(const std::string& url);
+  // NavigateError of the browser control: the request got no answer.
+  void OnNavigateError(const std::string& url);
 
   // What the outcome acts through.
   void Navigate(const std::string& url) override;
   void StartTimer() override;
   void StopTimer() override;
   int RunResultDialog(ResultDialog dialog) override;
+  void EndResultDialog() override;
   void EndSubmitDialog() override;
 
   CExplorer2 m_browser;
@@ -92,6 +95,8 @@ class CSubmitDialog : public CTranslucentDialog, private ISubmissionOperations {
   // Keeps the request URL (its m_strUrl) once it is built, so that a retry
   // sends it unchanged.
   std::optional<SubmissionOutcome> m_outcome;
+  // The result dialog RunResultDialog is running, while it runs.
+  CDialog* m_resultDialog = nullptr;
 };
 
 }  // namespace quellor

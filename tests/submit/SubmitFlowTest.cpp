@@ -318,10 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
         SuccessCloser{"CloseRequest", [](CHeadlessBackend&, CWnd& dialog) { dialog.SendMessage(WM_CLOSE); }}),
     [](const ::testing::TestParamInfo<SuccessCloser>& info) { return std::string(info.param.name); });
 
-class SubmitSuccessDuringFailureTest : public SubmitFlowTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(SubmitSuccessDuringFailureTest, SuccessWhileTheFailureDialogIsOpenEndsTheSubmitDialogAfterIt) {
-  const int choice = GetParam();
+TEST_F(SubmitFlowTest, SuccessWhileTheFailureDialogIsOpenEndsItBeforeTheSuccessDialogShows) {
   Then([&] {
     PressSubmit(kPhone, kEmail);
     Headless().AdvanceClock(kTimeout);
@@ -331,24 +328,65 @@ TEST_P(SubmitSuccessDuringFailureTest, SuccessWhileTheFailureDialogIsOpenEndsThe
     m_browser.RaiseBeforeNavigate2(kSuccess);
   });
   Then([&] {
-    ASSERT_NE(Running<CSubmitOKDialog>(), nullptr) << "the success dialog comes at once, over the failure dialog";
+    ASSERT_NE(Running<CSubmitOKDialog>(), nullptr);
+    // The submit dialog and the success dialog, nothing of the wait.
+    EXPECT_EQ(Headless().TopLevelCount(), 2u) << "the failure dialog is still there";
     Answer(IDOK);
   });
-  Then([&] {
-    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
-    Answer(choice);
-  });
-  Then([&] { ADD_FAILURE() << "the submit dialog should have ended with the failure dialog"; });
+  Then([&] { ADD_FAILURE() << "confirming the success dialog should have ended the submit dialog"; });
   EXPECT_EQ(m_dialog.DoModal(), 0);
   EXPECT_EQ(m_browser.Navigations().size(), 1u) << "the accepted request is not sent again";
   Headless().AdvanceClock(2 * kTimeout);
   EXPECT_EQ(Headless().TopLevelCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, SubmitSuccessDuringFailureTest, ::testing::Values(IDOK, IDCANCEL),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == IDOK ? "SubmitAgain" : "GiveUp");
-                         });
+TEST_F(SubmitFlowTest, RequestThatGetsNoAnswerBringsTheFailureDialogAtOnce) {
+  std::uint64_t sent = 0;
+  Then([&] {
+    PressSubmit(kPhone, kEmail);
+    sent = Headless().Now();
+    m_browser.RaiseNavigateError(m_browser.Navigations().front());
+  });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    EXPECT_EQ(Headless().Now(), sent) << "no wait for the time-out";
+    Answer(IDOK);
+  });
+  Then([&] {
+    ASSERT_EQ(m_browser.Navigations().size(), 2u);
+    EXPECT_EQ(m_browser.Navigations()[1], m_browser.Navigations()[0]);
+    // The retry's wait is a full one again; an HTTP answer of any status
+    // raises no error and leaves it running.
+    m_browser.RaiseLoadEnded(true);
+    Headless().AdvanceClock(kTimeout - 1);
+    EXPECT_EQ(Running<CSubmitFailDialog>(), nullptr);
+    Headless().AdvanceClock(1);
+  });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    Answer(IDCANCEL);
+  });
+  Then([&] { ADD_FAILURE() << "giving up should have ended the submit dialog"; });
+  EXPECT_EQ(m_dialog.DoModal(), 0);
+}
+
+TEST_F(SubmitFlowTest, RetryRunsInAFreshEngine) {
+  // The first engine may be stuck in its page for good: the retry must not
+  // wait behind it.
+  Then([&] {
+    PressSubmit(kPhone, kEmail);
+    Headless().AdvanceClock(kTimeout);
+  });
+  Then([&] { Answer(IDOK); });
+  Then([&] {
+    EXPECT_EQ(m_browser.EnginesStarted(), 2);
+    ASSERT_EQ(m_browser.Navigations().size(), 2u);
+    EXPECT_EQ(m_browser.Navigations()[1], m_browser.Navigations()[0]);
+    m_browser.RaiseBeforeNavigate2(kSuccess);
+  });
+  Then([&] { Answer(IDOK); });
+  EXPECT_EQ(m_dialog.DoModal(), 0);
+}
 
 TEST_F(SubmitFlowTest, CrashedEngineEndsInTheFailureDialogAndTheRetryStartsAFreshOne) {
   Then([&] {
