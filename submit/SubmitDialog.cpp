@@ -15,8 +15,12 @@ namespace {
 
 constexpr std::array<unsigned, kButtonImageSlots> kSubmitImages{IDB_SUBMIT_NORMAL, 0, IDB_SUBMIT_HOVER,
                                                                 IDB_SUBMIT_PRESSED, 0};
+// The busy button's second frame, shown every other beat while the request
+// is out, is its hover image, in the checked slot.
 constexpr std::array<unsigned, kButtonImageSlots> kSubmittingImages{IDB_BUSY_NORMAL, 0, IDB_BUSY_HOVER,
-                                                                    IDB_BUSY_PRESSED, 0};
+                                                                    IDB_BUSY_PRESSED, IDB_BUSY_HOVER};
+constexpr UINT_PTR kBusyTimerId = 2;
+constexpr unsigned kBusyBeatMs = 500;
 constexpr std::array<unsigned, kButtonImageSlots> kCloseImages{IDB_CLOSE_NORMAL, 0, IDB_CLOSE_HOVER, IDB_CLOSE_HOVER,
                                                                0};
 
@@ -158,14 +162,31 @@ void CSubmitDialog::OnNavigateError(const std::string&) {
 }
 
 void CSubmitDialog::OnTimer(UINT_PTR id) {
+  if (id == kBusyTimerId) {
+    ShowBusyBeat(!m_btnSubmitting.IsChecked());
+    return;
+  }
   if (m_outcome && !IsEnded()) m_outcome->OnTimerElapsed(id);
+}
+
+void CSubmitDialog::ShowBusyBeat(bool second) {
+  m_btnSubmitting.SendMessage(BM_SETCHECK, second ? BST_CHECKED : BST_UNCHECKED);
+  m_btnSubmitting.UpdateState();
 }
 
 void CSubmitDialog::Navigate(const std::string& url) { m_browser.Navigate(url); }
 
-void CSubmitDialog::StartTimer() { SetTimer(SubmissionOutcome::kTimerId, SubmissionOutcome::kTimeoutMs); }
+// The busy button beats while the wait runs, and only then.
+void CSubmitDialog::StartTimer() {
+  SetTimer(SubmissionOutcome::kTimerId, SubmissionOutcome::kTimeoutMs);
+  SetTimer(kBusyTimerId, kBusyBeatMs);
+}
 
-void CSubmitDialog::StopTimer() { KillTimer(SubmissionOutcome::kTimerId); }
+void CSubmitDialog::StopTimer() {
+  KillTimer(SubmissionOutcome::kTimerId);
+  KillTimer(kBusyTimerId);
+  ShowBusyBeat(false);
+}
 
 int CSubmitDialog::RunResultDialog(ResultDialog dialog) {
   CSubmitOKDialog success;

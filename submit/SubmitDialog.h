@@ -58,7 +58,8 @@ class CSubmitDialog : public CTranslucentDialog, private ISubmissionOperations {
   void OnInitChildrenWnds() override;
   std::span<const CommandEntry> GetCommandTable() const override;
   std::span<const EventSinkEntry> GetEventSinkTable() const override;
-  // Timer 1 is the submission's time-out; other ids are ignored.
+  // Timer 1 is the submission's time-out, timer 2 the busy button's beat;
+  // other ids are ignored.
   void OnTimer(UINT_PTR id) override;
 
  private:
@@ -71,6 +72,8 @@ class CSubmitDialog : public CTranslucentDialog, private ISubmissionOperations {
   void OnBeforeNavigate2(const std::string& url);
   // NavigateError of the browser control: the request got no answer.
   void OnNavigateError(const std::string& url);
+  // The busy button's first or second image.
+  void ShowBusyBeat(bool second);
 
   // What the outcome acts through.
   void Navigate(const std::string& url) override;

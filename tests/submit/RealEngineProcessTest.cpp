@@ -145,12 +145,12 @@ TEST_F(RealEngineProcessTest, KilledHelperTakesTheEngineWithItAndIsLost) {
   }
 }
 
-// The descriptors a process holds, by number.
-std::vector<int> Descriptors(pid_t pid) {
-  std::vector<int> held;
+// What the descriptors of a process lead to.
+std::vector<std::string> Descriptors(pid_t pid) {
+  std::vector<std::string> held;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-    held.push_back(std::stoi(entry.path().filename()));
+    held.push_back(std::filesystem::read_symlink(entry.path(), error).string());
   }
   return held;
 }
@@ -159,26 +159,29 @@ TEST_F(RealEngineProcessTest, EveryWayTheHelperEndsTakesTheEnginesProcessesAtOnc
   NavigationServer server;
   ASSERT_TRUE(server.Started());
   // Left open across exec, as a descriptor of the program's parent would be.
-  const int stray = open("/dev/null", O_RDONLY);
-  ASSERT_GT(stray, 3);
+  const std::string strayPath =
+      (std::filesystem::temp_directory_path() / ("quellor-stray-" + std::to_string(getpid()))).string();
+  const int stray = open(strayPath.c_str(), O_RDONLY | O_CREAT, 0600);
+  ASSERT_GE(stray, 0);
   enum class End { Terminated, EngineEnded, SocketClosed };
   for (End how : {End::Terminated, End::EngineEnded, End::SocketClosed}) {
     SCOPED_TRACE(static_cast<int>(how));
     m_events.m_log.clear();
     auto engine = std::make_unique<CHelperBrowserEngine>(m_events, QUELLOR_BROWSER_HELPER);
     // A page whose script keeps its web process busy for good.
+    const std::size_t before = server.Requests().size();
     engine->Navigate(server.Root("stuck") + kQuery);
     ASSERT_TRUE(ServeUntil(
-        m_backend, [&] { return !server.Requests().empty(); }, 30000));
+        m_backend, [&] { return server.Requests().size() > before; }, 30000));
     ServeUntil(
         m_backend, [] { return false; }, 500);
     const pid_t helper = engine->ProcessId();
     std::vector<pid_t> processes = ChildProcesses(helper);
     EXPECT_FALSE(processes.empty());
     for (pid_t process : processes) {
-      EXPECT_THAT(Descriptors(process), Not(Contains(stray))) << "process " << process;
+      EXPECT_THAT(Descriptors(process), Not(Contains(strayPath))) << "process " << process;
     }
-    EXPECT_THAT(Descriptors(helper), Not(Contains(stray)));
+    EXPECT_THAT(Descriptors(helper), Not(Contains(strayPath)));
     processes.push_back(helper);
     switch (how) {
       case End::Terminated: kill(helper, SIGTERM); break;
@@ -194,6 +197,7 @@ TEST_F(RealEngineProcessTest, EveryWayTheHelperEndsTakesTheEnginesProcessesAtOnc
     engine.reset();
   }
   close(stray);
+  std::filesystem::remove(strayPath);
 }
 
 TEST_F(RealEngineProcessTest, EngineWritesNothingToTheUsersFolders) {

@@ -86,6 +86,13 @@ class RealEngineTest : public ::testing::Test {
     return navigations;
   }
 
+  // Where the engine reported a navigation error (no HTTP answer), or the
+  // log's end. The error names the URL as the engine sends it.
+  std::vector<std::string>::const_iterator FindError(std::size_t from = 0) const {
+    return std::find_if(m_events.m_log.begin() + static_cast<std::ptrdiff_t>(from), m_events.m_log.end(),
+                        [](const std::string& entry) { return entry.rfind("error ", 0) == 0; });
+  }
+
   std::vector<std::string> GetsBelow(const std::string& root) {
     std::vector<std::string> paths;
     for (const ReceivedRequest& request : m_server.Requests()) {
@@ -176,7 +183,7 @@ TEST_F(RealEngineTest, FailuresAreNeverTheSuccessPageAndNeverStopTheEngine) {
     EXPECT_THAT(GetsBelow(root), ElementsAreArray({"GET " + UpperEscapes(PathOf(request)) + " HTTP/1.1"}))
         << each.behaviour;
     // The site answered: no transport error, whatever the answer.
-    EXPECT_FALSE(m_events.Saw("error " + request)) << each.behaviour;
+    EXPECT_EQ(FindError(), m_events.m_log.end()) << each.behaviour;
   }
   // Still navigating after all of them.
   const std::string success = m_server.Root("redirect") + "pztest/success.html";
@@ -201,8 +208,9 @@ TEST_F(RealEngineTest, RedirectLoopEndsInAFailedLoadWithOneGetPerNavigation) {
 TEST_F(RealEngineTest, RefusedConnectionIsANavigateErrorBeforeTheFailedLoad) {
   const std::string request = "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/" + kQuery;
   EXPECT_THAT(VisitFault(request), ElementsAreArray({request}));
-  const auto error = std::find(m_events.m_log.begin(), m_events.m_log.end(), "error " + request);
+  const auto error = FindError();
   ASSERT_NE(error, m_events.m_log.end());
+  EXPECT_EQ(*error, "error " + UpperEscapes(request));
   EXPECT_NE(std::find(error, m_events.m_log.end(), "failed"), m_events.m_log.end());
 }
 
@@ -213,7 +221,7 @@ TEST_F(RealEngineTest, UntrustedCertificateFailsBeforeAnyRequest) {
   const std::string request = tlsServer.Root("redirect") + kQuery;
   EXPECT_THAT(VisitFault(request), ElementsAreArray({request}));
   EXPECT_TRUE(m_events.Saw("failed"));
-  EXPECT_TRUE(m_events.Saw("error " + request)) << "an untrusted certificate is a transport failure";
+  EXPECT_NE(FindError(), m_events.m_log.end()) << "an untrusted certificate is a transport failure";
   EXPECT_TRUE(tlsServer.Requests().empty());
 }
 

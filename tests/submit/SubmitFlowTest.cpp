@@ -168,6 +168,31 @@ TEST_F(SubmitFlowTest, AcceptedPressPutsTheBusyButtonInPlaceAndSendsTheSignedReq
   EXPECT_FALSE(m_dialog.IsEnded());
 }
 
+TEST_F(SubmitFlowTest, BusyButtonBeatsWhileTheRequestIsOutAndOnlyThen) {
+  const auto slot = [this] { return dynamic_cast<CTranslucentButton&>(Item(IDC_SUBMITTING)).GetCurrentSlot(); };
+  std::vector<int> waiting, failed;
+  Then([&] {
+    PressSubmit(kPhone, kEmail);
+    Headless().MouseLeave(m_dialog);
+    for (int beat = 0; beat < 4; ++beat) {
+      waiting.push_back(slot());
+      Headless().AdvanceClock(500);
+    }
+    Headless().AdvanceClock(kTimeout);
+  });
+  Then([&] {
+    // The failure dialog is open: the wait is over and the button still.
+    for (int beat = 0; beat < 3; ++beat) {
+      failed.push_back(slot());
+      Headless().AdvanceClock(500);
+    }
+    Answer(IDCANCEL);
+  });
+  EXPECT_EQ(m_dialog.DoModal(), 0);
+  EXPECT_THAT(waiting, ElementsAre(kSlotNormal, kSlotChecked, kSlotNormal, kSlotChecked));
+  EXPECT_THAT(failed, ElementsAre(kSlotNormal, kSlotNormal, kSlotNormal));
+}
+
 TEST_F(SubmitFlowTest, FailedDetectionStillSendsThePlayersInfo) {
   m_dialog.m_report = Json::Value("");
   ASSERT_TRUE(m_dialog.Create());

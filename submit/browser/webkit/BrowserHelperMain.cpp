@@ -98,6 +98,9 @@ void PrepareEnvironment() {
   // Nobody ever sees the off-screen view: no accessibility bridge, which
   // would look for (and could start) the accessibility bus.
   setenv("NO_AT_BRIDGE", "1", 1);
+  // The same for the engine's web process, which would otherwise register
+  // the page (and so the request's URL) with the accessibility registry.
+  setenv("WEBKIT_A11Y_BUS_ADDRESS", "disabled:", 1);
   DoWithoutAbsentSessionBus();
 }
 
