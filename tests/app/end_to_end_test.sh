@@ -58,13 +58,14 @@ program_runtime=$work/runtime
 mkdir "$program_home"
 mkdir -m 700 "$program_runtime"
 unset DBUS_SESSION_BUS_ADDRESS
-program_environment=(HOME="$program_home" XDG_RUNTIME_DIR="$program_runtime")
+program_environment=(-u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME
+  HOME="$program_home" XDG_RUNTIME_DIR="$program_runtime")
 if [ "$bus" = session-bus ]; then
   require_tools dbus-daemon
   dbus-daemon --session --nofork --address="unix:path=$program_runtime/bus" 2>"$work/dbus.err" &
   pids+=($!)
   wait_for 50 test -S "$program_runtime/bus" || fail "the session bus did not start"
-  program_environment+=(NO_AT_BRIDGE=)
+  program_environment=(-u NO_AT_BRIDGE "${program_environment[@]}")
 fi
 run_mark=quellor-e2e-$$-$RANDOM
 
@@ -85,8 +86,7 @@ app=
 start_program() {
   : >"$work/out"
   : >"$work/err"
-  env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME "${program_environment[@]}" \
-    QUELLOR_E2E_RUN="$run_mark" timeout 300 "$program" >"$work/out" 2>"$work/err" &
+  env "${program_environment[@]}" QUELLOR_E2E_RUN="$run_mark" timeout 300 "$program" >"$work/out" 2>"$work/err" &
   app=$!
   pids+=($app)
 }

@@ -89,7 +89,7 @@ class RealEngineTest : public ::testing::Test {
   // Where the engine reported a navigation error (no HTTP answer), or the
   // log's end. The error names the URL as the engine sends it.
   std::vector<std::string>::const_iterator FindError(std::size_t from = 0) const {
-    return std::find_if(m_events.m_log.begin() + static_cast<std::ptrdiff_t>(from), m_events.m_log.end(),
+    return std::find_if(m_events.m_log.cbegin() + static_cast<std::ptrdiff_t>(from), m_events.m_log.cend(),
                         [](const std::string& entry) { return entry.rfind("error ", 0) == 0; });
   }
 
@@ -183,7 +183,7 @@ TEST_F(RealEngineTest, FailuresAreNeverTheSuccessPageAndNeverStopTheEngine) {
     EXPECT_THAT(GetsBelow(root), ElementsAreArray({"GET " + UpperEscapes(PathOf(request)) + " HTTP/1.1"}))
         << each.behaviour;
     // The site answered: no transport error, whatever the answer.
-    EXPECT_EQ(FindError(), m_events.m_log.end()) << each.behaviour;
+    EXPECT_EQ(FindError(), m_events.m_log.cend()) << each.behaviour;
   }
   // Still navigating after all of them.
   const std::string success = m_server.Root("redirect") + "pztest/success.html";
@@ -198,9 +198,7 @@ TEST_F(RealEngineTest, RedirectLoopEndsInAFailedLoadWithOneGetPerNavigation) {
   const std::string root = m_server.Root("loop");
   const auto navigations = VisitFault(root + kQuery);
   EXPECT_TRUE(m_events.Saw("failed"));
-  EXPECT_TRUE(std::none_of(m_events.m_log.begin(), m_events.m_log.end(), [](const std::string& entry) {
-    return entry.rfind("error ", 0) == 0;
-  })) << "every step of the loop was answered";
+  EXPECT_EQ(FindError(), m_events.m_log.cend()) << "every step of the loop was answered";
   EXPECT_GT(navigations.size(), 2u);
   EXPECT_EQ(GetsBelow(root).size(), navigations.size());
 }
@@ -209,9 +207,9 @@ TEST_F(RealEngineTest, RefusedConnectionIsANavigateErrorBeforeTheFailedLoad) {
   const std::string request = "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/" + kQuery;
   EXPECT_THAT(VisitFault(request), ElementsAreArray({request}));
   const auto error = FindError();
-  ASSERT_NE(error, m_events.m_log.end());
+  ASSERT_NE(error, m_events.m_log.cend());
   EXPECT_EQ(*error, "error " + UpperEscapes(request));
-  EXPECT_NE(std::find(error, m_events.m_log.end(), "failed"), m_events.m_log.end());
+  EXPECT_NE(std::find(error, m_events.m_log.cend(), std::string("failed")), m_events.m_log.cend());
 }
 
 TEST_F(RealEngineTest, UntrustedCertificateFailsBeforeAnyRequest) {
@@ -221,7 +219,7 @@ TEST_F(RealEngineTest, UntrustedCertificateFailsBeforeAnyRequest) {
   const std::string request = tlsServer.Root("redirect") + kQuery;
   EXPECT_THAT(VisitFault(request), ElementsAreArray({request}));
   EXPECT_TRUE(m_events.Saw("failed"));
-  EXPECT_NE(FindError(), m_events.m_log.end()) << "an untrusted certificate is a transport failure";
+  EXPECT_NE(FindError(), m_events.m_log.cend()) << "an untrusted certificate is a transport failure";
   EXPECT_TRUE(tlsServer.Requests().empty());
 }
 

@@ -55,9 +55,10 @@ class SubmitFlowTest : public KitTest {
     control.GetClientRect(&rect);
     Headless().Click(control, rect.CenterPoint());
   }
-  void Type(int field, std::string_view text) {
-    Press(Item(field));
-    Headless().TypeText(m_dialog, text);
+  void Type(int field, std::string_view text) { Type(m_dialog, field, text); }
+  void Type(CSubmitDialog& dialog, int field, std::string_view text) {
+    Press(*dialog.GetDlgItem(field));
+    Headless().TypeText(dialog, text);
   }
   // Types `phone` and `email` after what the fields already hold, then
   // presses the submit button.
@@ -395,42 +396,35 @@ TEST_F(SubmitFlowTest, RequestThatGetsNoAnswerBringsTheFailureDialogAtOnce) {
   EXPECT_EQ(m_dialog.DoModal(), 0);
 }
 
-TEST_F(SubmitFlowTest, RetryRunsInAFreshEngine) {
-  // The first engine may be stuck in its page for good: the retry must not
-  // wait behind it.
-  Then([&] {
-    PressSubmit(kPhone, kEmail);
-    Headless().AdvanceClock(kTimeout);
-  });
-  Then([&] { Answer(IDOK); });
-  Then([&] {
-    EXPECT_EQ(m_browser.EnginesStarted(), 2);
-    ASSERT_EQ(m_browser.Navigations().size(), 2u);
-    EXPECT_EQ(m_browser.Navigations()[1], m_browser.Navigations()[0]);
-    m_browser.RaiseBeforeNavigate2(kSuccess);
-  });
-  Then([&] { Answer(IDOK); });
-  EXPECT_EQ(m_dialog.DoModal(), 0);
-}
-
-TEST_F(SubmitFlowTest, CrashedEngineEndsInTheFailureDialogAndTheRetryStartsAFreshOne) {
-  Then([&] {
-    PressSubmit(kPhone, kEmail);
-    m_browser.Crash();
-    Headless().AdvanceClock(kTimeout);
-  });
-  Then([&] {
-    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
-    Answer(IDOK);
-  });
-  Then([&] {
-    EXPECT_EQ(m_browser.EnginesStarted(), 2);
-    ASSERT_EQ(m_browser.Navigations().size(), 2u);
-    EXPECT_EQ(m_browser.Navigations()[1], m_browser.Navigations()[0]);
-    m_browser.RaiseBeforeNavigate2(kSuccess);
-  });
-  Then([&] { Answer(IDOK); });
-  EXPECT_EQ(m_dialog.DoModal(), 0);
+TEST_F(SubmitFlowTest, RetryRunsInAFreshEngineWhateverBecameOfTheFirst) {
+  // The first engine may have crashed, or be stuck in its page for good:
+  // the retry must not wait behind it.
+  for (const bool crash : {false, true}) {
+    SCOPED_TRACE(crash ? "crashed" : "stuck");
+    CScriptedBrowser browser;
+    CSubmitDialog dialog;
+    dialog.m_settings = Settings{kRoot, kSecret};
+    dialog.m_report = SampleReport();
+    Then([&] {
+      Type(dialog, IDC_PHONE, kPhone);
+      Type(dialog, IDC_EMAIL, kEmail);
+      Press(*dialog.GetDlgItem(IDC_SUBMIT));
+      if (crash) browser.Crash();
+      Headless().AdvanceClock(kTimeout);
+    });
+    Then([&] {
+      ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+      Answer(IDOK);
+    });
+    Then([&] {
+      EXPECT_EQ(browser.EnginesStarted(), 2);
+      ASSERT_EQ(browser.Navigations().size(), 2u);
+      EXPECT_EQ(browser.Navigations()[1], browser.Navigations()[0]);
+      browser.RaiseBeforeNavigate2(kSuccess);
+    });
+    Then([&] { Answer(IDOK); });
+    EXPECT_EQ(dialog.DoModal(), 0);
+  }
 }
 
 }  // namespace

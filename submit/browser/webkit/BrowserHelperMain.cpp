@@ -123,11 +123,10 @@ int main(int argc, char** argv) {
   // Started by anything but the program, there is nobody to talk to.
   if (fcntl(kBrowserHelperSocketFd, F_GETFD) == -1) return 2;
   fcntl(kBrowserHelperSocketFd, F_SETFD, FD_CLOEXEC);
-  // When the program dies, however it dies, the helper is told to stop; a
-  // program already gone leaves it with nobody to serve.
-  const pid_t program = getppid();
+  // When the program dies, however it dies, the helper is told to stop. A
+  // program that died before this line has closed the socket, which ends
+  // the helper at the first turn of its loop.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != program) return 0;
   PrepareEnvironment();
   if (!gtk_init_check(&argc, &argv)) {
     EndEngineProcesses();
