@@ -189,14 +189,19 @@ void CSubmitDialog::StopTimer() {
 }
 
 int CSubmitDialog::RunResultDialog(ResultDialog dialog) {
-  CSubmitOKDialog success;
-  success.m_strSiteRoot = m_settings.m_strSiteRoot;
+  const auto run = [this](CDialog& shown) {
+    CDialog* const outer = std::exchange(m_resultDialog, &shown);
+    const int result = shown.DoModal();
+    m_resultDialog = outer;
+    return result;
+  };
+  if (dialog == ResultDialog::Success) {
+    CSubmitOKDialog success;
+    success.m_strSiteRoot = m_settings.m_strSiteRoot;
+    return run(success);
+  }
   CSubmitFailDialog failure;
-  CDialog& shown = dialog == ResultDialog::Success ? static_cast<CDialog&>(success) : failure;
-  CDialog* const outer = std::exchange(m_resultDialog, &shown);
-  const int result = shown.DoModal();
-  m_resultDialog = outer;
-  return result;
+  return run(failure);
 }
 
 void CSubmitDialog::EndResultDialog() {
