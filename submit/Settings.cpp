@@ -147,11 +147,6 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
   return std::string(value);
 }
 
-void RemoveSettingsFromEnvironment() {
-  unsetenv(kSiteRootSettingName);
-  unsetenv(kSigningSecretSettingName);
-}
-
 bool IsValidSiteRoot(std::string_view siteRoot) {
   // RFC 3986: "http" or "https" "://" authority path-abempty, where the
   // authority is host [":" port] (no user info: the root is no login) and

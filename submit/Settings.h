@@ -37,12 +37,6 @@ std::optional<std::string> ProcessEnvironment(const char* name);
 bool IsValidSiteRoot(std::string_view siteRoot);
 bool IsValidSigningSecret(std::string_view signingSecret);
 
-// Removes both settings from the process's environment, so that no process
-// started later (the browser helper and the engine's processes, which run
-// the pages' scripts, the desktop's web browser) inherits the secret. The
-// settings are read once, at start; call it right after.
-void RemoveSettingsFromEnvironment();
-
 // Takes each setting from the environment when it is set there and not empty,
 // else from `builtIn` (the values given to the build), and checks both.
 // On failure returns nullopt and sets `error` to one line naming the setting.
