@@ -25,6 +25,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
   libx11-dev libxdamage-dev librsvg2-bin
   desktop-file-utils appstream dpkg-dev
+  dbus-daemon
   valgrind
   clang libclang-rt-14-dev llvm-14
   hwinfo
