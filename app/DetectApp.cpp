@@ -4,11 +4,24 @@
 #include "res/Texts.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 
 namespace quellor {
+
+namespace {
+
+// The settings leave the environment once read, so that no process started
+// later (the browser helper and the engine's processes, which run the
+// pages' scripts, the desktop's web browser) inherits the secret.
+void RemoveSettingsFromEnvironment() {
+  unsetenv(kSiteRootSettingName);
+  unsetenv(kSigningSecretSettingName);
+}
+
+}  // namespace
 
 CDetectApp::CDetectApp(DetectAppContext context) : m_context(std::move(context)) {}
 
@@ -19,6 +32,7 @@ bool CDetectApp::InitInstance() {
   // send requests that the site refuses.
   std::string error;
   std::optional<Settings> settings = LoadSettings(m_context.environment, m_context.builtInSettings, error);
+  RemoveSettingsFromEnvironment();
   if (!settings) {
     m_badSetting = true;
     // The line names the setting, never its value. It goes to standard error

@@ -11,6 +11,9 @@ class CWnd;
 // id as the WebBrowser control numbers them.
 using DISPID = int;
 inline constexpr DISPID DISPID_BEFORENAVIGATE2 = 250;
+// The page could not be reached at all (no HTTP answer); the URL is the
+// navigation's.
+inline constexpr DISPID DISPID_NAVIGATEERROR = 271;
 
 // One row of a dialog's event sink table: a control id, the event's dispatch
 // id and a handler taking the event's URL (8-bit text).

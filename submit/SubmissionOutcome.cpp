@@ -30,6 +30,14 @@ void SubmissionOutcome::OnNavigationStarting(std::string_view url) {
   // The success dialog is shown once, however often the page is reported.
   if (m_state == State::Succeeded || m_state == State::Ended) return;
   m_operations.StopTimer();
+  if (m_state == State::Failed) {
+    // The failure dialog is open: it goes first, and Fail shows the success
+    // dialog once its loop has returned, so nothing of the wait is left
+    // behind the success dialog.
+    m_state = State::Succeeded;
+    m_operations.EndResultDialog();
+    return;
+  }
   m_state = State::Succeeded;
   m_operations.RunResultDialog(ResultDialog::Success);
   End();
@@ -37,12 +45,25 @@ void SubmissionOutcome::OnNavigationStarting(std::string_view url) {
 
 void SubmissionOutcome::OnTimerElapsed(std::uintptr_t timerId) {
   if (timerId != kTimerId || m_state != State::Waiting) return;
+  Fail();
+}
+
+void SubmissionOutcome::OnNavigateError() {
+  if (m_state == State::Waiting) Fail();
+}
+
+void SubmissionOutcome::Fail() {
   m_operations.StopTimer();
   m_state = State::Failed;
   const int choice = m_operations.RunResultDialog(ResultDialog::Failure);
-  // The success page may have come, or the dialog been closed, while the
-  // failure dialog was open: the submission is over, and a retry would
-  // send the request a second time for nothing.
+  // The success page came while the failure dialog was open, and ended it.
+  if (m_state == State::Succeeded) {
+    m_operations.RunResultDialog(ResultDialog::Success);
+    End();
+    return;
+  }
+  // The dialog was closed meanwhile: the submission is over, and a retry
+  // would send the request a second time for nothing.
   if (m_state != State::Failed) return;
   if (choice != 0) {
     Send();

@@ -25,6 +25,9 @@ class ISubmissionOperations {
   virtual void StopTimer() = 0;
   // Runs the dialog modally and returns its DoModal result.
   virtual int RunResultDialog(ResultDialog dialog) = 0;
+  // Ends the result dialog that RunResultDialog is running, if any (its
+  // RunResultDialog then returns).
+  virtual void EndResultDialog() = 0;
   // EndDialog(0) on the submit dialog.
   virtual void EndSubmitDialog() = 0;
 };
@@ -33,8 +36,11 @@ class ISubmissionOperations {
 // request is sent by navigating the browser, and the first navigation the
 // browser starts to exactly the success page means the server accepted it:
 // the success dialog is shown and the submit dialog ends. If none comes
-// within 80 seconds, the failure dialog offers to send the identical URL
-// again (a full new wait) or to give up, which ends the submit dialog.
+// within 80 seconds, or the request cannot reach the site at all (no HTTP
+// answer: the network failed), the failure dialog offers to send the
+// identical URL again (a full new wait) or to give up, which ends the
+// submit dialog. A success that comes while the failure dialog is open
+// ends that dialog first: success ends every dialog of the wait.
 class SubmissionOutcome {
  public:
   enum class State { Editing, Waiting, Failed, Succeeded, Ended };
@@ -48,7 +54,7 @@ class SubmissionOutcome {
 
   static std::string SuccessUrl(std::string_view siteRoot);
 
-  // The four events.
+  // The events.
   // The submit command accepted the input and built `url`: it is sent and
   // kept for retries. Only the first acceptance counts; the submit button
   // is gone after it.
@@ -57,6 +63,9 @@ class SubmissionOutcome {
   void OnNavigationStarting(std::string_view url);
   // A timer of the submit dialog elapsed.
   void OnTimerElapsed(std::uintptr_t timerId);
+  // The browser's navigation got no HTTP answer at all (NavigateError):
+  // while waiting, the wait ends at once as if its time were up.
+  void OnNavigateError();
   // The close button: ends the submit dialog in every state.
   void OnClosePressed();
 
@@ -67,6 +76,9 @@ class SubmissionOutcome {
 
  private:
   void Send();
+  // The wait is over without success: the failure dialog, then a retry or
+  // the end.
+  void Fail();
   void End();
 
   ISubmissionOperations& m_operations;

@@ -7,14 +7,20 @@
 #include "submit/SubmitOKDialog.h"
 #include "submit/Validation.h"
 
+#include <utility>
+
 namespace quellor {
 
 namespace {
 
 constexpr std::array<unsigned, kButtonImageSlots> kSubmitImages{IDB_SUBMIT_NORMAL, 0, IDB_SUBMIT_HOVER,
                                                                 IDB_SUBMIT_PRESSED, 0};
+// The busy button's second frame, shown every other beat while the request
+// is out, is its hover image, in the checked slot.
 constexpr std::array<unsigned, kButtonImageSlots> kSubmittingImages{IDB_BUSY_NORMAL, 0, IDB_BUSY_HOVER,
-                                                                    IDB_BUSY_PRESSED, 0};
+                                                                    IDB_BUSY_PRESSED, IDB_BUSY_HOVER};
+constexpr UINT_PTR kBusyTimerId = 2;
+constexpr unsigned kBusyBeatMs = 500;
 constexpr std::array<unsigned, kButtonImageSlots> kCloseImages{IDB_CLOSE_NORMAL, 0, IDB_CLOSE_HOVER, IDB_CLOSE_HOVER,
                                                                0};
 
@@ -115,7 +121,8 @@ std::span<const CommandEntry> CSubmitDialog::GetCommandTable() const {
 
 std::span<const EventSinkEntry> CSubmitDialog::GetEventSinkTable() const {
   static const EventSinkEntry table[] = {
-      OnEvent(IDC_BROWSER, DISPID_BEFORENAVIGATE2, &CSubmitDialog::OnBeforeNavigate2)};
+      OnEvent(IDC_BROWSER, DISPID_BEFORENAVIGATE2, &CSubmitDialog::OnBeforeNavigate2),
+      OnEvent(IDC_BROWSER, DISPID_NAVIGATEERROR, &CSubmitDialog::OnNavigateError)};
   return table;
 }
 
@@ -190,24 +197,56 @@ void CSubmitDialog::OnBeforeNavigate2(const std::string& url) {
   if (m_outcome && !IsEnded()) m_outcome->OnNavigationStarting(url);
 }
 
+void CSubmitDialog::OnNavigateError(const std::string&) {
+  if (m_outcome && !IsEnded()) m_outcome->OnNavigateError();
+}
+
 void CSubmitDialog::OnTimer(UINT_PTR id) {
+  if (id == kBusyTimerId) {
+    ShowBusyBeat(!m_btnSubmitting.IsChecked());
+    return;
+  }
   if (m_outcome && !IsEnded()) m_outcome->OnTimerElapsed(id);
+}
+
+void CSubmitDialog::ShowBusyBeat(bool second) {
+  m_btnSubmitting.SendMessage(BM_SETCHECK, second ? BST_CHECKED : BST_UNCHECKED);
+  m_btnSubmitting.UpdateState();
 }
 
 void CSubmitDialog::Navigate(const std::string& url) { m_browser.Navigate(url); }
 
-void CSubmitDialog::StartTimer() { SetTimer(SubmissionOutcome::kTimerId, SubmissionOutcome::kTimeoutMs); }
+// The busy button beats while the wait runs, and only then.
+void CSubmitDialog::StartTimer() {
+  SetTimer(SubmissionOutcome::kTimerId, SubmissionOutcome::kTimeoutMs);
+  SetTimer(kBusyTimerId, kBusyBeatMs);
+}
 
-void CSubmitDialog::StopTimer() { KillTimer(SubmissionOutcome::kTimerId); }
+void CSubmitDialog::StopTimer() {
+  KillTimer(SubmissionOutcome::kTimerId);
+  KillTimer(kBusyTimerId);
+  ShowBusyBeat(false);
+}
 
 int CSubmitDialog::RunResultDialog(ResultDialog dialog) {
+  const auto run = [this](CDialog& shown) {
+    CDialog* const outer = std::exchange(m_resultDialog, &shown);
+    const int result = shown.DoModal();
+    m_resultDialog = outer;
+    return result;
+  };
   if (dialog == ResultDialog::Success) {
     CSubmitOKDialog success;
     success.m_strSiteRoot = m_settings.m_strSiteRoot;
-    return success.DoModal();
+    return run(success);
   }
   CSubmitFailDialog failure;
-  return failure.DoModal();
+  return run(failure);
+}
+
+void CSubmitDialog::EndResultDialog() {
+  // 0 is the failure dialog's give-up: whoever reads it does not retry.
+  if (m_resultDialog != nullptr) m_resultDialog->EndDialog(0);
 }
 
 void CSubmitDialog::EndSubmitDialog() { EndDialog(0); }

@@ -59,7 +59,8 @@ class CSubmitDialog : public CTranslucentDialog, private ISubmissionOperations {
   void OnInitChildrenWnds() override;
   std::span<const CommandEntry> GetCommandTable() const override;
   std::span<const EventSinkEntry> GetEventSinkTable() const override;
-  // Timer 1 is the submission's time-out; other ids are ignored.
+  // Timer 1 is the submission's time-out, timer 2 the busy button's beat;
+  // other ids are ignored.
   void OnTimer(UINT_PTR id) override;
   // A field's refusal shows in its prompt at once; the field's next change
   // takes that prompt away again.
@@ -76,12 +77,17 @@ class CSubmitDialog : public CTranslucentDialog, private ISubmissionOperations {
   // Shows or hides a prompt with its text, recomposing when only the text
   // of a shown prompt changes.
   static void ShowPrompt(CTranslucentText& tip, const char* text, bool show);
+  // NavigateError of the browser control: the request got no answer.
+  void OnNavigateError(const std::string& url);
+  // The busy button's first or second image.
+  void ShowBusyBeat(bool second);
 
   // What the outcome acts through.
   void Navigate(const std::string& url) override;
   void StartTimer() override;
   void StopTimer() override;
   int RunResultDialog(ResultDialog dialog) override;
+  void EndResultDialog() override;
   void EndSubmitDialog() override;
 
   CExplorer2 m_browser;
@@ -99,6 +105,8 @@ class CSubmitDialog : public CTranslucentDialog, private ISubmissionOperations {
   // Keeps the request URL (its m_strUrl) once it is built, so that a retry
   // sends it unchanged.
   std::optional<SubmissionOutcome> m_outcome;
+  // The result dialog RunResultDialog is running, while it runs.
+  CDialog* m_resultDialog = nullptr;
 };
 
 }  // namespace quellor

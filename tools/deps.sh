@@ -26,6 +26,7 @@ test_packages=(
   libx11-dev libxdamage-dev librsvg2-bin xclip
   openbox
   desktop-file-utils appstream dpkg-dev
+  dbus-daemon
   valgrind
   clang libclang-rt-14-dev llvm-14
   hwinfo

@@ -4,6 +4,7 @@
 #include "GtkFdWatches.h"
 #include "GtkTopLevel.h"
 #include "platform/WindowSystem.h"
+#include "platform/linux/SessionBus.h"
 
 #include <gtk/gtk.h>
 
@@ -132,6 +133,7 @@ class CGtkBackend : public IPlatformBackend {
 }  // namespace
 
 bool UseGtkBackend(int* argc, char*** argv) {
+  DoWithoutAbsentSessionBus();
   if (!gtk_init_check(argc, argv)) return false;
   CWindowSystem::Get().Install(std::make_unique<CGtkBackend>());
   return true;

@@ -21,6 +21,10 @@ class IBrowserEvents {
   virtual void OnEngineReady() {}
   // The main frame's load ended: with a page, or failed (network, TLS, HTTP).
   virtual void OnLoadEnded(bool /*failed*/) {}
+  // The main frame's navigation to `url` got no HTTP answer at all: the
+  // connection was refused, the name not found, TLS or a proxy failed. An
+  // answer of any status is no such error. Comes before its OnLoadEnded.
+  virtual void OnNavigateError(const std::string& /*url*/) {}
   // The engine is gone (it could not start, crashed or was stopped): no
   // navigation is carried out or reported any more.
   virtual void OnEngineLost() {}

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -25,6 +26,13 @@ std::string EncodeBrowserFrame(BrowserFrameKind kind, std::string_view payload) 
 
 void BrowserFrameReader::Append(const char* data, std::size_t size) {
   if (m_broken) return;
+  m_received += size;
+  if (size > kMaxBrowserBuffered - Buffered()) {
+    m_broken = true;
+    m_buffer.clear();
+    m_start = 0;
+    return;
+  }
   // Drop what was handed out already before the buffer grows.
   if (m_start > 0 && m_start == m_buffer.size()) {
     m_buffer.clear();
@@ -53,15 +61,18 @@ std::optional<BrowserFrame> BrowserFrameReader::Next() {
 
 bool ReceiveBrowserFrames(int socket, BrowserFrameReader& reader) {
   char buffer[16384];
-  for (;;) {
-    const ssize_t got = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+  std::size_t read = 0;
+  while (read < kBrowserReadPerTurn && !reader.Broken()) {
+    const ssize_t got = recv(socket, buffer, std::min(sizeof buffer, kBrowserReadPerTurn - read), MSG_DONTWAIT);
     if (got > 0) {
       reader.Append(buffer, static_cast<std::size_t>(got));
+      read += static_cast<std::size_t>(got);
       continue;
     }
     if (got < 0 && errno == EINTR) continue;
     return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   }
+  return true;
 }
 
 }  // namespace quellor

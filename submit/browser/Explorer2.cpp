@@ -9,12 +9,13 @@ CExplorer2::CExplorer2() = default;
 CExplorer2::~CExplorer2() = default;
 
 void CExplorer2::Navigate(const std::string& url) {
-  if (m_engineLost && m_hWnd != nullptr) {
+  if (m_hWnd == nullptr) return;
+  if (m_engineUsed || m_engine == nullptr) {
     // Stopping the old engine may report its loss once more.
     m_engine.reset();
-    m_engineLost = false;
     m_engine = StartBrowserEngine(*this);
   }
+  m_engineUsed = true;
   if (m_engine != nullptr) m_engine->Navigate(url);
 }
 
@@ -24,7 +25,7 @@ void CExplorer2::PreSubclassWindow() {
 
 void CExplorer2::OnDestroy() {
   m_engine.reset();
-  m_engineLost = false;
+  m_engineUsed = false;
   CWnd::OnDestroy();
 }
 
@@ -32,6 +33,10 @@ void CExplorer2::OnBeforeNavigate(const std::string& url) {
   if (m_hWnd != nullptr) FireEvent(*this, DISPID_BEFORENAVIGATE2, url);
 }
 
-void CExplorer2::OnEngineLost() { m_engineLost = true; }
+void CExplorer2::OnNavigateError(const std::string& url) {
+  if (m_hWnd != nullptr) FireEvent(*this, DISPID_NAVIGATEERROR, url);
+}
+
+void CExplorer2::OnEngineLost() { m_engineUsed = true; }
 
 }  // namespace quellor

@@ -13,18 +13,23 @@ namespace quellor {
 // engine, so the engine's start-up overlaps the player's typing; nothing of
 // the engine exists before. The browser is never shown: it only carries the
 // request and reports where it is sent on. Each navigation the engine
-// decides on raises BeforeNavigate2 (DISPID_BEFORENAVIGATE2) with its URL on
-// the dialog, through the dialog's event sink table; nothing is ever
-// cancelled. The engine stops with the window.
+// carries out raises BeforeNavigate2 (DISPID_BEFORENAVIGATE2) with its URL
+// on the dialog, through the dialog's event sink table; nothing is ever
+// cancelled. A navigation that gets no HTTP answer at all raises
+// NavigateError (DISPID_NAVIGATEERROR) with its URL. The engine stops with
+// the window.
 class CExplorer2 : public CWnd, private IBrowserEvents {
  public:
   CExplorer2();
   ~CExplorer2() override;
 
   // The control's Navigate method: a plain GET of exactly `url` in the
-  // control's own frame, without extra headers. An engine that crashed or
-  // could not start is started afresh first, so that a retry has a chance.
-  // Does nothing before binding and after the window is gone.
+  // control's own frame, without extra headers. Every navigation after the
+  // first runs in a fresh engine: the one before may be stuck for good in
+  // its page (a script that never returns) or have crashed, and would never
+  // send the request; a fresh one sends the identical request, since an
+  // engine keeps nothing between loads. Does nothing before binding and
+  // after the window is gone.
   void Navigate(const std::string& url);
 
  protected:
@@ -33,12 +38,14 @@ class CExplorer2 : public CWnd, private IBrowserEvents {
 
  private:
   void OnBeforeNavigate(const std::string& url) override;
+  void OnNavigateError(const std::string& url) override;
   void OnEngineLost() override;
 
   std::unique_ptr<IBrowserEngine> m_engine;
-  // Set by the engine's report of its loss, which may come from inside the
-  // engine's own call: the engine is replaced later, in Navigate.
-  bool m_engineLost = false;
+  // Set once the engine has been given a navigation, or has reported its
+  // loss (which may come from inside the engine's own call): the engine is
+  // replaced later, in Navigate.
+  bool m_engineUsed = false;
 };
 
 }  // namespace quellor

@@ -50,6 +50,12 @@ bool CScriptedBrowser::RaiseLoadEnded(bool failed) {
   return true;
 }
 
+bool CScriptedBrowser::RaiseNavigateError(const std::string& url) {
+  if (m_engine == nullptr) return false;
+  m_engine->Events().OnNavigateError(url);
+  return true;
+}
+
 bool CScriptedBrowser::Crash() {
   if (m_engine == nullptr) return false;
   Engine* engine = m_engine;

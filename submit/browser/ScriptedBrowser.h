@@ -32,6 +32,8 @@ class CScriptedBrowser {
   bool RaiseBeforeNavigate2(const std::string& url);
   // The running engine's main-frame load ends.
   bool RaiseLoadEnded(bool failed);
+  // The running engine's navigation to `url` got no HTTP answer.
+  bool RaiseNavigateError(const std::string& url);
   // The running engine dies: it reports the loss and never navigates again.
   bool Crash();
 

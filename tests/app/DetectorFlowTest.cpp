@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -322,6 +323,35 @@ TEST(DetectAppTest, ABadSettingIsAMessageBoxNamingItAndNothingRuns) {
     EXPECT_EQ(headless.PendingSteps(), 1u) << "no window ran a loop";
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(exits.empty());
+  }
+}
+
+TEST(DetectAppTest, TheSettingsAreReadThenKeptFromEveryProcessStartedLater) {
+  // Whatever the program starts after its start-up (the browser helper and
+  // the engine's processes, the desktop's browser) inherits the environment.
+  for (const bool good : {true, false}) {
+    SCOPED_TRACE(good ? "good settings" : "a bad setting");
+    CHeadlessBackend& headless = UseHeadlessBackend();
+    setenv(kSiteRootSettingName, kSettings.m_strSiteRoot.c_str(), 1);
+    setenv(kSigningSecretSettingName, good ? kSettings.m_strSigningSecret.c_str() : "short", 1);
+    int runs = 0;
+    std::vector<unsigned> exits;
+    DetectAppContext context = TestContext({}, runs, exits);
+    context.environment = ProcessEnvironment;
+    CObservedApp app(std::move(context));
+    if (good) {
+      headless.Queue([&] {
+        EXPECT_EQ(std::getenv(kSigningSecretSettingName), nullptr) << "while the main window runs";
+        headless.PressKey(*headless.ActiveWindow(), VK_ESCAPE);
+      });
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram(), good ? 0 : kExitBadSetting);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::getenv(kSigningSecretSettingName), nullptr);
+    EXPECT_EQ(std::getenv(kSiteRootSettingName), nullptr);
+    unsetenv(kSiteRootSettingName);
+    unsetenv(kSigningSecretSettingName);
   }
 }
 

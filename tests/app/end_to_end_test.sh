@@ -16,11 +16,17 @@
 #   withheld  a server that answers the first request without sending the
 #             browser on: 80 real seconds, the failure dialog, submit again
 #             (the server sees the identical request), the success dialog
+#   killed    the program killed (SIGKILL) while it waits for the site
+# After each end of the program, nothing it started outlives it by more than
+# a second (every process that carries the run's mark in its environment)
+# and nothing appears in its home folder, a fresh one for each run. BUS is
+# no-session-bus (the default: none named, none in the runtime folder) or
+# session-bus (a bus of the run's own in the runtime folder).
 # Screens of each step: OUT_DIR/e2e-SCENARIO-STEP.png (the whole display)
 # and, for each window shown, OUT_DIR/e2e-SCENARIO-STEP-window.png (the
 # window alone). With the variable QUELLOR_E2E_SCREENSHOTS set to a folder,
 # the window pictures are copied there too, under their step names.
-# Usage: end_to_end_test.sh PROGRAM REPORT_PROGRAM SOURCE_DIR OUT_DIR SCENARIO
+# Usage: end_to_end_test.sh PROGRAM REPORT_PROGRAM SOURCE_DIR OUT_DIR SCENARIO [BUS]
 # Starts and stops everything it needs; exits 77 (skipped) without the tools.
 set -euo pipefail
 program=$1
@@ -28,6 +34,7 @@ report_program=$2
 source_dir=$3
 out_dir=$4
 scenario=$5
+bus=${6:-no-session-bus}
 
 source "$(dirname "$0")/../x11_display.sh"
 require_tools Xvfb xcompmgr xdotool import convert python3 xclip
@@ -47,6 +54,25 @@ start_x_display 1280x800
 # GTK's own input method, which composes any character by its code point.
 export GTK_IM_MODULE=gtk-im-context-simple
 
+# The program's own home and runtime folders, fresh for the run. With a
+# session bus it lies in the runtime folder, where D-Bus clients look for
+# one when none is named; the accessibility bridge then has its bus too.
+program_home=$work/home
+program_runtime=$work/runtime
+mkdir "$program_home"
+mkdir -m 700 "$program_runtime"
+unset DBUS_SESSION_BUS_ADDRESS
+program_environment=(-u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME
+  HOME="$program_home" XDG_RUNTIME_DIR="$program_runtime")
+if [ "$bus" = session-bus ]; then
+  require_tools dbus-daemon
+  dbus-daemon --session --nofork --address="unix:path=$program_runtime/bus" 2>"$work/dbus.err" &
+  pids+=($!)
+  wait_for 50 test -S "$program_runtime/bus" || fail "the session bus did not start"
+  program_environment=(-u NO_AT_BRIDGE "${program_environment[@]}")
+fi
+run_mark=quellor-e2e-$$-$RANDOM
+
 # The reference server with a secret made for this run; it records every
 # submission request it sees.
 secret=$(python3 -c 'import secrets, string
@@ -65,9 +91,24 @@ app=
 start_program() {
   : >"$work/out"
   : >"$work/err"
-  timeout 300 "$program" >"$work/out" 2>"$work/err" &
+  env "${program_environment[@]}" QUELLOR_E2E_RUN="$run_mark" timeout 300 "$program" >"$work/out" 2>"$work/err" &
   app=$!
   pids+=($app)
+}
+
+# The processes of the run: the program and everything it started,
+# wherever they were adopted, by the mark in their environment.
+run_processes() {
+  grep -lzx "QUELLOR_E2E_RUN=$run_mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
+}
+# nothing_left WHAT: a second after the program ended, none of its
+# processes is left and its home folder is still empty.
+nothing_left() {
+  wait_for 10 bash -c "! grep -qzx 'QUELLOR_E2E_RUN=$run_mark' /proc/[0-9]*/environ 2>/dev/null" ||
+    fail "$1: processes outlived the program: $(run_processes | xargs -r ps -o pid=,args= -p)"
+  local written
+  written=$(find "$program_home" -mindepth 1 | head -n 20)
+  [ -z "$written" ] || fail "$1: files appeared in the home folder: $written"
 }
 
 # Windows of the program by their role: the main window by its title (the
@@ -143,6 +184,7 @@ if [ "$scenario" = accepted ]; then
   shoot main-window "$main"
   click "$main" "${main_close[@]}"
   expect_exit 0 "the main window's close button"
+  nothing_left "the main window's close button"
   [ "$(requests)" = 0 ] || fail "closing the main window sent something"
   main=
 fi
@@ -212,6 +254,15 @@ touch "$work/release"
 [ "$(red_pixels submitting "$submit" "${phone_prompt[@]}")" -eq 0 ] ||
   fail "the phone prompt stays after a good phone number"
 
+if [ "$scenario" = killed ]; then
+  program_pid=$(pgrep -P "$app" -x quellor-detecto || true)
+  [ -n "$program_pid" ] || fail "the program's process was not found"
+  kill -KILL "$program_pid"
+  wait "$app" || true
+  nothing_left "the program killed while waiting"
+  exit 0
+fi
+
 if [ "$scenario" = withheld ]; then
   # No success page: the failure dialog after 80 seconds, not before.
   sleep 75
@@ -232,6 +283,7 @@ shoot success-dialog "$success"
 kill -0 "$app" || fail "the program ended before its success dialog was confirmed"
 click "$success" "${ok_button[@]}"
 expect_exit 0 "the success dialog confirmed"
+nothing_left "the success dialog confirmed"
 wait_for 30 bash -c "[ -z \"\$(xdotool search --onlyvisible --classname '^quellor-detector$')\" ]" ||
   fail "a window of the program is still shown"
 

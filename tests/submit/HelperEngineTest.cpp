@@ -6,8 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -56,6 +59,48 @@ TEST(BrowserProtocol, OversizedFrameBreaksTheStream) {
   EXPECT_FALSE(reader.Next());
 }
 
+// A connected pair of sockets that never block, closed with the test.
+class SocketPair {
+ public:
+  SocketPair() { socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, m_ends); }
+  ~SocketPair() {
+    close(m_ends[0]);
+    close(m_ends[1]);
+  }
+  int Reading() const { return m_ends[0]; }
+  int Writing() const { return m_ends[1]; }
+
+ private:
+  int m_ends[2] = {-1, -1};
+};
+
+TEST(BrowserProtocol, OneTurnReadsAtMostItsShareOfWhatWaits) {
+  SocketPair pair;
+  const std::string frame = EncodeBrowserFrame(BrowserFrameKind::BeforeNavigate, std::string(1000, 'u'));
+  std::size_t waiting = 0;
+  while (send(pair.Writing(), frame.data(), frame.size(), MSG_DONTWAIT) == static_cast<ssize_t>(frame.size())) {
+    waiting += frame.size();
+  }
+  ASSERT_GT(waiting, kBrowserReadPerTurn) << "the socket holds too little for the case";
+  BrowserFrameReader reader;
+  EXPECT_TRUE(ReceiveBrowserFrames(pair.Reading(), reader));
+  EXPECT_GT(reader.Received(), 0u);
+  EXPECT_LE(reader.Received(), kBrowserReadPerTurn);
+}
+
+TEST(BrowserProtocol, ReaderThatIsNeverEmptiedBreaksAtItsBound) {
+  BrowserFrameReader reader;
+  const std::string frame = EncodeBrowserFrame(BrowserFrameKind::BeforeNavigate, std::string(4096, 'u'));
+  std::size_t appended = 0;
+  while (!reader.Broken() && appended <= kMaxBrowserBuffered) {
+    reader.Append(frame.data(), frame.size());
+    appended += frame.size();
+  }
+  EXPECT_TRUE(reader.Broken());
+  EXPECT_LE(reader.Buffered(), kMaxBrowserBuffered);
+  EXPECT_FALSE(reader.Next());
+}
+
 using test::RecordingBrowserEvents;
 
 bool ProcessExists(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno != ESRCH); }
@@ -71,7 +116,9 @@ class HelperEngineTest : public ::testing::Test {
     return std::make_unique<CHelperBrowserEngine>(m_events, kStandIn);
   }
 
-  bool ServeUntil(const std::function<bool()>& done) { return test::ServeUntil(m_backend, done); }
+  // The stand-in is a script whose interpreter may take seconds to start
+  // on a loaded machine.
+  bool ServeUntil(const std::function<bool()>& done) { return test::ServeUntil(m_backend, done, 30000); }
 
   static constexpr const char* kStandIn = QUELLOR_TEST_DATA_DIR "/stand_in_browser_helper.py";
   CHeadlessBackend& m_backend = UseHeadlessBackend();
@@ -155,6 +202,43 @@ TEST_F(HelperEngineTest, HelperThatStopsReadingIsEndedInsteadOfBlockingTheProgra
   EXPECT_FALSE(engine->IsRunning());
   EXPECT_THAT(m_events.m_log, ElementsAre("ready", "lost"));
   EXPECT_FALSE(ProcessExists(pid));
+}
+
+TEST_F(HelperEngineTest, HelperThatFloodsIsLostAndEnded) {
+  auto engine = Start("flood");
+  engine->Navigate("http://a/");
+  const pid_t pid = engine->ProcessId();
+  ASSERT_TRUE(test::ServeUntil(
+      m_backend, [&] { return m_events.Saw("lost"); }, 30000));
+  EXPECT_FALSE(engine->IsRunning());
+  EXPECT_FALSE(ProcessExists(pid));
+}
+
+TEST_F(HelperEngineTest, HelperGetsOnlyItsSocketAndLeadsAProcessGroupOfItsOwn) {
+  // Left open across exec, as a descriptor of the program's parent would be.
+  const int stray = open("/dev/null", O_RDONLY);
+  ASSERT_GE(stray, 0);
+  auto engine = Start("inspect");
+  close(stray);
+  engine->Navigate("http://a/");
+  ASSERT_TRUE(ServeUntil([&] { return m_events.m_log.size() >= 3; }));
+  EXPECT_THAT(m_events.m_log, ElementsAre("ready", "navigate fds 0 1 2 3", "navigate group leader"));
+}
+
+TEST_F(HelperEngineTest, EndingTheEngineEndsEveryProcessOfTheHelperEvenWhenTheyIgnoreTheRequest) {
+  auto engine = Start("linger");
+  ASSERT_TRUE(ServeUntil([&] { return m_events.m_log.size() >= 2; }));
+  ASSERT_EQ(m_events.m_log[1].rfind("navigate child ", 0), 0u);
+  const pid_t child = std::stoi(m_events.m_log[1].substr(15));
+  const pid_t helper = engine->ProcessId();
+  engine.reset();
+  EXPECT_FALSE(ProcessExists(helper));
+  // The child was killed with its group; it is reaped by whoever adopted it.
+  EXPECT_TRUE(ServeUntil([&] {
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    std::string line;
+    return !std::getline(stat, line) || line.find(") Z ") != std::string::npos;
+  })) << "the helper's child outlived it";
 }
 
 TEST_F(HelperEngineTest, EndingTheEngineEndsTheHelper) {

@@ -12,11 +12,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace quellor {
 
@@ -25,6 +35,9 @@ const DialogTemplate* FindDialogTemplate(int) { return nullptr; }
 
 namespace test {
 namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
 
 constexpr const char* kQuery = "pztest/?PhoneNumber=13800138000&Email=player%40qq.com&data=%7b%7d%0a&md=7";
 
@@ -84,6 +97,24 @@ TEST(RealEngineInADialog, SuccessPageEndsTheModalDialogOnTheGtkBackend) {
 
 bool Gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
+// Waits in real time, serving nothing, until `done` holds; false when
+// `milliseconds` pass first.
+bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Ended, and waiting to be reaped by whoever adopted it.
+bool IsZombie(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  return std::getline(stat, line) && line.find(") Z ") != std::string::npos;
+}
+
 class RealEngineProcessTest : public ::testing::Test {
  protected:
   CHeadlessBackend& m_backend = UseHeadlessBackend();
@@ -112,6 +143,61 @@ TEST_F(RealEngineProcessTest, KilledHelperTakesTheEngineWithItAndIsLost) {
         m_backend, [child] { return Gone(child); }, 10000))
         << "process " << child << " stayed";
   }
+}
+
+// What the descriptors of a process lead to.
+std::vector<std::string> Descriptors(pid_t pid) {
+  std::vector<std::string> held;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    held.push_back(std::filesystem::read_symlink(entry.path(), error).string());
+  }
+  return held;
+}
+
+TEST_F(RealEngineProcessTest, EveryWayTheHelperEndsTakesTheEnginesProcessesAtOnce) {
+  NavigationServer server;
+  ASSERT_TRUE(server.Started());
+  // Left open across exec, as a descriptor of the program's parent would be.
+  const std::string strayPath =
+      (std::filesystem::temp_directory_path() / ("quellor-stray-" + std::to_string(getpid()))).string();
+  const int stray = open(strayPath.c_str(), O_RDONLY | O_CREAT, 0600);
+  ASSERT_GE(stray, 0);
+  enum class End { Terminated, EngineEnded, SocketClosed };
+  for (End how : {End::Terminated, End::EngineEnded, End::SocketClosed}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    m_events.m_log.clear();
+    auto engine = std::make_unique<CHelperBrowserEngine>(m_events, QUELLOR_BROWSER_HELPER);
+    // A page whose script keeps its web process busy for good.
+    const std::size_t before = server.Requests().size();
+    engine->Navigate(server.Root("stuck") + kQuery);
+    ASSERT_TRUE(ServeUntil(
+        m_backend, [&] { return server.Requests().size() > before; }, 30000));
+    ServeUntil(
+        m_backend, [] { return false; }, 500);
+    const pid_t helper = engine->ProcessId();
+    std::vector<pid_t> processes = ChildProcesses(helper);
+    EXPECT_FALSE(processes.empty());
+    for (pid_t process : processes) {
+      EXPECT_THAT(Descriptors(process), Not(Contains(strayPath))) << "process " << process;
+    }
+    EXPECT_THAT(Descriptors(helper), Not(Contains(strayPath)));
+    processes.push_back(helper);
+    switch (how) {
+      case End::Terminated: kill(helper, SIGTERM); break;
+      case End::EngineEnded: engine.reset(); break;
+      // As when the program dies: the helper sees its socket close.
+      case End::SocketClosed: shutdown(engine->Socket(), SHUT_RDWR); break;
+    }
+    // Without serving the program's side: the helper alone ends them all.
+    for (pid_t process : processes) {
+      EXPECT_TRUE(WaitUntil([process] { return Gone(process) || IsZombie(process); }, 2000))
+          << "process " << process << " outlived its helper";
+    }
+    engine.reset();
+  }
+  close(stray);
+  std::filesystem::remove(strayPath);
 }
 
 TEST_F(RealEngineProcessTest, EngineWritesNothingToTheUsersFolders) {

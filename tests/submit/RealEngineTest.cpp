@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -85,6 +86,13 @@ class RealEngineTest : public ::testing::Test {
     return navigations;
   }
 
+  // Where the engine reported a navigation error (no HTTP answer), or the
+  // log's end. The error names the URL as the engine sends it.
+  std::vector<std::string>::const_iterator FindError(std::size_t from = 0) const {
+    return std::find_if(m_events.m_log.cbegin() + static_cast<std::ptrdiff_t>(from), m_events.m_log.cend(),
+                        [](const std::string& entry) { return entry.rfind("error ", 0) == 0; });
+  }
+
   std::vector<std::string> GetsBelow(const std::string& root) {
     std::vector<std::string> paths;
     for (const ReceivedRequest& request : m_server.Requests()) {
@@ -103,13 +111,11 @@ class RealEngineTest : public ::testing::Test {
 TEST_F(RealEngineTest, SuccessPageReachedEveryWayASiteCanSendTheBrowser) {
   struct Case {
     const char* behaviour;
-    bool successGetsLoaded;  // a new window is refused: its page is never asked for
-    const char* frameGet;    // a frame the page loads on the way
+    const char* frameGet;  // a frame the page loads on the way
   };
   // "dialogs" would wait for ever on its first dialog if one were shown.
-  for (const Case& each :
-       {Case{"redirect", true, nullptr}, Case{"meta", true, nullptr}, Case{"script", true, nullptr},
-        Case{"frame", true, nullptr}, Case{"popup", false, nullptr}, Case{"dialogs", true, "pztest/secret.html"}}) {
+  for (const Case& each : {Case{"redirect", nullptr}, Case{"meta", nullptr}, Case{"script", nullptr},
+                           Case{"frame", nullptr}, Case{"dialogs", "pztest/secret.html"}}) {
     const std::string root = m_server.Root(each.behaviour);
     const std::string request = root + kQuery;
     const std::string success = root + "pztest/success.html";
@@ -123,7 +129,7 @@ TEST_F(RealEngineTest, SuccessPageReachedEveryWayASiteCanSendTheBrowser) {
         m_backend, [] { return false; }, 300);
     std::vector<std::string> expected = {"GET " + UpperEscapes(PathOf(request)) + " HTTP/1.1"};
     if (each.frameGet != nullptr) expected.push_back("GET " + PathOf(root + each.frameGet) + " HTTP/1.1");
-    if (each.successGetsLoaded) expected.push_back("GET " + PathOf(success) + " HTTP/1.1");
+    expected.push_back("GET " + PathOf(success) + " HTTP/1.1");
     EXPECT_THAT(GetsBelow(root), ElementsAreArray(expected)) << each.behaviour;
   }
 }
@@ -151,6 +157,16 @@ TEST_F(RealEngineTest, NearMissesOfTheSuccessPageAreReportedAsThemselves) {
   }
 }
 
+TEST_F(RealEngineTest, RefusedNewWindowIsNoNavigation) {
+  // The page asks for the success page in a new window, which is refused:
+  // that page is never requested, so nothing reports it.
+  const std::string root = m_server.Root("popup");
+  const std::string request = root + kQuery;
+  const auto navigations = VisitFault(request);
+  EXPECT_THAT(navigations, ElementsAreArray({request}));
+  EXPECT_THAT(GetsBelow(root), ElementsAreArray({"GET " + UpperEscapes(PathOf(request)) + " HTTP/1.1"}));
+}
+
 TEST_F(RealEngineTest, FailuresAreNeverTheSuccessPageAndNeverStopTheEngine) {
   struct Case {
     std::string behaviour;
@@ -166,6 +182,8 @@ TEST_F(RealEngineTest, FailuresAreNeverTheSuccessPageAndNeverStopTheEngine) {
     EXPECT_THAT(navigations, ElementsAreArray({request})) << each.behaviour;
     EXPECT_THAT(GetsBelow(root), ElementsAreArray({"GET " + UpperEscapes(PathOf(request)) + " HTTP/1.1"}))
         << each.behaviour;
+    // The site answered: no transport error, whatever the answer.
+    EXPECT_EQ(FindError(), m_events.m_log.cend()) << each.behaviour;
   }
   // Still navigating after all of them.
   const std::string success = m_server.Root("redirect") + "pztest/success.html";
@@ -180,14 +198,18 @@ TEST_F(RealEngineTest, RedirectLoopEndsInAFailedLoadWithOneGetPerNavigation) {
   const std::string root = m_server.Root("loop");
   const auto navigations = VisitFault(root + kQuery);
   EXPECT_TRUE(m_events.Saw("failed"));
+  EXPECT_EQ(FindError(), m_events.m_log.cend()) << "every step of the loop was answered";
   EXPECT_GT(navigations.size(), 2u);
   EXPECT_EQ(GetsBelow(root).size(), navigations.size());
 }
 
-TEST_F(RealEngineTest, RefusedConnectionFails) {
+TEST_F(RealEngineTest, RefusedConnectionIsANavigateErrorBeforeTheFailedLoad) {
   const std::string request = "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/" + kQuery;
   EXPECT_THAT(VisitFault(request), ElementsAreArray({request}));
-  EXPECT_TRUE(m_events.Saw("failed"));
+  const auto error = FindError();
+  ASSERT_NE(error, m_events.m_log.cend());
+  EXPECT_EQ(*error, "error " + UpperEscapes(request));
+  EXPECT_NE(std::find(error, m_events.m_log.cend(), std::string("failed")), m_events.m_log.cend());
 }
 
 TEST_F(RealEngineTest, UntrustedCertificateFailsBeforeAnyRequest) {
@@ -197,6 +219,7 @@ TEST_F(RealEngineTest, UntrustedCertificateFailsBeforeAnyRequest) {
   const std::string request = tlsServer.Root("redirect") + kQuery;
   EXPECT_THAT(VisitFault(request), ElementsAreArray({request}));
   EXPECT_TRUE(m_events.Saw("failed"));
+  EXPECT_NE(FindError(), m_events.m_log.cend()) << "an untrusted certificate is a transport failure";
   EXPECT_TRUE(tlsServer.Requests().empty());
 }
 

@@ -10,9 +10,16 @@
 #include "submit/SubmitOKDialog.h"
 #include "submit/browser/linux/HelperBrowserEngine.h"
 #include "tests/submit/NavigationServer.h"
+#include "tests/submit/ProcessTree.h"
 #include "tests/submit/RecordingBrowserEvents.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <ostream>
 
 #include <string>
 #include <string_view>
@@ -115,6 +122,90 @@ TEST_F(RealSubmitDialogTest, ServerErrorBringsTheFailureDialogAndTheRetrySendsTh
   ServeUntil(
       m_backend, [] { return false; }, 300);
   EXPECT_EQ(Submissions().size(), 2u);
+}
+
+struct StuckCase {
+  const char* behaviour;
+  bool stopHelper;  // the helper is stopped (SIGSTOP) once the request is out
+};
+void PrintTo(const StuckCase& each, std::ostream* out) {
+  *out << each.behaviour << (each.stopHelper ? " stopped" : "");
+}
+
+class RealSubmitRetryTest : public RealSubmitDialogTest, public ::testing::WithParamInterface<StuckCase> {};
+
+// The browser helpers among the test's own children.
+std::vector<pid_t> BrowserHelpers() {
+  std::vector<pid_t> helpers;
+  for (pid_t child : ChildProcesses(getpid())) {
+    std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "quellor-browser") helpers.push_back(child);
+  }
+  return helpers;
+}
+
+TEST_P(RealSubmitRetryTest, RetryAfterALoadThatNeverEndedReachesTheSiteWithTheIdenticalRequest) {
+  const StuckCase& each = GetParam();
+  OpenAndSubmit(each.behaviour);
+  ASSERT_TRUE(ServeUntil(
+      m_backend, [this] { return Submissions().size() == 1; }, 30000))
+      << "the request did not arrive";
+  std::vector<pid_t> stopped;
+  if (each.stopHelper) {
+    stopped = BrowserHelpers();
+    ASSERT_FALSE(stopped.empty());
+    for (pid_t helper : stopped) kill(helper, SIGSTOP);
+  }
+  bool failureShown = false;
+  AnswerNext<CSubmitFailDialog>(IDOK, failureShown);
+  m_backend.AdvanceClock(kTimeout);
+  ASSERT_TRUE(failureShown);
+  const bool retried = ServeUntil(
+      m_backend, [this] { return Submissions().size() == 2; }, 20000);
+  for (pid_t helper : stopped) kill(helper, SIGCONT);
+  ASSERT_TRUE(retried) << "the retry did not reach the site";
+  const std::vector<ReceivedRequest> requests = Submissions();
+  EXPECT_EQ(requests[1].requestLine, requests[0].requestLine);
+  EXPECT_EQ(requests[1].headers, requests[0].headers);
+}
+
+INSTANTIATE_TEST_SUITE_P(StuckEngines, RealSubmitRetryTest,
+                         ::testing::Values(StuckCase{"stuck", false}, StuckCase{"alerts", false},
+                                           StuckCase{"status500", true}),
+                         [](const ::testing::TestParamInfo<StuckCase>& info) {
+                           return std::string(info.param.behaviour) + (info.param.stopHelper ? "Stopped" : "");
+                         });
+
+TEST_F(RealSubmitDialogTest, SuccessArrivingWhileTheFailureDialogIsOpenLeavesOnlyTheSuccessDialog) {
+  OpenAndSubmit("late");
+  ASSERT_TRUE(ServeUntil(
+      m_backend, [this] { return Submissions().size() == 1; }, 30000))
+      << "the request did not arrive";
+  // The time-out comes before the site's late answer: the failure dialog is
+  // open when the success page arrives.
+  bool failureShown = false;
+  m_backend.Queue([&] {
+    CWnd* failure = m_backend.ActiveWindow();
+    failureShown = dynamic_cast<CSubmitFailDialog*>(failure) != nullptr;
+    ServeUntil(
+        m_backend, [&] { return m_backend.ActiveWindow() != failure || static_cast<CDialog*>(failure)->IsEnded(); },
+        20000);
+  });
+  bool successShown = false;
+  std::size_t windows = 0;
+  m_backend.Queue([&] {
+    auto* success = dynamic_cast<CSubmitOKDialog*>(m_backend.ActiveWindow());
+    successShown = success != nullptr;
+    windows = m_backend.TopLevelCount();
+    if (success != nullptr) Press(*success->GetDlgItem(IDOK));
+  });
+  m_backend.AdvanceClock(kTimeout);
+  EXPECT_TRUE(failureShown);
+  EXPECT_TRUE(successShown);
+  EXPECT_EQ(windows, 2u) << "the submit dialog and the success dialog, and no failure dialog";
+  EXPECT_TRUE(m_dialog.IsEnded());
+  EXPECT_EQ(Submissions().size(), 1u);
 }
 
 }  // namespace

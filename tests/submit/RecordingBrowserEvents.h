@@ -12,7 +12,7 @@
 namespace quellor::test {
 
 // An engine's events as text: "ready", "navigate URL", "loaded", "failed",
-// "lost".
+// "error URL" (no HTTP answer), "lost".
 class RecordingBrowserEvents : public IBrowserEvents {
  public:
   void OnBeforeNavigate(const std::string& url) override {
@@ -21,6 +21,7 @@ class RecordingBrowserEvents : public IBrowserEvents {
   }
   void OnEngineReady() override { m_log.push_back("ready"); }
   void OnLoadEnded(bool failed) override { m_log.push_back(failed ? "failed" : "loaded"); }
+  void OnNavigateError(const std::string& url) override { m_log.push_back("error " + url); }
   void OnEngineLost() override { m_log.push_back("lost"); }
 
   bool Saw(const std::string& entry, std::size_t from = 0) const {

@@ -39,6 +39,7 @@ class RecordingOperations : public ISubmissionOperations {
     answers.pop_front();
     return answer();
   }
+  void EndResultDialog() override { m_log.push_back("end result dialog"); }
   void EndSubmitDialog() override { m_log.push_back("end"); }
 
   std::vector<std::string> m_log;
@@ -189,15 +190,61 @@ TEST_F(SubmissionOutcomeTest, TimerElapsesOnlyMatterForTimerOneWhileWaiting) {
   EXPECT_EQ(m_outcome.GetState(), State::Waiting);
 }
 
-TEST_F(SubmissionOutcomeTest, SuccessWhileTheFailureDialogIsOpenEndsWhateverTheChoice) {
+TEST_F(SubmissionOutcomeTest, SuccessWhileTheFailureDialogIsOpenEndsItThenShowsTheSuccessDialog) {
   for (int choice : {1, 0}) {
     auto each = AnotherWaiting();
     FailureDialogAnswers(choice, [&each] { each->OnNavigationStarting(kSuccess); });
     each->OnTimerElapsed(SubmissionOutcome::kTimerId);
-    // No second request after the server accepted the first.
-    EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "failure dialog", "stop timer", "success dialog", "end"}))
+    // The failure dialog is ended before the success dialog opens, and no
+    // second request goes out after the server accepted the first.
+    EXPECT_EQ(m_ops.m_log,
+              (Log{"stop timer", "failure dialog", "stop timer", "end result dialog", "success dialog", "end"}))
         << "choice " << choice;
     EXPECT_EQ(each->GetState(), State::Ended);
+  }
+}
+
+TEST_F(SubmissionOutcomeTest, NavigateErrorEndsTheWaitAtOnceAndTheRetrySendsTheIdenticalUrl) {
+  Submit();
+  FailureDialogAnswers(1);
+  m_outcome.OnNavigateError();
+  EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "failure dialog", "navigate " + kRequest, "start timer"}));
+  EXPECT_EQ(m_outcome.GetState(), State::Waiting);
+  m_ops.m_log.clear();
+  FailureDialogAnswers(0);
+  m_outcome.OnNavigateError();
+  EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "failure dialog", "end"}));
+}
+
+TEST_F(SubmissionOutcomeTest, NavigateErrorMattersOnlyWhileWaiting) {
+  struct Case {
+    const char* state;
+    std::function<void(SubmissionOutcome&, RecordingOperations&)> reach;
+  };
+  const std::vector<Case> cases = {{"Editing", [](SubmissionOutcome&, RecordingOperations&) {}},
+                                   {"Failed",
+                                    [](SubmissionOutcome& o, RecordingOperations& recording) {
+                                      o.OnSubmitAccepted(kRequest);
+                                      // An error reported while the failure dialog is open opens no
+                                      // second one.
+                                      recording.m_failureAnswers.push_back([&o, &recording] {
+                                        recording.m_log.clear();
+                                        o.OnNavigateError();
+                                        return 0;
+                                      });
+                                      o.OnTimerElapsed(SubmissionOutcome::kTimerId);
+                                      recording.m_log.erase(recording.m_log.end() - 1);  // the give-up's end
+                                    }},
+                                   {"Ended", [](SubmissionOutcome& o, RecordingOperations& recording) {
+                                      o.OnClosePressed();
+                                      recording.m_log.clear();
+                                    }}};
+  for (const Case& each : cases) {
+    RecordingOperations recording;
+    SubmissionOutcome machine(recording, kSuccess);
+    each.reach(machine, recording);
+    machine.OnNavigateError();
+    EXPECT_EQ(recording.m_log, Log{}) << each.state;
   }
 }
 

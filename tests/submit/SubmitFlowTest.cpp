@@ -57,11 +57,12 @@ class SubmitFlowTest : public KitTest {
     control.GetClientRect(&rect);
     Headless().Click(control, rect.CenterPoint());
   }
-  void Type(int field, std::string_view text) {
-    Press(Item(field));
+  void Type(int field, std::string_view text) { Type(m_dialog, field, text); }
+  void Type(CSubmitDialog& dialog, int field, std::string_view text) {
+    Press(*dialog.GetDlgItem(field));
     // The press put the caret where it landed.
-    Headless().PressKey(m_dialog, VK_END);
-    Headless().TypeText(m_dialog, text);
+    Headless().PressKey(dialog, VK_END);
+    Headless().TypeText(dialog, text);
   }
   // Types `phone` and `email` after what the fields already hold, then
   // presses the submit button.
@@ -224,6 +225,31 @@ TEST_F(SubmitFlowTest, EnterInAFieldSendsTheRequestAsTheSubmitButtonWould) {
   EXPECT_FALSE(m_dialog.IsEnded());
 }
 
+TEST_F(SubmitFlowTest, BusyButtonBeatsWhileTheRequestIsOutAndOnlyThen) {
+  const auto slot = [this] { return dynamic_cast<CTranslucentButton&>(Item(IDC_SUBMITTING)).GetCurrentSlot(); };
+  std::vector<int> waiting, failed;
+  Then([&] {
+    PressSubmit(kPhone, kEmail);
+    Headless().MouseLeave(m_dialog);
+    for (int beat = 0; beat < 4; ++beat) {
+      waiting.push_back(slot());
+      Headless().AdvanceClock(500);
+    }
+    Headless().AdvanceClock(kTimeout);
+  });
+  Then([&] {
+    // The failure dialog is open: the wait is over and the button still.
+    for (int beat = 0; beat < 3; ++beat) {
+      failed.push_back(slot());
+      Headless().AdvanceClock(500);
+    }
+    Answer(IDCANCEL);
+  });
+  EXPECT_EQ(m_dialog.DoModal(), 0);
+  EXPECT_THAT(waiting, ElementsAre(kSlotNormal, kSlotChecked, kSlotNormal, kSlotChecked));
+  EXPECT_THAT(failed, ElementsAre(kSlotNormal, kSlotNormal, kSlotNormal));
+}
+
 TEST_F(SubmitFlowTest, FailedDetectionStillSendsThePlayersInfo) {
   m_dialog.m_report = Json::Value("");
   ASSERT_TRUE(m_dialog.Create());
@@ -374,10 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
         SuccessCloser{"CloseRequest", [](CHeadlessBackend&, CWnd& dialog) { dialog.SendMessage(WM_CLOSE); }}),
     [](const ::testing::TestParamInfo<SuccessCloser>& info) { return std::string(info.param.name); });
 
-class SubmitSuccessDuringFailureTest : public SubmitFlowTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(SubmitSuccessDuringFailureTest, SuccessWhileTheFailureDialogIsOpenEndsTheSubmitDialogAfterIt) {
-  const int choice = GetParam();
+TEST_F(SubmitFlowTest, SuccessWhileTheFailureDialogIsOpenEndsItBeforeTheSuccessDialogShows) {
   Then([&] {
     PressSubmit(kPhone, kEmail);
     Headless().AdvanceClock(kTimeout);
@@ -387,43 +410,77 @@ TEST_P(SubmitSuccessDuringFailureTest, SuccessWhileTheFailureDialogIsOpenEndsThe
     m_browser.RaiseBeforeNavigate2(kSuccess);
   });
   Then([&] {
-    ASSERT_NE(Running<CSubmitOKDialog>(), nullptr) << "the success dialog comes at once, over the failure dialog";
+    ASSERT_NE(Running<CSubmitOKDialog>(), nullptr);
+    // The submit dialog and the success dialog, nothing of the wait.
+    EXPECT_EQ(Headless().TopLevelCount(), 2u) << "the failure dialog is still there";
     Answer(IDOK);
   });
-  Then([&] {
-    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
-    Answer(choice);
-  });
-  Then([&] { ADD_FAILURE() << "the submit dialog should have ended with the failure dialog"; });
+  Then([&] { ADD_FAILURE() << "confirming the success dialog should have ended the submit dialog"; });
   EXPECT_EQ(m_dialog.DoModal(), 0);
   EXPECT_EQ(m_browser.Navigations().size(), 1u) << "the accepted request is not sent again";
   Headless().AdvanceClock(2 * kTimeout);
   EXPECT_EQ(Headless().TopLevelCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, SubmitSuccessDuringFailureTest, ::testing::Values(IDOK, IDCANCEL),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == IDOK ? "SubmitAgain" : "GiveUp");
-                         });
-
-TEST_F(SubmitFlowTest, CrashedEngineEndsInTheFailureDialogAndTheRetryStartsAFreshOne) {
+TEST_F(SubmitFlowTest, RequestThatGetsNoAnswerBringsTheFailureDialogAtOnce) {
+  std::uint64_t sent = 0;
   Then([&] {
     PressSubmit(kPhone, kEmail);
-    m_browser.Crash();
-    Headless().AdvanceClock(kTimeout);
+    sent = Headless().Now();
+    m_browser.RaiseNavigateError(m_browser.Navigations().front());
   });
   Then([&] {
     ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    EXPECT_EQ(Headless().Now(), sent) << "no wait for the time-out";
     Answer(IDOK);
   });
   Then([&] {
-    EXPECT_EQ(m_browser.EnginesStarted(), 2);
     ASSERT_EQ(m_browser.Navigations().size(), 2u);
     EXPECT_EQ(m_browser.Navigations()[1], m_browser.Navigations()[0]);
-    m_browser.RaiseBeforeNavigate2(kSuccess);
+    // The retry's wait is a full one again; an HTTP answer of any status
+    // raises no error and leaves it running.
+    m_browser.RaiseLoadEnded(true);
+    Headless().AdvanceClock(kTimeout - 1);
+    EXPECT_EQ(Running<CSubmitFailDialog>(), nullptr);
+    Headless().AdvanceClock(1);
   });
-  Then([&] { Answer(IDOK); });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    Answer(IDCANCEL);
+  });
+  Then([&] { ADD_FAILURE() << "giving up should have ended the submit dialog"; });
   EXPECT_EQ(m_dialog.DoModal(), 0);
+}
+
+TEST_F(SubmitFlowTest, RetryRunsInAFreshEngineWhateverBecameOfTheFirst) {
+  // The first engine may have crashed, or be stuck in its page for good:
+  // the retry must not wait behind it.
+  for (const bool crash : {false, true}) {
+    SCOPED_TRACE(crash ? "crashed" : "stuck");
+    CScriptedBrowser browser;
+    CSubmitDialog dialog;
+    dialog.m_settings = Settings{kRoot, kSecret};
+    dialog.m_report = SampleReport();
+    Then([&] {
+      Type(dialog, IDC_PHONE, kPhone);
+      Type(dialog, IDC_EMAIL, kEmail);
+      Press(*dialog.GetDlgItem(IDC_SUBMIT));
+      if (crash) browser.Crash();
+      Headless().AdvanceClock(kTimeout);
+    });
+    Then([&] {
+      ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+      Answer(IDOK);
+    });
+    Then([&] {
+      EXPECT_EQ(browser.EnginesStarted(), 2);
+      ASSERT_EQ(browser.Navigations().size(), 2u);
+      EXPECT_EQ(browser.Navigations()[1], browser.Navigations()[0]);
+      browser.RaiseBeforeNavigate2(kSuccess);
+    });
+    Then([&] { Answer(IDOK); });
+    EXPECT_EQ(dialog.DoModal(), 0);
+  }
 }
 
 }  // namespace

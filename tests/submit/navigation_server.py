@@ -23,6 +23,9 @@ so the request always lies at <root>pztest/?... and the success page at
   fragment     302 to <root>pztest/success.html#top
   host         302 to the success page under "localhost" instead of 127.0.0.1
   download     the request answered as an attachment
+  stuck        a page whose script never returns
+  alerts       a page whose script asks for alerts without end
+  late         the success redirect, two seconds after the request
 
 The first line on standard output is "http(s)://127.0.0.1:PORT/"; then one
 JSON line per request received: the request line and the header fields in
@@ -124,6 +127,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.redirect(success + "#top")
         elif behaviour == "host":
             self.redirect(success.replace("127.0.0.1", "localhost", 1))
+        elif behaviour == "stuck":
+            self.send(200, page("<body><script>for (;;) {}</script></body>"))
+        elif behaviour == "alerts":
+            self.send(200, page('<body><script>for (;;) { alert("again"); }</script></body>'))
+        elif behaviour == "late":
+            STOP.wait(2)
+            self.redirect(success)
         elif behaviour == "download":
             self.send(200, b"PK\x03\x04 not really", "application/octet-stream",
                       [("Content-Disposition", 'attachment; filename="success.html"')])

@@ -10,10 +10,17 @@ environment variable QUELLOR_STAND_IN:
   garbage  Ready, then a frame header announcing 2 GiB
   deaf     Ready, then never reads again
   exit     ends at once
+  flood    Ready; for the first URL, navigations without end
+  inspect  Ready; for each URL, a navigation to "fds" and the descriptors
+           it holds, and one to "group leader" or "group member"
+  linger   Ready, then starts a child that sleeps and names it in a
+           navigation to "child PID"; both ignore SIGTERM
 """
 import os
+import signal
 import socket
 import struct
+import subprocess
 import sys
 import time
 
@@ -34,6 +41,25 @@ if mode == "garbage":
 if mode in ("garbage", "deaf"):
     time.sleep(60)
     sys.exit(0)
+if mode == "linger":
+    signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    child = subprocess.Popen([sys.executable, "-c", "import signal, time\n"
+                              "signal.signal(signal.SIGTERM, signal.SIG_IGN)\ntime.sleep(60)"])
+    channel.sendall(frame(b"B", b"child %d" % child.pid))
+    time.sleep(60)
+    sys.exit(0)
+
+
+def open_descriptors():
+    listed = [int(name) for name in os.listdir("/proc/self/fd")]
+    held = []
+    for fd in sorted(listed):
+        try:
+            os.fstat(fd)  # the listing's own descriptor is closed by now
+        except OSError:
+            continue
+        held.append(str(fd))
+    return " ".join(held)
 
 buffer = b""
 while True:
@@ -55,3 +81,10 @@ while True:
             channel.sendall(b"".join(frame(b"B", url + b"#%d" % i) for i in range(3)))
         elif mode == "unknown":
             channel.sendall(frame(b"Z", b"ignored") + frame(b"B", url))
+        elif mode == "inspect":
+            group = b"group leader" if os.getpgrp() == os.getpid() else b"group member"
+            channel.sendall(frame(b"B", b"fds " + open_descriptors().encode()) + frame(b"B", group))
+        elif mode == "flood":
+            chunk = frame(b"B", b"u" * 60000) * 16
+            while True:
+                channel.sendall(chunk)

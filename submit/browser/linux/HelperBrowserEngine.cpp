@@ -37,16 +37,22 @@ class SpawnSetup {
   posix_spawnattr_t m_attributes;
 };
 
-// Waits a short while for the helper to end, then ends it for good. A
-// helper that is told to stop goes within milliseconds.
-void EndProcess(pid_t pid) {
-  kill(pid, SIGTERM);
+// Ends the helper and every process of its group (the engine's web and
+// network processes): asked first, so that the helper takes its engine
+// down in order, then for good. A helper that is told to stop goes within
+// milliseconds; a stopped or stuck one is killed after a second. The group
+// is killed while the helper is not yet reaped, so its id cannot have been
+// reused.
+void EndProcessGroup(pid_t pid) {
+  kill(-pid, SIGTERM);
+  kill(-pid, SIGCONT);
   for (int tries = 0; tries < 500; ++tries) {
-    const pid_t done = waitpid(pid, nullptr, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) return;
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno != EINTR) break;
+    if (info.si_pid == pid) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  kill(pid, SIGKILL);
+  kill(-pid, SIGKILL);
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
 }
@@ -80,12 +86,18 @@ bool CHelperBrowserEngine::Start(const std::string& helperPath) {
   posix_spawn_file_actions_addopen(&setup.m_actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&setup.m_actions, 1, 2);
   posix_spawn_file_actions_adddup2(&setup.m_actions, helperEnd, kBrowserHelperSocketFd);
+  // Whatever else the program holds (its own files, descriptors its parent
+  // left open) is none of the helper's business.
+  posix_spawn_file_actions_addclosefrom_np(&setup.m_actions, kBrowserHelperSocketFd + 1);
   sigset_t signals;
   sigemptyset(&signals);
   posix_spawnattr_setsigmask(&setup.m_attributes, &signals);
   for (int signal : {SIGPIPE, SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
   posix_spawnattr_setsigdefault(&setup.m_attributes, &signals);
-  posix_spawnattr_setflags(&setup.m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A process group of its own holds the helper and the engine's processes
+  // it starts, so that all of them can be ended together.
+  posix_spawnattr_setpgroup(&setup.m_attributes, 0);
+  posix_spawnattr_setflags(&setup.m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::string path = helperPath;
   char* argv[] = {path.data(), nullptr};
@@ -104,6 +116,7 @@ bool CHelperBrowserEngine::Start(const std::string& helperPath) {
 
 void CHelperBrowserEngine::Navigate(const std::string& url) {
   if (m_socket < 0 || url.size() > kMaxBrowserFramePayload) return;
+  m_receivedAtNavigate = m_reader.Received();
   const std::string frame = EncodeBrowserFrame(BrowserFrameKind::Navigate, url);
   ssize_t sent;
   do {
@@ -115,6 +128,10 @@ void CHelperBrowserEngine::Navigate(const std::string& url) {
 
 void CHelperBrowserEngine::OnSocketReady() {
   const bool open = ReceiveBrowserFrames(m_socket, m_reader);
+  if (m_reader.Received() - m_receivedAtNavigate > kMaxBytesPerNavigate) {
+    Lose();
+    return;
+  }
   // A handler may run a nested loop that serves this socket again, or end
   // the engine altogether; frames are taken one at a time for that reason.
   const std::weak_ptr<char> alive = m_alive;
@@ -133,6 +150,7 @@ void CHelperBrowserEngine::Dispatch(const BrowserFrame& frame) {
     case BrowserFrameKind::BeforeNavigate: m_events.OnBeforeNavigate(frame.payload); break;
     case BrowserFrameKind::LoadFinished: m_events.OnLoadEnded(false); break;
     case BrowserFrameKind::LoadFailed: m_events.OnLoadEnded(true); break;
+    case BrowserFrameKind::NavigateError: m_events.OnNavigateError(frame.payload); break;
     default: break;
   }
 }
@@ -142,7 +160,7 @@ void CHelperBrowserEngine::Stop() {
   m_watch = 0;
   if (m_socket >= 0) close(m_socket);
   m_socket = -1;
-  if (m_pid > 0) EndProcess(m_pid);
+  if (m_pid > 0) EndProcessGroup(m_pid);
   m_pid = -1;
 }
 

@@ -29,9 +29,16 @@ class CHelperBrowserEngine : public IBrowserEngine {
   void Navigate(const std::string& url) override;
 
   bool IsRunning() const { return m_socket >= 0; }
+  // What an engine may report for one navigation: even a page that sends
+  // the browser on many times a second for the whole wait stays far below
+  // it. A helper that sends more floods, and is lost like a crashed one.
+  static constexpr std::size_t kMaxBytesPerNavigate = 16u << 20;
   // The helper's process id while it runs (-1 otherwise), for tests and
   // the benchmark's memory figures.
   pid_t ProcessId() const { return m_pid; }
+  // The program's end of the socket while the helper runs (-1 otherwise),
+  // for tests that close it as the program's death would.
+  int Socket() const { return m_socket; }
 
  private:
   bool Start(const std::string& helperPath);
@@ -46,6 +53,8 @@ class CHelperBrowserEngine : public IBrowserEngine {
   pid_t m_pid = -1;
   FdWatchId m_watch = 0;
   BrowserFrameReader m_reader;
+  // Where the reader's count stood at the last Navigate.
+  std::size_t m_receivedAtNavigate = 0;
   // Expires with the engine: a handler that ends it mid-dispatch is noticed.
   std::shared_ptr<char> m_alive = std::make_shared<char>();
 };

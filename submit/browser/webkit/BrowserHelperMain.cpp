@@ -2,9 +2,11 @@
 // its own. The program starts it when the dialog creates its browser
 // control and talks to it over one socket (fd 3): URLs to load come in, the
 // URL of every navigation the engine decides on goes out. It ends when the
-// program closes the socket or goes away. It prints nothing: the URLs carry
+// program closes the socket, goes away or tells it to stop (SIGTERM), and
+// takes the engine's processes with it. It prints nothing: the URLs carry
 // the player's phone number and e-mail address.
 
+#include "platform/linux/SessionBus.h"
 #include "submit/browser/BrowserProtocol.h"
 #include "submit/browser/webkit/OffscreenBrowser.h"
 
@@ -12,6 +14,8 @@
 #include <gtk/gtk.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -70,6 +74,47 @@ gboolean OnSocket(gint, GIOCondition, gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+gboolean OnStopSignal(gpointer) {
+  gtk_main_quit();
+  return G_SOURCE_CONTINUE;
+}
+
+// The helper writes nothing and starts nothing that outlives it: the
+// settings its libraries would otherwise keep in the home folder stay in
+// memory, and what only a screen would use is not set up.
+void PrepareEnvironment() {
+  // The engine's web process starts GStreamer even with media off, and
+  // GStreamer would scan its plugins and write their registry to the cache
+  // folder. With media off no plugin is needed: none is looked for, and the
+  // registry's path lies below a file, where nothing can ever be created
+  // (not even by root).
+  setenv("GST_PLUGIN_SYSTEM_PATH_1_0", "", 1);
+  setenv("GST_PLUGIN_PATH_1_0", "", 1);
+  setenv("GST_REGISTRY_1_0", "/dev/null/gstreamer-registry.bin", 1);
+  // GSettings through dconf would write its cache folder.
+  setenv("GSETTINGS_BACKEND", "memory", 1);
+  // Mesa keeps compiled shaders in the cache folder.
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+  // Nobody ever sees the off-screen view: no accessibility bridge, which
+  // would look for (and could start) the accessibility bus.
+  setenv("NO_AT_BRIDGE", "1", 1);
+  // The same for the engine's web process, which would otherwise register
+  // the page (and so the request's URL) with the accessibility registry.
+  setenv("WEBKIT_A11Y_BUS_ADDRESS", "disabled:", 1);
+  DoWithoutAbsentSessionBus();
+}
+
+// Ends every other process of the helper's group, the engine's web and
+// network processes: one busy with a page's endless script would otherwise
+// run on for seconds. The program starts the helper as the leader of a
+// group of its own; started any other way, the group is not ours to end.
+void EndEngineProcesses() {
+  if (getpgrp() != getpid()) return;
+  signal(SIGTERM, SIG_IGN);
+  kill(0, SIGTERM);
+  kill(0, SIGCONT);
+}
+
 }  // namespace
 }  // namespace quellor
 
@@ -78,15 +123,16 @@ int main(int argc, char** argv) {
   // Started by anything but the program, there is nobody to talk to.
   if (fcntl(kBrowserHelperSocketFd, F_GETFD) == -1) return 2;
   fcntl(kBrowserHelperSocketFd, F_SETFD, FD_CLOEXEC);
-  // The tool writes no files. The engine's web process starts GStreamer even
-  // with media off, and GStreamer would scan its plugins and write their
-  // registry to the cache folder. With media off no plugin is needed: none
-  // is looked for, and the registry's path lies below a file, where nothing
-  // can ever be created (not even by root).
-  setenv("GST_PLUGIN_SYSTEM_PATH_1_0", "", 1);
-  setenv("GST_PLUGIN_PATH_1_0", "", 1);
-  setenv("GST_REGISTRY_1_0", "/dev/null/gstreamer-registry.bin", 1);
-  if (!gtk_init_check(&argc, &argv)) return 1;
+  // When the program dies, however it dies, the helper is told to stop. A
+  // program that died before this line has closed the socket, which ends
+  // the helper at the first turn of its loop.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  PrepareEnvironment();
+  if (!gtk_init_check(&argc, &argv)) {
+    EndEngineProcesses();
+    return 1;
+  }
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, OnStopSignal, nullptr);
 
   Helper helper;
   helper.browser = std::make_unique<OffscreenBrowser>(OffscreenBrowserEvents{
@@ -95,9 +141,11 @@ int main(int argc, char** argv) {
       [&helper](bool failed) {
         helper.channel.Send(failed ? BrowserFrameKind::LoadFailed : BrowserFrameKind::LoadFinished);
       },
+      [&helper](const std::string& url) { helper.channel.Send(BrowserFrameKind::NavigateError, url); },
   });
   g_unix_fd_add(kBrowserHelperSocketFd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnSocket, &helper);
   gtk_main();
   helper.browser.reset();
+  EndEngineProcesses();
   return 0;
 }

@@ -31,6 +31,17 @@ bool IsShownInPlace(WebKitResponsePolicyDecision* decision) {
   return disposition == nullptr || g_ascii_strncasecmp(disposition, "attachment", 10) != 0;
 }
 
+// Errors of a load that got no HTTP answer at all: the connection (refused,
+// reset, timed out, a proxy that refused), the host's name, TLS. An answer
+// of any status, a redirect loop, a refused download or a navigation that
+// replaced the load are none of these.
+bool IsTransportError(const GError* error) {
+  if (error == nullptr) return false;
+  if (error->domain == G_IO_ERROR) return error->code != G_IO_ERROR_CANCELLED;
+  if (error->domain == G_RESOLVER_ERROR || error->domain == G_TLS_ERROR) return true;
+  return error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_TRANSPORT;
+}
+
 void CancelDownload(WebKitWebContext*, WebKitDownload* download, gpointer) { webkit_download_cancel(download); }
 
 WebKitSettings* CarefulSettings() {
@@ -47,9 +58,9 @@ WebKitSettings* CarefulSettings() {
   webkit_settings_set_enable_webrtc(settings, FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-  // A page's request for a new window is reported like any navigation, and
-  // then refused; the engine's pop-up blocker would hide it.
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+  // A page's request for a new window is refused (no page is ever loaded
+  // for it); the engine's pop-up blocker takes it before it comes here.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   // The URL carries the player's phone number and e-mail address: nothing
@@ -75,24 +86,27 @@ struct OffscreenBrowser::Signals {
       }
       return TRUE;
     }
+    // A new window is never opened: its page is never asked for, so it is
+    // no navigation of this browser.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !IsRemoteOrInert(uri != nullptr ? uri : "")) {
-      webkit_policy_decision_ignore(decision);
-    } else {
+    if (IsRemoteOrInert(uri != nullptr ? uri : "")) {
       webkit_policy_decision_use(decision);
+    } else {
+      // Reported, since the engine was sent there, but never carried out.
+      webkit_policy_decision_ignore(decision);
     }
     self->ReportNavigation(action);
     return TRUE;
   }
 
-  // window.open() asks for a new view directly, without a policy decision
-  // on this one.
-  static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-    static_cast<OffscreenBrowser*>(data)->ReportNavigation(action);
-    return nullptr;
-  }
+  // window.open() asks for a new view directly; none is made.
+  static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
   // Nothing a page asks for is ever shown: each dialog is answered at once,
   // as if dismissed, and each permission denied.
@@ -129,9 +143,12 @@ struct OffscreenBrowser::Signals {
     }
   }
 
-  static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+  static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
     auto* self = static_cast<OffscreenBrowser*>(data);
     self->m_loadFailed = true;
+    if (!self->m_warming && IsTransportError(error) && self->m_events.navigateError) {
+      self->m_events.navigateError(uri != nullptr ? uri : "");
+    }
     if (!self->m_warming && self->m_events.loadEnded) self->m_events.loadEnded(true);
     // Handled: the engine shows no error page of its own.
     return TRUE;

@@ -14,12 +14,15 @@ namespace quellor {
 struct OffscreenBrowserEvents {
   // The engine's processes are up: a navigation starts at once.
   std::function<void()> ready;
-  // A navigation the engine decided on: the main frame's own loads, HTTP
-  // redirects, page-driven ones (script, meta refresh), frames and requests
-  // for a new window alike.
+  // A navigation the engine carries out: the main frame's own loads, HTTP
+  // redirects, page-driven ones (script, meta refresh) and frames. A
+  // request for a new window is refused, and so never reported.
   std::function<void(const std::string& url)> beforeNavigate;
   // The main frame's load ended, with its page or failed.
   std::function<void(bool failed)> loadEnded;
+  // The main frame's load of `url` failed before any HTTP answer came
+  // (connection, name, TLS, proxy); reported before its loadEnded.
+  std::function<void(const std::string& url)> navigateError;
 };
 
 // A WebKitGTK web view that is never shown, set up like a careful embedded
