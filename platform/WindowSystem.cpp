@@ -25,6 +25,10 @@ void CWindowSystem::Install(std::unique_ptr<IPlatformBackend> backend) {
   if (!m_windows.empty()) throw std::logic_error("a backend can only be installed while no window exists");
   m_backend = std::move(backend);
   m_posted.clear();
+  {
+    std::lock_guard lock(m_otherThreadsLock);
+    m_otherThreadsPosts.clear();
+  }
   m_timers = CTimerQueue();
   m_input.Reset();
   m_focus = nullptr;
@@ -137,7 +141,49 @@ void CWindowSystem::Pump(MSG message) {
   Send(message.hwnd, message.message, message.wParam, message.lParam);
 }
 
+void CWindowSystem::PostFromAnyThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  {
+    std::lock_guard lock(m_otherThreadsLock);
+    m_otherThreadsPosts.push_back(MSG{window, message, wParam, lParam, 0});
+  }
+  m_otherThreadPosted.notify_all();
+  if (m_backend != nullptr) m_backend->WakeFromAnyThread();
+}
+
+void CWindowSystem::WorkerStarted() {
+  std::lock_guard lock(m_otherThreadsLock);
+  ++m_workers;
+}
+
+void CWindowSystem::PostAndEndWorker(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  {
+    std::lock_guard lock(m_otherThreadsLock);
+    m_otherThreadsPosts.push_back(MSG{window, message, wParam, lParam, 0});
+    --m_workers;
+  }
+  m_otherThreadPosted.notify_all();
+  if (m_backend != nullptr) m_backend->WakeFromAnyThread();
+}
+
+bool CWindowSystem::WaitForOtherThreads() {
+  std::unique_lock lock(m_otherThreadsLock);
+  if (m_otherThreadsPosts.empty() && m_workers == 0) return false;
+  m_otherThreadPosted.wait(lock, [this] { return !m_otherThreadsPosts.empty() || m_workers == 0; });
+  return true;
+}
+
+void CWindowSystem::TakeOtherThreadsPosts() {
+  std::deque<MSG> taken;
+  {
+    std::lock_guard lock(m_otherThreadsLock);
+    taken.swap(m_otherThreadsPosts);
+  }
+  // Checked here, on the window thread: the window may have gone meanwhile.
+  for (const MSG& message : taken) Post(message.hwnd, message.message, message.wParam, message.lParam);
+}
+
 bool CWindowSystem::DispatchPosted() {
+  TakeOtherThreadsPosts();
   bool any = false;
   while (!m_posted.empty()) {
     MSG message = m_posted.front();
