@@ -1,8 +1,8 @@
 #include "ui/TranslucentDialog.h"
 
 #include "res/DialogTemplates.h"
-#include "res/Resources.h"
 #include "ui/Graphics.h"
+#include "ui/ResourceImages.h"
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentWnd.h"
 
