@@ -10,10 +10,10 @@
 #   bad_setting  a malformed secret: a message box with the window title,
 #                its OK ends the program with status 2, the secret printed
 #                nowhere
-#   animation    PROGRAM is the program with a detection run that takes
-#                three seconds (SlowDetectionMain.cpp): during the run the
-#                animation's place on the screen shows more than one frame,
-#                and the submit dialog opens only after it
+#   animation    PROGRAM is the program with a detection run that lasts
+#                until the test lets it end (SlowDetectionMain.cpp): during
+#                the run the animation's place on the screen shows more
+#                than one frame; the submit dialog opens only after it
 # Each step's screen is saved as OUT_DIR/detector-SCENARIO-STEP.png.
 # Usage: detector_x11_test.sh PROGRAM CLOSE_WINDOW_TOOL OUT_DIR SCENARIO
 # Starts and stops everything it needs; exits 77 (skipped) without the tools.
@@ -39,6 +39,8 @@ start_x_display 1280x800
 
 settings=(QUELLOR_SITE_ROOT=http://127.0.0.1:9/ QUELLOR_SIGNING_SECRET=$secret)
 [ "$scenario" = bad_setting ] && settings=(QUELLOR_SITE_ROOT=http://127.0.0.1:9/ QUELLOR_SIGNING_SECRET=${secret:1})
+# The animation scenario's run ends when this file appears.
+[ "$scenario" = animation ] && settings+=(QUELLOR_TEST_RUN_RELEASE="$work/release-run")
 env "${settings[@]}" timeout 60 "$program" >"$work/out" 2>"$work/err" &
 app=$!
 pids+=($app)
@@ -89,12 +91,13 @@ case "$scenario" in
         shots+=("$work/shot-$n.png")
         sleep 0.25
       done
-      [ -z "$(submit_window)" ] || fail "the submit dialog opened before the run could have ended"
+      [ -z "$(submit_window)" ] || fail "the submit dialog opened before the run ended"
       cp "$work/shot-1.png" "$out_dir/detector-animation-frame-1.png"
       cp "$work/shot-8.png" "$out_dir/detector-animation-frame-8.png"
       distinct=$(identify -format '%#\n' "${shots[@]}" | sort -u | wc -l)
       echo "distinct frames on the screen during the run: $distinct of ${#shots[@]} shots"
       [ "$distinct" -ge 2 ] || fail "the animation stood still while the run lasted"
+      touch "$work/release-run"
     fi
     wait_for 100 submit_window || fail "the submit dialog did not appear"
     [ -z "$(visible_window "$title")" ] || fail "the main window is still shown"
