@@ -23,12 +23,13 @@ CWindowSystem& CWindowSystem::Get() {
 
 void CWindowSystem::Install(std::unique_ptr<IPlatformBackend> backend) {
   if (!m_windows.empty()) throw std::logic_error("a backend can only be installed while no window exists");
-  m_backend = std::move(backend);
-  m_posted.clear();
   {
+    // Other threads wake the backend under this lock.
     std::lock_guard lock(m_otherThreadsLock);
+    m_backend = std::move(backend);
     m_otherThreadsPosts.clear();
   }
+  m_posted.clear();
   m_timers = CTimerQueue();
   m_input.Reset();
   m_focus = nullptr;
@@ -142,12 +143,7 @@ void CWindowSystem::Pump(MSG message) {
 }
 
 void CWindowSystem::PostFromAnyThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  {
-    std::lock_guard lock(m_otherThreadsLock);
-    m_otherThreadsPosts.push_back(MSG{window, message, wParam, lParam, 0});
-  }
-  m_otherThreadPosted.notify_all();
-  if (m_backend != nullptr) m_backend->WakeFromAnyThread();
+  QueueFromOtherThread(MSG{window, message, wParam, lParam, 0}, false);
 }
 
 void CWindowSystem::WorkerStarted() {
@@ -156,13 +152,17 @@ void CWindowSystem::WorkerStarted() {
 }
 
 void CWindowSystem::PostAndEndWorker(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  QueueFromOtherThread(MSG{window, message, wParam, lParam, 0}, true);
+}
+
+void CWindowSystem::QueueFromOtherThread(const MSG& message, bool endsWorker) {
   {
     std::lock_guard lock(m_otherThreadsLock);
-    m_otherThreadsPosts.push_back(MSG{window, message, wParam, lParam, 0});
-    --m_workers;
+    m_otherThreadsPosts.push_back(message);
+    if (endsWorker) --m_workers;
+    if (m_backend != nullptr) m_backend->WakeFromAnyThread();
   }
   m_otherThreadPosted.notify_all();
-  if (m_backend != nullptr) m_backend->WakeFromAnyThread();
 }
 
 bool CWindowSystem::WaitForOtherThreads() {

@@ -94,6 +94,7 @@ class CWindowSystem {
 
  private:
   void ForgetSubtree(HWND window);
+  void QueueFromOtherThread(const MSG& message, bool endsWorker);
   // Moves the messages of other threads to the posted ones.
   void TakeOtherThreadsPosts();
 
