@@ -87,15 +87,39 @@ void CBgDlg::OnSiteClicked() { OpenSiteRoot(m_settings.m_strSiteRoot); }
 // process through its ExitInstance.
 void CBgDlg::OnCloseClicked() { OnCancel(); }
 
+LRESULT CBgDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DETECTION_DONE) {
+    OnDetectionDone();
+    return 0;
+  }
+  // The disabled window already takes no pointer or key input; a close
+  // asked by the desktop (or any command) waits for the run as well.
+  if (m_detecting && (message == WM_CLOSE || message == WM_COMMAND)) return 0;
+  return CTranslucentDialog::WindowProc(message, wParam, lParam);
+}
+
 void CBgDlg::OnStartClicked() {
+  if (m_detecting) return;
   // The kit's ShowWindow recomposes and presents at once, so the animation is
-  // on the screen before the run blocks the thread; it stands still while
-  // the run lasts.
+  // on the screen at once; its timer keeps it playing while the run lasts.
   m_btnStart.ShowWindow(SW_HIDE);
   m_btnDetecting.ShowWindow(SW_SHOW);
+  EnableWindow(false);
 
   m_summary.MemoryTotal = 0;
-  const Json::Value report = m_context.runDetection ? m_context.runDetection(m_summary) : RunDetection(m_summary);
+  // The failure form, should the run end without a report.
+  m_report = Json::Value("");
+  m_detecting = true;
+  m_detection.Start(m_hWnd, WM_DETECTION_DONE, [this] {
+    m_report = m_context.runDetection ? m_context.runDetection(m_summary) : RunDetection(m_summary);
+  });
+}
+
+void CBgDlg::OnDetectionDone() {
+  if (!m_detecting) return;
+  m_detecting = false;
+  m_detection.Join();
+  EnableWindow(true);
   m_summary.MemoryText = FormatMemoryText(m_summary.MemoryTotal);
 
   m_btnStart.ShowWindow(SW_SHOW);
@@ -110,7 +134,7 @@ void CBgDlg::OnStartClicked() {
   submit.m_strGpu = m_summary.GpuName;
   submit.m_strMemory = m_summary.MemoryText;
   submit.m_strOs = m_summary.OsName;
-  submit.m_report = report;
+  submit.m_report = m_report;
   submit.m_settings = m_settings;
   submit.DoModal();
 

@@ -19,11 +19,14 @@
 // cannot start at all (Linux: the root is not a readable directory; Windows:
 // COM or WMI cannot be set up) the report is the JSON string "" instead of an
 // object and the summary is left untouched.
-// Strings are UTF-8 without control characters on Linux (detect/MachineText.h)
-// and in the ANSI code page on Windows, where detect/windows/ asks WMI, the
-// registry and the device interfaces.
+// The report's strings are UTF-8 without control characters on Linux
+// (detect/MachineText.h) and in the ANSI code page on Windows, where
+// detect/windows/ asks WMI, the registry and the device interfaces; the
+// summary's are UTF-8 on both (HardwareSummary.h).
 //
-// The run is synchronous. On Linux it reads small files (dozens; a few
+// The run is synchronous and blocks its thread: the windows run it on a
+// worker thread (COM's multithreaded apartment there on Windows, while the
+// window thread keeps its own). On Linux it reads small files (dozens; a few
 // hundred where memory size comes from the memory blocks); it takes well
 // under a millisecond to a few, and never waits on the network. Only two
 // facts ask a GPU driver: NVML for a GPU that NVIDIA's driver runs (loaded on

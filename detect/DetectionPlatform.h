@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quellor {
 
@@ -39,6 +40,10 @@ class IDetectionPlatform {
 
   // The number of logical processors online; never fails.
   virtual std::uint32_t ReadProcessorCount() = 0;
+
+  // The UTF-8 form of a text this platform read (the processor name), for
+  // the summary. Text that already is UTF-8 (Linux) stays as it is.
+  virtual std::string SummaryText(std::string_view text) const { return std::string(text); }
 };
 
 }  // namespace quellor

@@ -27,7 +27,7 @@ Json::Value RunDetection(HardwareSummary& summary, IDetectionPlatform& platform)
 
   if (std::optional<std::string> name = platform.ReadProcessorName()) {
     report["cpu"]["name"] = *name;
-    summary.CpuName = *name;
+    summary.CpuName = platform.SummaryText(*name);
   }
   if (std::optional<std::uint32_t> clock = platform.ReadProcessorClock()) {
     report["cpu"]["clock"] = static_cast<Json::Int>(*clock);

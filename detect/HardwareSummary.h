@@ -8,6 +8,14 @@ namespace quellor {
 // The four display lines of one detection run and the byte count that the
 // memory line is formed from. The submit dialog shows the strings in the
 // order CpuName, GpuName, MemoryText, OsName.
+//
+// The strings are UTF-8 on every platform, because the windows draw UTF-8.
+// Each probe converts once, where the text enters the summary: Windows from
+// its ANSI code page (IQueryService::SummaryText,
+// IDetectionPlatform::SummaryText). The report keeps the platform's own
+// bytes (Windows: the ANSI code page), since the request and its checksum
+// are made of them; so a name in the summary and the same name in the report
+// are equal bytes only where both are plain ASCII or the platform is Linux.
 struct HardwareSummary {
   // The processor name exactly as the system holds it (leading spaces kept);
   // empty when it could not be read.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace quellor {
@@ -43,6 +44,9 @@ class IQueryService {
   // On success returns S_OK and sets enumerator; on failure returns a
   // negative code and leaves enumerator empty.
   virtual HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) = 0;
+  // The UTF-8 form of a text value this service delivered, for the summary.
+  // Text that already is UTF-8 (Linux) stays as it is.
+  virtual std::string SummaryText(std::string_view text) const { return std::string(text); }
 };
 
 }  // namespace quellor

@@ -93,7 +93,7 @@ HRESULT RunWmiQuery(IQueryService& service, Json::Value& report, HardwareSummary
       if (instance->Get(property, value) < 0) continue;
       Json::Value converted = ConvertVariant(value);
       if (value.Type() == VT_BSTR) {
-        ApplySummaryRules(summary, className, property, converted.asString());
+        ApplySummaryRules(summary, className, property, service.SummaryText(converted.asString()));
       }
       report[key][counter][property] = std::move(converted);
     }

@@ -35,7 +35,8 @@ std::int64_t ParseCapacity(std::string_view text);
 // Runs one query for the given properties of one class and stores every
 // property of every instance as report[className][i][property], i counting
 // the instances from 0 (also those of which nothing could be read).
-// Text values also feed the summary: the operating system's "Caption" sets
+// Text values also feed the summary, in their UTF-8 form
+// (IQueryService::SummaryText): the operating system's "Caption" sets
 // OsName, a video adapter's "Caption" sets GpuName, a memory module's
 // "Capacity" is added to MemoryTotal.
 // A failing query sets report[className] to null, replacing what an earlier

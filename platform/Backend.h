@@ -83,6 +83,9 @@ class IPlatformBackend : public IFdWatchService {
   virtual void ScheduleTimerWake(std::uint64_t dueTime) = 0;
   // The window system has posted messages waiting for DispatchPosted().
   virtual void WakeForPostedMessages() = 0;
+  // The same, called from a thread other than the window thread: the
+  // window thread must call DispatchPosted() soon, even while it waits.
+  virtual void WakeFromAnyThread() = 0;
   // Runs the event loop until done() holds. Returns false when the loop can
   // make no progress any more (the headless backend out of scripted input);
   // the caller then gives up the modal state.

@@ -23,7 +23,12 @@ CWindowSystem& CWindowSystem::Get() {
 
 void CWindowSystem::Install(std::unique_ptr<IPlatformBackend> backend) {
   if (!m_windows.empty()) throw std::logic_error("a backend can only be installed while no window exists");
-  m_backend = std::move(backend);
+  {
+    // Other threads wake the backend under this lock.
+    std::lock_guard lock(m_otherThreadsLock);
+    m_backend = std::move(backend);
+    m_otherThreadsPosts.clear();
+  }
   m_posted.clear();
   m_timers = CTimerQueue();
   m_input.Reset();
@@ -143,7 +148,48 @@ void CWindowSystem::Pump(MSG message) {
   Send(message.hwnd, message.message, message.wParam, message.lParam);
 }
 
+void CWindowSystem::PostFromAnyThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  QueueFromOtherThread(MSG{window, message, wParam, lParam, 0}, false);
+}
+
+void CWindowSystem::WorkerStarted() {
+  std::lock_guard lock(m_otherThreadsLock);
+  ++m_workers;
+}
+
+void CWindowSystem::PostAndEndWorker(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  QueueFromOtherThread(MSG{window, message, wParam, lParam, 0}, true);
+}
+
+void CWindowSystem::QueueFromOtherThread(const MSG& message, bool endsWorker) {
+  {
+    std::lock_guard lock(m_otherThreadsLock);
+    m_otherThreadsPosts.push_back(message);
+    if (endsWorker) --m_workers;
+    if (m_backend != nullptr) m_backend->WakeFromAnyThread();
+  }
+  m_otherThreadPosted.notify_all();
+}
+
+bool CWindowSystem::WaitForOtherThreads() {
+  std::unique_lock lock(m_otherThreadsLock);
+  if (m_otherThreadsPosts.empty() && m_workers == 0) return false;
+  m_otherThreadPosted.wait(lock, [this] { return !m_otherThreadsPosts.empty() || m_workers == 0; });
+  return true;
+}
+
+void CWindowSystem::TakeOtherThreadsPosts() {
+  std::deque<MSG> taken;
+  {
+    std::lock_guard lock(m_otherThreadsLock);
+    taken.swap(m_otherThreadsPosts);
+  }
+  // Checked here, on the window thread: the window may have gone meanwhile.
+  for (const MSG& message : taken) Post(message.hwnd, message.message, message.wParam, message.lParam);
+}
+
 bool CWindowSystem::DispatchPosted() {
+  TakeOtherThreadsPosts();
   bool any = false;
   while (!m_posted.empty()) {
     MSG message = m_posted.front();

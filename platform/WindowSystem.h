@@ -6,10 +6,12 @@
 #include "platform/TimerQueue.h"
 #include "platform/WindowData.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,20 @@ class CWindowSystem {
   // whether anything was dispatched.
   bool DispatchPosted();
 
+  // Every other call of this class belongs to the window thread; this one
+  // may come from any thread. The message joins the posted ones when the
+  // window thread next dispatches them (the backend wakes it for that); a
+  // window gone by then never gets it.
+  void PostFromAnyThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Work on another thread that ends with a post (CWorkerThread): started
+  // on the window thread, ended by that thread's last post.
+  void WorkerStarted();
+  void PostAndEndWorker(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // For backends whose loops have no events to wait on (the headless twin):
+  // blocks until another thread has posted, and returns true, or at once
+  // with false when no worker is running and nothing is waiting.
+  bool WaitForOtherThreads();
+
   HWND Focus() const { return m_focus; }
   void SetFocus(HWND window);
   CInputRouter& Input() { return m_input; }
@@ -89,6 +105,9 @@ class CWindowSystem {
 
  private:
   void ForgetSubtree(HWND window);
+  void QueueFromOtherThread(const MSG& message, bool endsWorker);
+  // Moves the messages of other threads to the posted ones.
+  void TakeOtherThreadsPosts();
 
   std::unique_ptr<IPlatformBackend> m_backend;
   std::vector<std::unique_ptr<WindowData>> m_windows;
@@ -101,6 +120,12 @@ class CWindowSystem {
   CRect m_caret;  // in the owner's client coordinates
   bool m_quitPosted = false;
   int m_quitCode = 0;
+
+  // Shared with other threads, under m_otherThreadsLock.
+  std::mutex m_otherThreadsLock;
+  std::condition_variable m_otherThreadPosted;
+  std::deque<MSG> m_otherThreadsPosts;
+  int m_workers = 0;
 };
 
 }  // namespace quellor

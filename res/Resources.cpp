@@ -33,11 +33,9 @@ std::vector<unsigned> ImageIds() {
   return ids;
 }
 
-// A copy of the pixels decoded at build time: the same image as a decode of
-// the PNG, at a small part of the cost.
-CImage LoadImageFromResource(unsigned id) {
+ImagePixels FindImagePixels(unsigned id) {
   const EmbeddedPixels* image = FindById(EmbeddedImagePixels(), id);
-  return image != nullptr ? CImage::FromPixels(image->width, image->height, image->pixels) : CImage();
+  return image != nullptr ? ImagePixels{image->width, image->height, image->pixels} : ImagePixels{};
 }
 
 std::vector<IconPng> FindIconGroup(unsigned id) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/Image.h"
-
 #include <span>
 #include <vector>
 
@@ -10,6 +8,8 @@ namespace quellor {
 // The pictures the executable carries. Every background, button state and
 // animation frame is a PNG addressed by a numeric id; the icon group holds one
 // square PNG per size. All of them are compiled in: nothing here reads a file.
+// This folder holds data only; the kit (ui/) turns it into images and
+// dialogs, never the other way round.
 
 // The PNG bytes of image `id`, or an empty span when there is none. Only the
 // low 16 bits of the id count, as with any resource id.
@@ -18,10 +18,16 @@ std::span<const unsigned char> FindPngResource(unsigned id);
 // The ids of every image the executable carries, ascending.
 std::vector<unsigned> ImageIds();
 
-// Image `id` as decoding its PNG gives it, made anew on each call, so every
-// call yields an image of its own. An unknown id (0 included) gives an empty
-// image: it reads 0 x 0 and draws nothing.
-CImage LoadImageFromResource(unsigned id);
+// Image `id` decoded at build time, as decoding its PNG gives it:
+// premultiplied ARGB32 rows of `width` pixels each, without padding. An
+// unknown id (0 included) gives 0 x 0 and no pixels. The drawing layer makes
+// its images from these (LoadImageFromResource, ui/ResourceImages.h).
+struct ImagePixels {
+  int width = 0;
+  int height = 0;
+  std::span<const unsigned char> pixels;
+};
+ImagePixels FindImagePixels(unsigned id);
 
 // One image of an icon group.
 struct IconPng {

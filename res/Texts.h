@@ -6,8 +6,8 @@
 
 namespace quellor::texts {
 
-// The main window's title, which names its task-bar entry, and the version
-// record's file description.
+// The main window's title, which names its task-bar entry; the desktop
+// entry's Name (res/linux/com.quellor.Detector.desktop) says the same.
 inline constexpr char kWindowTitle[] = "Quellor-电脑配置检测器";
 
 // The message box of a program whose settings are missing or malformed,

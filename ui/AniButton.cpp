@@ -1,6 +1,6 @@
 #include "ui/AniButton.h"
 
-#include "res/Resources.h"
+#include "ui/ResourceImages.h"
 
 namespace quellor {
 

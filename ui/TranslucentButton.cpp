@@ -1,6 +1,6 @@
 #include "ui/TranslucentButton.h"
 
-#include "res/Resources.h"
+#include "ui/ResourceImages.h"
 
 #include <algorithm>
 

@@ -5,6 +5,7 @@
 #include "res/Resources.h"
 #include "res/Texts.h"
 #include "ui/Graphics.h"
+#include "ui/ResourceImages.h"
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentWnd.h"
 

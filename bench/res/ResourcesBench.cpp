@@ -2,6 +2,7 @@
 // button images when it opens, so this is the start-up cost of the looks.
 
 #include "res/Resources.h"
+#include "ui/ResourceImages.h"
 
 #include <benchmark/benchmark.h>
 

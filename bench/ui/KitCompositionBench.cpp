@@ -7,8 +7,8 @@
 #include "app/BgDlg.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "res/ResourceIds.h"
-#include "res/Resources.h"
 #include "submit/SubmitDialog.h"
+#include "ui/ResourceImages.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detect/windows/Win32.h"
+#include "detect/windows/RegistryNative.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,10 +19,7 @@ struct ProcessorRegistryFacts {
 
 // Reads both values from one opening of the key below root; the clock is
 // read whether or not the name was. Both absent when the key does not open.
-ProcessorRegistryFacts ReadProcessorRegistry(HKEY root = HKEY_LOCAL_MACHINE, const char* path = kProcessorKey);
-
-// dwNumberOfProcessors of GetSystemInfo: the logical processors this process
-// is shown.
-std::uint32_t CountLogicalProcessors();
+ProcessorRegistryFacts ReadProcessorRegistry(RegistryRoot root = RegistryRoot::LocalMachine,
+                                             const char* path = kProcessorKey);
 
 }  // namespace quellor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detect/windows/Win32.h"
+#include "detect/windows/RegistryNative.h"
 
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@ inline constexpr char kDirectXKey[] = "Software\\Microsoft\\DirectX\\";
 
 // The "Version" text of the DirectX key below root, e.g. "4.09.00.0904";
 // nullopt when the key or the value is missing.
-std::optional<std::string> ReadDirectXVersion(HKEY root = HKEY_LOCAL_MACHINE, const char* path = kDirectXKey);
+std::optional<std::string> ReadDirectXVersion(RegistryRoot root = RegistryRoot::LocalMachine,
+                                              const char* path = kDirectXKey);
 
 }  // namespace quellor

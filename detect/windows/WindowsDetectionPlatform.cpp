@@ -1,6 +1,8 @@
 #include "detect/windows/WindowsDetectionPlatform.h"
 
 #include "detect/windows/DirectXProbe.h"
+#include "detect/windows/NetProbeNative.h"
+#include "detect/windows/SystemInfoNative.h"
 #include "detect/windows/WmiQueryService.h"
 
 namespace quellor {
@@ -10,7 +12,7 @@ void WindowsDetectionPlatform::Note(std::string text) const {
 }
 
 std::unique_ptr<IQueryService> WindowsDetectionPlatform::ConnectQueryService() {
-  return ConnectWmi(m_options.WmiNamespace, m_notes);
+  return ConnectWmi(m_options.WmiNamespace, m_notes, m_options.CodePage);
 }
 
 std::optional<std::string> WindowsDetectionPlatform::ReadFirstDriveSerial() {
@@ -19,9 +21,7 @@ std::optional<std::string> WindowsDetectionPlatform::ReadFirstDriveSerial() {
   return serial;
 }
 
-std::string WindowsDetectionPlatform::ReadAdapterAddress() {
-  return ReadFirstAdapterAddress(m_options.GetAdaptersInfo);
-}
+std::string WindowsDetectionPlatform::ReadAdapterAddress() { return ReadFirstAdapterAddress(); }
 
 std::optional<std::string> WindowsDetectionPlatform::ReadDirectXVersion() {
   std::optional<std::string> version = quellor::ReadDirectXVersion();
@@ -47,5 +47,9 @@ std::optional<std::string> WindowsDetectionPlatform::ReadProcessorName() { retur
 std::optional<std::uint32_t> WindowsDetectionPlatform::ReadProcessorClock() { return Processor().ClockMHz; }
 
 std::uint32_t WindowsDetectionPlatform::ReadProcessorCount() { return CountLogicalProcessors(); }
+
+std::string WindowsDetectionPlatform::SummaryText(std::string_view text) const {
+  return Utf8FromCodePage(text, m_options.CodePage);
+}
 
 }  // namespace quellor

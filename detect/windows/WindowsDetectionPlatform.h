@@ -2,9 +2,9 @@
 
 #include "detect/DetectionPlatform.h"
 #include "detect/windows/CpuProbe.h"
-#include "detect/windows/DiskProbe.h"
-#include "detect/windows/NetProbe.h"
-#include "detect/windows/WmiQueryService.h"
+#include "detect/windows/DiskProbeNative.h"
+#include "detect/windows/TextNative.h"
+#include "detect/windows/WmiNative.h"
 
 #include <optional>
 #include <string>
@@ -15,15 +15,17 @@ namespace quellor {
 // The detection platform of Windows: WMI for the operating system, the video
 // adapters and the memory modules, the registry for DirectX and the
 // processor, GetSystemInfo for the processor count, the storage query for the
-// drive serial and the IP Helper for the adapter address.
+// drive serial and the IP Helper for the adapter address. Its texts are in
+// the ANSI code page; the summary gets them as UTF-8.
 class WindowsDetectionPlatform : public IDetectionPlatform {
  public:
   // Tests replace what Wine lacks: the WMI namespace (one that does not exist
-  // makes the connection fail), the drive calls and the adapter list call.
+  // makes the connection fail), the drive calls, and the code page whose
+  // text the summary converts (the system's ANSI code page otherwise).
   struct Options {
     const wchar_t* WmiNamespace = kHardwareNamespace;
-    DriveCalls Drives;
-    GetAdaptersInfoCall GetAdaptersInfo = ::GetAdaptersInfo;
+    const DriveCalls* Drives = nullptr;
+    unsigned CodePage = kAnsiCodePage;
   };
 
   // notes, when set, receives a line for each area that found nothing.
@@ -39,6 +41,7 @@ class WindowsDetectionPlatform : public IDetectionPlatform {
   std::optional<std::string> ReadProcessorName() override;
   std::optional<std::uint32_t> ReadProcessorClock() override;
   std::uint32_t ReadProcessorCount() override;
+  std::string SummaryText(std::string_view text) const override;
 
  private:
   const ProcessorRegistryFacts& Processor();

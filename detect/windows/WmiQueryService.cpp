@@ -1,182 +1,83 @@
 #include "detect/windows/WmiQueryService.h"
 
-#include "detect/windows/AnsiText.h"
-#include "detect/windows/Win32.h"
-#include "detect/windows/WmiVariant.h"
-
-#include <objbase.h>
-#include <wbemidl.h>
-
-#include <cstdio>
 #include <utility>
 
 namespace quellor {
 
 namespace {
 
-// Owns one reference to a COM object.
-template <typename Interface>
-class ComRef {
- public:
-  ComRef() = default;
-  explicit ComRef(Interface* object) : m_object(object) {}
-  ComRef(ComRef&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
-  ComRef& operator=(ComRef&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      m_object = std::exchange(other.m_object, nullptr);
-    }
-    return *this;
-  }
-  ~ComRef() { Reset(); }
-
-  void Reset() {
-    if (m_object != nullptr) std::exchange(m_object, nullptr)->Release();
-  }
-  Interface* Get() const { return m_object; }
-  Interface* operator->() const { return m_object; }
-  // For the out-parameter of a call that hands over a new reference.
-  Interface** Receive() {
-    Reset();
-    return &m_object;
-  }
-  void** ReceiveVoid() { return reinterpret_cast<void**>(Receive()); }
-
- private:
-  Interface* m_object = nullptr;
-};
-
-// A BSTR made from a wide text, freed at the end of its scope.
-class Bstr {
- public:
-  explicit Bstr(const std::wstring& text) : m_text(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { SysFreeString(m_text); }
-  BSTR Get() const { return m_text; }
-
- private:
-  BSTR m_text;
-};
-
-std::string CodeText(HRESULT code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(static_cast<std::uint32_t>(code)));
-  return text;
-}
-
 class WmiObject : public IQueryObject {
  public:
-  explicit WmiObject(ComRef<IWbemClassObject> object) : m_object(std::move(object)) {}
+  explicit WmiObject(std::unique_ptr<IWmiInstance> instance) : m_instance(std::move(instance)) {}
 
   HRESULT Get(std::string_view property, Variant& value) const override {
-    const std::wstring name = WideFromAnsi(property);
-    VARIANT raw;
-    VariantInit(&raw);
-    const HRESULT status = m_object->Get(name.c_str(), 0, &raw, nullptr, nullptr);
-    if (FAILED(status)) return status;
-    value = FromComVariant(raw);
-    VariantClear(&raw);
+    WmiValue raw;
+    const HRESULT status = m_instance->Get(property, raw);
+    if (status < 0) return status;
+    value = VariantFromWmi(raw);
     return S_OK;
   }
 
  private:
-  ComRef<IWbemClassObject> m_object;
+  std::unique_ptr<IWmiInstance> m_instance;
 };
 
 class WmiEnumerator : public IQueryEnumerator {
  public:
-  explicit WmiEnumerator(ComRef<IEnumWbemClassObject> enumerator) : m_enumerator(std::move(enumerator)) {}
+  explicit WmiEnumerator(std::unique_ptr<IWmiInstances> instances) : m_instances(std::move(instances)) {}
 
   std::unique_ptr<IQueryObject> Next() override {
-    // Only the count tells the end: a failing Next ends the instances the
-    // same way as the last one did.
-    ComRef<IWbemClassObject> object;
-    ULONG returned = 0;
-    m_enumerator->Next(static_cast<LONG>(WBEM_INFINITE), 1, object.Receive(), &returned);
-    if (returned == 0 || object.Get() == nullptr) return nullptr;
-    return std::make_unique<WmiObject>(std::move(object));
+    std::unique_ptr<IWmiInstance> instance = m_instances->Next();
+    if (!instance) return nullptr;
+    return std::make_unique<WmiObject>(std::move(instance));
   }
 
  private:
-  ComRef<IEnumWbemClassObject> m_enumerator;
+  std::unique_ptr<IWmiInstances> m_instances;
 };
 
 class WmiQueryService : public IQueryService {
  public:
-  WmiQueryService(ComRef<IWbemLocator> locator, ComRef<IWbemServices> services)
-      : m_locator(std::move(locator)), m_services(std::move(services)) {}
-
-  ~WmiQueryService() override {
-    m_services.Reset();
-    m_locator.Reset();
-    CoUninitialize();
-  }
+  WmiQueryService(std::unique_ptr<IWmiConnection> connection, unsigned codePage)
+      : m_connection(std::move(connection)), m_codePage(codePage) {}
 
   HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) override {
-    const Bstr language(L"WQL");
-    const Bstr text(WideFromAnsi(query));
-    ComRef<IEnumWbemClassObject> instances;
-    const HRESULT status =
-        m_services->ExecQuery(language.Get(), text.Get(), WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY,
-                              nullptr, instances.Receive());
-    if (FAILED(status)) return status;
+    std::unique_ptr<IWmiInstances> instances;
+    const HRESULT status = m_connection->ExecQuery(query, instances);
+    if (status < 0) return status;
     enumerator = std::make_unique<WmiEnumerator>(std::move(instances));
     return S_OK;
   }
 
+  std::string SummaryText(std::string_view text) const override { return Utf8FromCodePage(text, m_codePage); }
+
  private:
-  ComRef<IWbemLocator> m_locator;
-  ComRef<IWbemServices> m_services;
+  std::unique_ptr<IWmiConnection> m_connection;
+  unsigned m_codePage;
 };
 
 }  // namespace
 
-std::unique_ptr<IQueryService> ConnectWmi(const wchar_t* nameSpace, std::vector<std::string>* notes) {
-  const auto fail = [notes](const char* call, HRESULT code) -> std::unique_ptr<IQueryService> {
-    if (notes) notes->push_back(std::string("detection: ") + call + " failed (" + CodeText(code) + ")");
+Variant VariantFromWmi(const WmiValue& value) {
+  switch (value.kind) {
+    case WmiValue::Kind::Null: return Variant::Null();
+    case WmiValue::Kind::Integer: return Variant::Integer(static_cast<VarType>(value.type), value.integer);
+    case WmiValue::Kind::Real: return Variant::Real(static_cast<VarType>(value.type), value.real);
+    case WmiValue::Kind::Text: return Variant::Text(value.text);
+    case WmiValue::Kind::Other: break;
+  }
+  return Variant::OfType(value.type);
+}
+
+std::unique_ptr<IQueryService> ConnectWmi(const wchar_t* nameSpace, std::vector<std::string>* notes,
+                                          unsigned codePage) {
+  std::string failure;
+  std::unique_ptr<IWmiConnection> connection = ConnectWmiNative(nameSpace, &failure);
+  if (!connection) {
+    if (notes) notes->push_back("detection: " + failure);
     return nullptr;
-  };
-
-  HRESULT status = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  if (FAILED(status)) return fail("CoInitializeEx", status);
-
-  status = CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT, RPC_C_IMP_LEVEL_IMPERSONATE,
-                                nullptr, EOAC_NONE, nullptr);
-  // The process's security can be set once; when an earlier run (or the
-  // program hosting this one) has set it, it is in force and the run goes on.
-  if (FAILED(status) && status != RPC_E_TOO_LATE) {
-    CoUninitialize();
-    return fail("CoInitializeSecurity", status);
   }
-
-  ComRef<IWbemLocator> locator;
-  status = CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator, locator.ReceiveVoid());
-  if (FAILED(status)) {
-    CoUninitialize();
-    return fail("CoCreateInstance(WbemLocator)", status);
-  }
-
-  ComRef<IWbemServices> services;
-  {
-    const Bstr name(nameSpace);
-    status = locator->ConnectServer(name.Get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr, services.Receive());
-  }
-  if (FAILED(status)) {
-    locator.Reset();
-    CoUninitialize();
-    return fail("IWbemLocator::ConnectServer", status);
-  }
-
-  status = CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
-                             RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
-  if (FAILED(status)) {
-    services.Reset();
-    locator.Reset();
-    CoUninitialize();
-    return fail("CoSetProxyBlanket", status);
-  }
-  return std::make_unique<WmiQueryService>(std::move(locator), std::move(services));
+  return std::make_unique<WmiQueryService>(std::move(connection), codePage);
 }
 
 }  // namespace quellor

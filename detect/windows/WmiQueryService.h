@@ -1,6 +1,8 @@
 #pragma once
 
 #include "detect/QueryService.h"
+#include "detect/windows/TextNative.h"
+#include "detect/windows/WmiNative.h"
 
 #include <memory>
 #include <string>
@@ -8,21 +10,15 @@
 
 namespace quellor {
 
-// The WMI namespace of the hardware classes.
-inline constexpr wchar_t kHardwareNamespace[] = L"ROOT\\CIMV2";
-
-// Sets COM up on the calling thread as a multithreaded apartment, sets the
-// process's COM security, creates the WMI locator, connects to `nameSpace`
-// and sets the proxy security of the connection, in this order. The first
-// step that fails ends the attempt: what was made is released, COM is
-// uninitialised, a line naming the call and its code goes to `notes` (when
-// set) and the result is null.
-//
-// The service answers WQL texts through IWbemServices::ExecQuery (forward
-// only, returning immediately). Destroying it releases the services handle,
-// then the locator, then uninitialises COM, on the thread that made it; the
-// enumerators and objects it handed out must be gone by then.
+// The query service of a detection run on WMI (ConnectWmiNative): its text
+// values are in the ANSI code page, and their summary form is UTF-8 from
+// `codePage` (the system's ANSI code page unless a test names another).
+// When the connection fails, a line "detection: <call> failed (<code>)"
+// goes to `notes` (when set) and the result is null.
 std::unique_ptr<IQueryService> ConnectWmi(const wchar_t* nameSpace = kHardwareNamespace,
-                                          std::vector<std::string>* notes = nullptr);
+                                          std::vector<std::string>* notes = nullptr, unsigned codePage = kAnsiCodePage);
+
+// The portable form of a value that WMI delivered.
+Variant VariantFromWmi(const WmiValue& value);
 
 }  // namespace quellor

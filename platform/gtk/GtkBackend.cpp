@@ -46,6 +46,10 @@ class CGtkBackend : public IPlatformBackend {
     g_main_context_wakeup(nullptr);
   }
 
+  // GLib's sources may be added from any thread; this one carries no
+  // pointer to the backend, which may be gone by the time it runs.
+  void WakeFromAnyThread() override { g_idle_add(OnAnyThreadWake, nullptr); }
+
   bool RunLoopUntil(const std::function<bool()>& done) override {
     while (!done()) g_main_context_iteration(nullptr, TRUE);
     return true;
@@ -120,6 +124,11 @@ class CGtkBackend : public IPlatformBackend {
 
   static gboolean OnIdle(gpointer self) {
     static_cast<CGtkBackend*>(self)->m_idleSource = 0;
+    CWindowSystem::Get().DispatchPosted();
+    return G_SOURCE_REMOVE;
+  }
+
+  static gboolean OnAnyThreadWake(gpointer) {
     CWindowSystem::Get().DispatchPosted();
     return G_SOURCE_REMOVE;
   }

@@ -72,6 +72,7 @@ bool CHeadlessBackend::RunLoopUntil(const std::function<bool()>& done) {
   CWindowSystem& system = CWindowSystem::Get();
   while (!done()) {
     if (system.DispatchPosted()) continue;
+    if (system.WaitForOtherThreads()) continue;
     if (!m_steps.empty()) {
       auto step = std::move(m_steps.front());
       m_steps.pop_front();
@@ -228,6 +229,11 @@ void CHeadlessBackend::AdvanceClock(std::uint64_t milliseconds) {
     system.DispatchPosted();
   }
   m_now = std::max(m_now, target);
+}
+
+void CHeadlessBackend::FinishWorkers() {
+  CWindowSystem& system = CWindowSystem::Get();
+  while (system.WaitForOtherThreads()) system.DispatchPosted();
 }
 
 void CHeadlessBackend::Queue(std::function<void()> step) { m_steps.push_back(std::move(step)); }

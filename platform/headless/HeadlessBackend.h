@@ -79,8 +79,11 @@ struct HeadlessMessageBox {
 // keyboard input (delivered at once, as the GTK backend would deliver its
 // events), a virtual clock that fires timers as it advances, and a queue of
 // steps that nested loops (DoModal) run one at a time whenever they have
-// nothing else to do. A loop with no messages and no steps left gives up
-// (DoModal returns -1) rather than hang, and counts a stall.
+// nothing else to do. A loop waits for the work of other threads
+// (CWorkerThread) before it takes the next step, so a step queued for a
+// dialog that opens when the work is done still reaches that dialog. A loop
+// with no messages, no work elsewhere and no steps left gives up (DoModal
+// returns -1) rather than hang, and counts a stall.
 class CHeadlessBackend : public IPlatformBackend {
  public:
   CHeadlessBackend();
@@ -91,6 +94,8 @@ class CHeadlessBackend : public IPlatformBackend {
   std::uint64_t Now() const override { return m_now; }
   void ScheduleTimerWake(std::uint64_t) override {}
   void WakeForPostedMessages() override {}
+  // Loops wait for other threads themselves (CWindowSystem::WaitForOtherThreads).
+  void WakeFromAnyThread() override {}
   bool RunLoopUntil(const std::function<bool()>& done) override;
   CRect GetWorkArea() const override { return m_workArea; }
   int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override;
@@ -140,6 +145,9 @@ class CHeadlessBackend : public IPlatformBackend {
   // Moves the virtual clock on, firing every timer that falls due on the way
   // at its own time.
   void AdvanceClock(std::uint64_t milliseconds);
+  // Outside any loop: waits for the work of other threads and dispatches
+  // what they post (and what that runs), until no worker is left.
+  void FinishWorkers();
   // A step for the innermost running loop.
   void Queue(std::function<void()> step);
   std::size_t PendingSteps() const { return m_steps.size(); }

@@ -16,12 +16,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quellor::test {
@@ -91,7 +94,11 @@ class StartCommandTest : public KitTest {
                      StartCommandContext{std::move(run), [this](unsigned code) { m_exitCodes.push_back(code); }});
     ASSERT_TRUE(m_dialog->Create());
   }
-  void ClickStart() { Headless().Click(*m_dialog, kStartRect.CenterPoint()); }
+  // The click, then the run on its worker thread and what its end sets off.
+  void ClickStart() {
+    Headless().Click(*m_dialog, kStartRect.CenterPoint());
+    Headless().FinishWorkers();
+  }
   template <class TControl>
   TControl& Control(int id) {
     return dynamic_cast<TControl&>(*m_dialog->GetDlgItem(id));
@@ -101,10 +108,10 @@ class StartCommandTest : public KitTest {
   std::vector<unsigned> m_exitCodes;
 };
 
-TEST_F(StartCommandTest, TheAnimationIsOnTheScreenBeforeTheRunBlocksAndTheWindowHidesAfterIt) {
+TEST_F(StartCommandTest, TheAnimationIsOnTheScreenBeforeTheRunAndTheWindowHidesAfterIt) {
   struct AtRun {
     bool ran = false;
-    bool startShown = true, animationShown = false, windowVisible = false;
+    bool startShown = true, animationShown = false, windowVisible = false, windowEnabled = true;
     int pushes = 0, presents = 0, mismatches = -1;
     std::int64_t memoryTotal = -1;
   } atRun;
@@ -114,6 +121,7 @@ TEST_F(StartCommandTest, TheAnimationIsOnTheScreenBeforeTheRunBlocksAndTheWindow
              Control<CTranslucentButton>(IDC_START).IsVisibleFlag(),
              Control<CAniButton>(IDC_DETECTING).IsVisibleFlag(),
              state->visible,
+             m_dialog->IsWindowEnabled(),
              state->pushCount,
              state->presentCount,
              Mismatches(Headless(), *m_dialog, CReference({{IDB_MAIN_BACKGROUND, 0, 0}, {IDB_DETECTING_1, 447, 305}}),
@@ -130,6 +138,7 @@ TEST_F(StartCommandTest, TheAnimationIsOnTheScreenBeforeTheRunBlocksAndTheWindow
   EXPECT_FALSE(atRun.startShown);
   EXPECT_TRUE(atRun.animationShown);
   EXPECT_TRUE(atRun.windowVisible);
+  EXPECT_FALSE(atRun.windowEnabled) << "no input while the run lasts";
   EXPECT_GE(atRun.pushes, pushesBefore + 2) << "one frame without the start button, one with the animation";
   EXPECT_EQ(atRun.presents, atRun.pushes) << "the last frame must be on the screen before the run";
   EXPECT_EQ(atRun.mismatches, 0) << "the frame on the screen shows the animation in the start button's place";
@@ -141,6 +150,75 @@ TEST_F(StartCommandTest, TheAnimationIsOnTheScreenBeforeTheRunBlocksAndTheWindow
   EXPECT_TRUE(Control<CTranslucentButton>(IDC_START).IsVisibleFlag());
   EXPECT_FALSE(Control<CAniButton>(IDC_DETECTING).IsVisibleFlag());
   EXPECT_EQ(m_exitCodes, std::vector<unsigned>{0});
+}
+
+// The run waits on its worker thread until the test lets it go; meanwhile
+// the virtual clock plays the animation and every kind of input is tried.
+TEST_F(StartCommandTest, WhileTheRunLastsTheAnimationPlaysAndInputIsIgnored) {
+  const std::thread::id windowThread = std::this_thread::get_id();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> runs = 0;
+  std::atomic<bool> ranOnWindowThread = false;
+  Open([&](HardwareSummary& summary) {
+    ++runs;
+    // On the window thread a wait would never end: nothing could release it.
+    if (std::this_thread::get_id() == windowThread) {
+      ranOnWindowThread = true;
+    } else {
+      released.wait();
+    }
+    return EightGiBMachine(summary);
+  });
+  SubmitSeen seen;
+  QueueSubmitDialogStep(Headless(), seen, 0);
+  Headless().Click(*m_dialog, kStartRect.CenterPoint());
+  ASSERT_FALSE(ranOnWindowThread) << "the run blocked the window thread";
+  EXPECT_FALSE(seen.opened);
+
+  const auto frameShown = [&](unsigned frame) {
+    return Mismatches(Headless(), *m_dialog, CReference({{IDB_MAIN_BACKGROUND, 0, 0}, {frame, 447, 305}}), kStartRect);
+  };
+  for (unsigned frame : {IDB_DETECTING_1, IDB_DETECTING_2, IDB_DETECTING_3, IDB_DETECTING_1}) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(frameShown(frame), 0);
+    EXPECT_EQ(Headless().State(*m_dialog)->presentCount, Headless().State(*m_dialog)->pushCount);
+    Headless().AdvanceClock(CAniButton::kFramePeriodMs);
+  }
+
+  const std::function<void()> inputs[] = {
+      [&] { Headless().Click(*m_dialog, kCloseRect.CenterPoint()); },
+      [&] { Headless().MouseMove(*m_dialog, kCloseRect.CenterPoint()); },
+      [&] { Headless().Click(*m_dialog, kStartRect.CenterPoint()); },
+      [&] { Headless().PressKey(*m_dialog, VK_ESCAPE); },
+      [&] { Headless().PressKey(*m_dialog, VK_RETURN); },
+      // The desktop's close button.
+      [&] { m_dialog->SendMessage(WM_CLOSE); },
+  };
+  for (const auto& input : inputs) input();
+  EXPECT_TRUE(Headless().State(*m_dialog)->visible);
+  EXPECT_EQ(Mismatches(Headless(), *m_dialog, CReference({{IDB_MAIN_BACKGROUND, 0, 0}, {IDB_CLOSE_NORMAL, 640, 26}}),
+                       kCloseRect),
+            0)
+      << "no hover look on the close button";
+  EXPECT_EQ(Headless().PendingSteps(), 1u) << "no dialog ran";
+  EXPECT_TRUE(m_exitCodes.empty());
+
+  release.set_value();
+  Headless().FinishWorkers();
+  EXPECT_TRUE(seen.opened);
+  EXPECT_EQ(seen.lines,
+            (std::vector<std::string>{"  Intel(R) Core(TM) i5-8400 CPU @ 2.80GHz", "NVIDIA GeForce GTX 1060 6GB", "8G",
+                                      "Debian GNU/Linux 12 (bookworm)"}));
+  EXPECT_FALSE(Headless().State(*m_dialog)->visible);
+  EXPECT_EQ(m_exitCodes, std::vector<unsigned>{0});
+
+  // A second end message is not a second run's end.
+  m_dialog->PostMessage(CBgDlg::WM_DETECTION_DONE);
+  CWindowSystem::Get().DispatchPosted();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(m_exitCodes, std::vector<unsigned>{0});
+  EXPECT_EQ(Headless().Stalls(), 0);
 }
 
 struct HandOverCase {

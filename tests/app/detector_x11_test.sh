@@ -10,6 +10,10 @@
 #   bad_setting  a malformed secret: a message box with the window title,
 #                its OK ends the program with status 2, the secret printed
 #                nowhere
+#   animation    PROGRAM is the program with a detection run that lasts
+#                until the test lets it end (SlowDetectionMain.cpp): during
+#                the run the animation's place on the screen shows more
+#                than one frame; the submit dialog opens only after it
 # Each step's screen is saved as OUT_DIR/detector-SCENARIO-STEP.png.
 # Usage: detector_x11_test.sh PROGRAM CLOSE_WINDOW_TOOL OUT_DIR SCENARIO
 # Starts and stops everything it needs; exits 77 (skipped) without the tools.
@@ -20,7 +24,7 @@ out_dir=$3
 scenario=$4
 
 source "$(dirname "$0")/../x11_display.sh"
-require_tools Xvfb xcompmgr xdotool xprop import
+require_tools Xvfb xcompmgr xdotool xprop import identify
 
 fail() {
   echo "FAIL ($scenario): $*" >&2
@@ -35,6 +39,8 @@ start_x_display 1280x800
 
 settings=(QUELLOR_SITE_ROOT=http://127.0.0.1:9/ QUELLOR_SIGNING_SECRET=$secret)
 [ "$scenario" = bad_setting ] && settings=(QUELLOR_SITE_ROOT=http://127.0.0.1:9/ QUELLOR_SIGNING_SECRET=${secret:1})
+# The animation scenario's run ends when this file appears.
+[ "$scenario" = animation ] && settings+=(QUELLOR_TEST_RUN_RELEASE="$work/release-run")
 env "${settings[@]}" timeout 60 "$program" >"$work/out" 2>"$work/err" &
 app=$!
 pids+=($app)
@@ -71,9 +77,28 @@ case "$scenario" in
     xdotool windowfocus --sync "$main" key Escape
     expect_exit 0 "Escape"
     ;;
-  start)
+  start | animation)
     xdotool mousemove $((x + 552)) $((y + 332)) click 1
     submit_window() { xdotool search --onlyvisible --classname '^quellor-detector$' | grep -vx "$main" | head -n1; }
+    if [ "$scenario" = animation ]; then
+      # Away from the animation (447, 305; 211 x 54), so that no pointer is
+      # in the shots.
+      xdotool mousemove 0 0
+      sleep 0.2
+      shots=()
+      for n in 1 2 3 4 5 6 7 8; do
+        import -window root -crop "211x54+$((x + 447))+$((y + 305))" +repage "$work/shot-$n.png"
+        shots+=("$work/shot-$n.png")
+        sleep 0.25
+      done
+      [ -z "$(submit_window)" ] || fail "the submit dialog opened before the run ended"
+      cp "$work/shot-1.png" "$out_dir/detector-animation-frame-1.png"
+      cp "$work/shot-8.png" "$out_dir/detector-animation-frame-8.png"
+      distinct=$(identify -format '%#\n' "${shots[@]}" | sort -u | wc -l)
+      echo "distinct frames on the screen during the run: $distinct of ${#shots[@]} shots"
+      [ "$distinct" -ge 2 ] || fail "the animation stood still while the run lasted"
+      touch "$work/release-run"
+    fi
     wait_for 100 submit_window || fail "the submit dialog did not appear"
     if xdotool search --onlyvisible --name "^$title\$" | grep -qx "$main"; then fail "the main window is still shown"; fi
     submit=$(submit_window)

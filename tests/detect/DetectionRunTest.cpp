@@ -62,6 +62,38 @@ TEST_F(DetectionRunTest, FullRunGivesReportInKeyOrderAndSummary) {
   EXPECT_EQ(m_summary.MemoryText, "");  // the caller's to form
 }
 
+// A platform whose texts are Latin-1 (a Western Windows' code page): the
+// report keeps its bytes, the summary lines are UTF-8.
+TEST_F(DetectionRunTest, SummaryLinesAreUtf8AndTheReportKeepsThePlatformsBytes) {
+  m_platform.Service.SummaryConversion = [](std::string_view latin1) {
+    std::string utf8;
+    for (const unsigned char c : latin1) {
+      if (c < 0x80) {
+        utf8 += static_cast<char>(c);
+      } else {
+        utf8 += static_cast<char>(0xC0 | c >> 6);
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return utf8;
+  };
+  m_platform.Service.SetInstances("Win32_OperatingSystem", {{{"Caption", Variant::Text("Windows 7 \xC9"
+                                                                                       "dition")}}});
+  m_platform.Service.SetInstances("Win32_VideoController", {{{"Caption", Variant::Text("Carte graphique \xE0")}}});
+  m_platform.ProcessorName = "Processeur \xAE";
+  const Json::Value report = RunDetection(m_summary, m_platform);
+  EXPECT_EQ(report["Win32_OperatingSystem"][0]["Caption"],
+            "Windows 7 \xC9"
+            "dition");
+  EXPECT_EQ(report["Win32_VideoController"][0]["Caption"], "Carte graphique \xE0");
+  EXPECT_EQ(report["cpu"]["name"], "Processeur \xAE");
+  EXPECT_EQ(m_summary.OsName,
+            "Windows 7 \xC3\x89"
+            "dition");
+  EXPECT_EQ(m_summary.GpuName, "Carte graphique \xC3\xA0");
+  EXPECT_EQ(m_summary.CpuName, "Processeur \xC2\xAE");
+}
+
 TEST_F(DetectionRunTest, RunsTheFourQueriesInOrder) {
   RunText();
   EXPECT_EQ(m_platform.Service.Queries, (std::vector<std::string>{

@@ -39,6 +39,8 @@ class FakeDetectionPlatform : public IDetectionPlatform {
     ++Calls;
     return ProcessorCount;
   }
+  // The same conversion as the service's.
+  std::string SummaryText(std::string_view text) const override { return Service.SummaryText(text); }
 
   bool CanConnect = true;
   FakeQueryService Service;
@@ -58,6 +60,7 @@ class FakeDetectionPlatform : public IDetectionPlatform {
     HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) override {
       return m_target.ExecQuery(query, enumerator);
     }
+    std::string SummaryText(std::string_view text) const override { return m_target.SummaryText(text); }
 
    private:
     IQueryService& m_target;

@@ -2,6 +2,7 @@
 
 #include "detect/QueryService.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,7 +36,13 @@ class FakeQueryService : public IQueryService {
     return S_OK;
   }
 
+  // The summary's UTF-8 from the service's text; empty: the text is UTF-8.
+  std::string SummaryText(std::string_view text) const override {
+    return SummaryConversion ? SummaryConversion(text) : std::string(text);
+  }
+
   std::vector<std::string> Queries;
+  std::function<std::string(std::string_view)> SummaryConversion;
 
  private:
   class Object : public IQueryObject {

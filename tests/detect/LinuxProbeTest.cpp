@@ -2,6 +2,7 @@
 // sources on small trees built per case.
 
 #include "detect/linux/CpuProbe.h"
+#include "detect/linux/GlobPattern.h"
 #include "detect/linux/GpuProbe.h"
 #include "detect/linux/LinuxQueryService.h"
 #include "detect/linux/MemoryProbe.h"

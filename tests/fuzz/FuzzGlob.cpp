@@ -5,7 +5,7 @@
 // where glibc has rules of its own, only have to end.
 // Input: pattern, NUL, text.
 
-#include "detect/linux/UdevHardwareDatabase.h"
+#include "detect/linux/GlobPattern.h"
 
 #include <fnmatch.h>
 #include <algorithm>

@@ -14,7 +14,7 @@ using DialogTest = HeadlessTest;
 
 TEST_F(DialogTest, DoModalReturnsTheEndDialogCode) {
   CTestDialog dialog;
-  dialog.m_onCommand = [](CTestDialog& self, int id) { self.EndDialog(id == 1001 ? 7 : 8); };
+  dialog.m_onCommand = [](CTestDialog& self, int id) { self.EndDialog(id == kPushButtonId ? 7 : 8); };
   Headless().Queue([&] { Headless().Click(dialog, Inside(kButtonRect)); });
   EXPECT_EQ(dialog.DoModal(), 7);
   EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
@@ -59,7 +59,7 @@ TEST_F(DialogTest, NestedDoModalReturnsItsOwnCodeAndTheOuterDialogWaits) {
   Headless().Queue([&] { Headless().Click(outer, Inside(kButtonRect)); });
   EXPECT_EQ(outer.DoModal(), 3);
   EXPECT_EQ(innerResult, IDCANCEL);
-  EXPECT_THAT(outer.m_commands, ElementsAre(1001)) << "the click on the disabled dialog was dropped";
+  EXPECT_THAT(outer.m_commands, ElementsAre(kPushButtonId)) << "the click on the disabled dialog was dropped";
 }
 
 TEST_F(DialogTest, OuterDialogEndedFromInsideANestedLoopEndsWhenTheHandlerReturns) {
@@ -112,12 +112,12 @@ TEST_F(DialogTest, CreationOrderAndDataExchangeBindTheTemplateControls) {
   CTestDialog dialog;
   ASSERT_TRUE(dialog.Create());
   EXPECT_THAT(dialog.m_log, ElementsAre("create", "init"));
-  EXPECT_EQ(dialog.GetDlgItem(1001), &dialog.m_button);
-  EXPECT_EQ(dialog.m_button.GetDlgCtrlID(), 1001);
+  EXPECT_EQ(dialog.GetDlgItem(kPushButtonId), &dialog.m_button);
+  EXPECT_EQ(dialog.m_button.GetDlgCtrlID(), kPushButtonId);
   EXPECT_EQ(dialog.m_button.GetWindowText(), "Push");
   EXPECT_EQ(dialog.m_button.m_styleAtSubclass, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
   EXPECT_EQ(dialog.m_disabled.m_styleAtSubclass & WS_DISABLED, WS_DISABLED);
-  EXPECT_EQ(dialog.GetDefaultButtonId(), 1005);
+  EXPECT_EQ(dialog.GetDefaultButtonId(), kDefaultButtonId);
   EXPECT_EQ(CWnd::GetFocus(), &dialog.m_button) << "first tab stop";
   EXPECT_EQ(dialog.m_button.GetParent(), &dialog);
 }
@@ -240,12 +240,12 @@ TEST_F(DialogTest, DestroyingABoundControlObjectHandsTheWindowBack) {
   ASSERT_TRUE(dialog.Create());
   {
     CProbe late;
-    ASSERT_TRUE(late.SubclassWindow(dialog.GetDlgItem(1005)->GetSafeHwnd()));
-    EXPECT_EQ(dialog.GetDlgItem(1005), &late);
+    ASSERT_TRUE(late.SubclassWindow(dialog.GetDlgItem(kDefaultButtonId)->GetSafeHwnd()));
+    EXPECT_EQ(dialog.GetDlgItem(kDefaultButtonId), &late);
   }
-  ASSERT_NE(dialog.GetDlgItem(1005), nullptr);
+  ASSERT_NE(dialog.GetDlgItem(kDefaultButtonId), nullptr);
   Headless().Click(dialog, Inside(kDefaultRect));
-  EXPECT_THAT(dialog.m_commands, ElementsAre(1005)) << "the placeholder's default processing clicks";
+  EXPECT_THAT(dialog.m_commands, ElementsAre(kDefaultButtonId)) << "the placeholder's default processing clicks";
 }
 
 }  // namespace

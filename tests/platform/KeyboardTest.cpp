@@ -81,8 +81,8 @@ TEST_F(KeyboardTest, FocusMovesWithClicksAndTab) {
 
   Headless().PressKey(m_dialog, VK_TAB);
   EXPECT_EQ(m_dialog.m_edit.m_log.back(), "killfocus");
-  // The disabled 1004 is skipped; 1005 is not bound, so ask the window system.
-  EXPECT_EQ(CWnd::GetFocus(), m_dialog.GetDlgItem(1005));
+  // The disabled button is skipped; the default button is not bound, so ask the window system.
+  EXPECT_EQ(CWnd::GetFocus(), m_dialog.GetDlgItem(kDefaultButtonId));
   Headless().PressKey(m_dialog, VK_TAB);
   EXPECT_EQ(CWnd::GetFocus(), &m_dialog.m_edit2);
   Headless().PressKey(m_dialog, VK_TAB);
@@ -95,11 +95,11 @@ TEST_F(KeyboardTest, FocusMovesWithClicksAndTab) {
 
 TEST_F(KeyboardTest, EnterGivesTheDefaultButtonOrTheFocusedPushButton) {
   Headless().PressKey(m_dialog, VK_RETURN);
-  EXPECT_THAT(m_dialog.m_commands, ElementsAre(1005));
+  EXPECT_THAT(m_dialog.m_commands, ElementsAre(kDefaultButtonId));
   EXPECT_THAT(m_dialog.m_edit.m_log, IsEmpty()) << "neither key-down nor character 13 reaches the edit";
   m_dialog.m_button.SetFocus();
   Headless().PressKey(m_dialog, VK_RETURN);
-  EXPECT_THAT(m_dialog.m_commands, ElementsAre(1005, 1001));
+  EXPECT_THAT(m_dialog.m_commands, ElementsAre(kDefaultButtonId, kPushButtonId));
 }
 
 TEST_F(KeyboardTest, PreTranslateMessageSeesControlsMessagesFirstAndCanEatThem) {

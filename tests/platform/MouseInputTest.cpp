@@ -68,7 +68,7 @@ TEST_F(MouseInputTest, PressCapturesAndReleaseInsideSendsTheCommandOnce) {
   Headless().MouseMove(m_dialog, over);
   Headless().MouseUp(m_dialog, over);
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
-  EXPECT_THAT(m_dialog.m_commands, ElementsAre(1001));
+  EXPECT_THAT(m_dialog.m_commands, ElementsAre(kPushButtonId));
 }
 
 TEST_F(MouseInputTest, ReleaseOutsideGoesToTheCapturingButtonAndClicksNothing) {
@@ -99,7 +99,7 @@ TEST_F(MouseInputTest, ButtonKeepsItsPushedAndCheckedStateAndNoClickChecksIt) {
     Headless().MouseUp(m_dialog, over);
     EXPECT_EQ(state(), 0u) << "style " << type << ": a click leaves the check to the button's owner";
   }
-  EXPECT_THAT(m_dialog.m_commands, ElementsAre(1001, 1001, 1001, 1001));
+  EXPECT_THAT(m_dialog.m_commands, ElementsAre(kPushButtonId, kPushButtonId, kPushButtonId, kPushButtonId));
 
   // Space pushes the same state the mouse does.
   button.SetFocus();

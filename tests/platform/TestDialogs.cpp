@@ -9,17 +9,19 @@ namespace {
 constexpr WindowStyle kChild = WS_CHILD | WS_VISIBLE;
 
 constexpr std::array kTestItems{
-    DialogItemTemplate{1001, DialogItemKind::Button, 10, 10, 50, 14, "Push", kChild | WS_TABSTOP | BS_PUSHBUTTON},
-    DialogItemTemplate{1002, DialogItemKind::Edit, 10, 30, 80, 12, "", kChild | WS_TABSTOP | ES_AUTOHSCROLL},
-    DialogItemTemplate{1003, DialogItemKind::Static, 10, 50, 80, 8, "Label", kChild | SS_LEFT},
-    DialogItemTemplate{1004, DialogItemKind::Button, 100, 10, 50, 14, "Off", kChild | WS_TABSTOP | WS_DISABLED},
-    DialogItemTemplate{1005, DialogItemKind::Button, 100, 30, 50, 14, "Default",
+    DialogItemTemplate{test::kPushButtonId, DialogItemKind::Button, 10, 10, 50, 14, "Push",
+                       kChild | WS_TABSTOP | BS_PUSHBUTTON},
+    DialogItemTemplate{test::kEditId, DialogItemKind::Edit, 10, 30, 80, 12, "", kChild | WS_TABSTOP | ES_AUTOHSCROLL},
+    DialogItemTemplate{test::kStaticId, DialogItemKind::Static, 10, 50, 80, 8, "Label", kChild | SS_LEFT},
+    DialogItemTemplate{test::kDisabledButtonId, DialogItemKind::Button, 100, 10, 50, 14, "Off",
+                       kChild | WS_TABSTOP | WS_DISABLED},
+    DialogItemTemplate{test::kDefaultButtonId, DialogItemKind::Button, 100, 30, 50, 14, "Default",
                        kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
-    DialogItemTemplate{1006, DialogItemKind::Edit, 10, 70, 80, 12, "", kChild | WS_TABSTOP},
+    DialogItemTemplate{test::kSecondEditId, DialogItemKind::Edit, 10, 70, 80, 12, "", kChild | WS_TABSTOP},
 };
 
 constexpr std::array kPlainItems{
-    DialogItemTemplate{1002, DialogItemKind::Edit, 10, 10, 80, 12, "", kChild | WS_TABSTOP},
+    DialogItemTemplate{test::kEditId, DialogItemKind::Edit, 10, 10, 80, 12, "", kChild | WS_TABSTOP},
 };
 
 constexpr WindowStyle kDialogStyle = WS_POPUP | WS_SYSMENU | DS_SETFONT;
@@ -125,10 +127,10 @@ bool CTestDialog::OnInitDialog() {
 }
 
 void CTestDialog::DoDataExchange(CDataExchange* pDX) {
-  DDX_Control(pDX, 1001, m_button);
-  DDX_Control(pDX, 1002, m_edit);
-  DDX_Control(pDX, 1004, m_disabled);
-  DDX_Control(pDX, 1006, m_edit2);
+  DDX_Control(pDX, kPushButtonId, m_button);
+  DDX_Control(pDX, kEditId, m_edit);
+  DDX_Control(pDX, kDisabledButtonId, m_disabled);
+  DDX_Control(pDX, kSecondEditId, m_edit2);
 }
 
 bool CTestDialog::PreTranslateMessage(MSG* pMsg) {
@@ -142,20 +144,20 @@ bool CTestDialog::PreTranslateMessage(MSG* pMsg) {
 
 std::span<const CommandEntry> CTestDialog::GetCommandTable() const {
   static const CommandEntry kCommands[] = {
-      OnClicked(1001, &CTestDialog::OnButtonClicked),
-      OnClicked(1005, &CTestDialog::OnDefaultClicked),
+      OnClicked(kPushButtonId, &CTestDialog::OnButtonClicked),
+      OnClicked(kDefaultButtonId, &CTestDialog::OnDefaultClicked),
   };
   return kCommands;
 }
 
 void CTestDialog::OnButtonClicked() {
-  m_commands.push_back(1001);
-  if (m_onCommand) m_onCommand(*this, 1001);
+  m_commands.push_back(kPushButtonId);
+  if (m_onCommand) m_onCommand(*this, kPushButtonId);
 }
 
 void CTestDialog::OnDefaultClicked() {
-  m_commands.push_back(1005);
-  if (m_onCommand) m_onCommand(*this, 1005);
+  m_commands.push_back(kDefaultButtonId);
+  if (m_onCommand) m_onCommand(*this, kDefaultButtonId);
 }
 
 void CTestDialog::OnLButtonDown(UINT flags, CPoint point) {

@@ -15,17 +15,26 @@
 namespace quellor::test {
 
 // Template ids that TestTemplate knows.
-inline constexpr int kTestDialogId = 500;   // buttons, edits, a static; 1005 is the default button
-inline constexpr int kPlainDialogId = 501;  // one edit, no default button
+inline constexpr int kTestDialogId = 500;   // buttons, edits, a static; kDefaultButtonId is the default
+inline constexpr int kPlainDialogId = 501;  // one edit (kEditId), no default button
 inline constexpr int kMissingDialogId = 999;
+
+// Control ids of template 500. They belong to these tests alone, whatever
+// the program's own templates number their controls.
+inline constexpr int kPushButtonId = 1001;
+inline constexpr int kEditId = 1002;
+inline constexpr int kStaticId = 1003;
+inline constexpr int kDisabledButtonId = 1004;
+inline constexpr int kDefaultButtonId = 1005;
+inline constexpr int kSecondEditId = 1006;
 
 // Pixel rectangles of the controls of template 500 (dialog units by the
 // fixed rule).
-inline constexpr CRect kButtonRect{15, 16, 90, 39};      // 1001 at 10,10 50x14
-inline constexpr CRect kEditRect{15, 49, 135, 69};       // 1002 at 10,30 80x12
-inline constexpr CRect kStaticRect{15, 81, 135, 94};     // 1003 at 10,50 80x8
-inline constexpr CRect kDisabledRect{150, 16, 225, 39};  // 1004
-inline constexpr CRect kDefaultRect{150, 49, 225, 72};   // 1005
+inline constexpr CRect kButtonRect{15, 16, 90, 39};      // kPushButtonId at 10,10 50x14
+inline constexpr CRect kEditRect{15, 49, 135, 69};       // kEditId at 10,30 80x12
+inline constexpr CRect kStaticRect{15, 81, 135, 94};     // kStaticId at 10,50 80x8
+inline constexpr CRect kDisabledRect{150, 16, 225, 39};  // kDisabledButtonId
+inline constexpr CRect kDefaultRect{150, 49, 225, 72};   // kDefaultButtonId
 
 CPoint Inside(const CRect& rect);
 
@@ -67,10 +76,10 @@ class CTestDialog : public CDialog {
  public:
   explicit CTestDialog(int templateId = kTestDialogId) : CDialog(TestTemplate(templateId)) {}
 
-  CProbe m_button;    // 1001
-  CProbe m_edit;      // 1002
-  CProbe m_disabled;  // 1004
-  CProbe m_edit2;     // 1006
+  CProbe m_button;    // kPushButtonId
+  CProbe m_edit;      // kEditId
+  CProbe m_disabled;  // kDisabledButtonId
+  CProbe m_edit2;     // kSecondEditId
   std::vector<std::string> m_log;
   std::vector<int> m_commands;
   std::vector<MSG> m_preTranslated;

@@ -24,9 +24,13 @@ namespace quellor {
 
 namespace {
 
+// The demo template's own control ids.
+constexpr int kButtonId = 1001;
+constexpr int kEditId = 1002;
+
 constexpr std::array kItems{
-    DialogItemTemplate{1001, DialogItemKind::Button, 100, 80, 40, 20, "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON},
-    DialogItemTemplate{1002, DialogItemKind::Edit, 20, 20, 80, 12, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+    DialogItemTemplate{kButtonId, DialogItemKind::Button, 100, 80, 40, 20, "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON},
+    DialogItemTemplate{kEditId, DialogItemKind::Edit, 20, 20, 80, 12, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP},
 };
 constexpr DialogTemplate kDemoTemplate{600, 200,   123, WS_POPUP | WS_SYSMENU | DS_SETFONT, "", "MS Shell Dlg",
                                        8,   kItems};
@@ -65,7 +69,7 @@ class CDemoDialog : public CDialog {
     return true;
   }
   std::span<const CommandEntry> GetCommandTable() const override {
-    static const CommandEntry kCommands[] = {OnClicked(1001, &CDemoDialog::OnButton)};
+    static const CommandEntry kCommands[] = {OnClicked(kButtonId, &CDemoDialog::OnButton)};
     return kCommands;
   }
   // Every key of the dialog and its controls passes here first.
@@ -111,7 +115,7 @@ class CDemoDialog : public CDialog {
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     CRect button;
-    GetDlgItem(1001)->GetWindowRect(&button);
+    GetDlgItem(kButtonId)->GetWindowRect(&button);
     ScreenToClient(&button);
     cairo_set_source_rgb(cr, 0.75, 0.25, 0.125);
     cairo_rectangle(cr, button.left, button.top, button.Width(), button.Height());

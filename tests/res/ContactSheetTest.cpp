@@ -6,6 +6,7 @@
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "tests/res/SkinTable.h"
+#include "ui/ResourceImages.h"
 
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>

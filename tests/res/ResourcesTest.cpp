@@ -2,6 +2,7 @@
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "tests/res/SkinTable.h"
+#include "ui/ResourceImages.h"
 
 #include <gtest/gtest.h>
 

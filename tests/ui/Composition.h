@@ -5,7 +5,7 @@
 // cairo, pixel comparisons against the last pushed surface, and a fixture
 // with a fresh headless window system.
 #include "platform/headless/HeadlessBackend.h"
-#include "res/Resources.h"
+#include "ui/ResourceImages.h"
 #include "ui/TranslucentButton.h"
 
 #include <gtest/gtest.h>

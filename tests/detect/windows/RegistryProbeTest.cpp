@@ -2,12 +2,14 @@
 // on the system's own keys, and the processor count.
 #include "detect/windows/CpuProbe.h"
 #include "detect/windows/DirectXProbe.h"
+#include "detect/windows/SystemInfoNative.h"
+#include "tests/detect/windows/TestSystemNative.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace quellor {
+namespace quellor::test {
 namespace {
 
 constexpr char kTestKey[] = "Software\\QuellorDetectionTest";
@@ -15,29 +17,16 @@ constexpr char kTestKey[] = "Software\\QuellorDetectionTest";
 class RegistryProbeTest : public testing::Test {
  protected:
   void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kTestKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr),
-              ERROR_SUCCESS);
+    DeleteTestKey(kTestKey);
+    ASSERT_TRUE(CreateTestKey(kTestKey));
   }
-  void TearDown() override {
-    RegCloseKey(m_key);
-    RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey);
-  }
+  void TearDown() override { DeleteTestKey(kTestKey); }
 
   // Stores a text the way setup programs do, with its terminating zero.
-  void SetText(const char* name, const std::string& text) {
-    ASSERT_EQ(RegSetValueExA(m_key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                             static_cast<DWORD>(text.size() + 1)),
-              ERROR_SUCCESS);
-  }
-  void SetNumber(const char* name, DWORD number) {
-    ASSERT_EQ(RegSetValueExA(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number),
-              ERROR_SUCCESS);
-  }
+  void SetText(const char* name, const std::string& text) { ASSERT_TRUE(SetTestText(kTestKey, name, text)); }
+  void SetNumber(const char* name, std::uint32_t number) { ASSERT_TRUE(SetTestNumber(kTestKey, name, number)); }
 
-  ProcessorRegistryFacts ReadProcessor() { return ReadProcessorRegistry(HKEY_CURRENT_USER, kTestKey); }
-
-  HKEY m_key = nullptr;
+  ProcessorRegistryFacts ReadProcessor() { return ReadProcessorRegistry(RegistryRoot::CurrentUser, kTestKey); }
 };
 
 TEST_F(RegistryProbeTest, ProcessorNameKeepsLeadingSpacesAndClockIsANumber) {
@@ -57,10 +46,10 @@ TEST_F(RegistryProbeTest, ClockIsReadWithoutAName) {
 
 TEST_F(RegistryProbeTest, MissingKeyGivesNothing) {
   const ProcessorRegistryFacts facts =
-      ReadProcessorRegistry(HKEY_CURRENT_USER, "Software\\QuellorDetectionTest\\Missing");
+      ReadProcessorRegistry(RegistryRoot::CurrentUser, "Software\\QuellorDetectionTest\\Missing");
   EXPECT_EQ(facts.Name, std::nullopt);
   EXPECT_EQ(facts.ClockMHz, std::nullopt);
-  EXPECT_EQ(ReadDirectXVersion(HKEY_CURRENT_USER, "Software\\QuellorDetectionTest\\Missing\\"), std::nullopt);
+  EXPECT_EQ(ReadDirectXVersion(RegistryRoot::CurrentUser, "Software\\QuellorDetectionTest\\Missing\\"), std::nullopt);
 }
 
 TEST_F(RegistryProbeTest, TextsUpTo1024BytesFitTheBuffer) {
@@ -73,25 +62,18 @@ TEST_F(RegistryProbeTest, TextsUpTo1024BytesFitTheBuffer) {
 }
 
 TEST_F(RegistryProbeTest, ValueWithoutBytesIsEmptyText) {
-  ASSERT_EQ(RegSetValueExA(m_key, "ProcessorNameString", 0, REG_SZ, nullptr, 0), ERROR_SUCCESS);
+  ASSERT_TRUE(SetTestEmptyValue(kTestKey, "ProcessorNameString"));
   EXPECT_EQ(ReadProcessor().Name, "");
 }
 
 TEST_F(RegistryProbeTest, ClockThatIsNotA32BitNumberIsNotRead) {
-  const ULONGLONG wide = 2400;
-  ASSERT_EQ(RegSetValueExA(m_key, "~MHz", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&wide), sizeof wide),
-            ERROR_SUCCESS);
+  ASSERT_TRUE(SetTestQword(kTestKey, "~MHz", 2400));
   EXPECT_EQ(ReadProcessor().ClockMHz, std::nullopt);
 }
 
 TEST_F(RegistryProbeTest, DirectXKeyPathWithTrailingBackslashOpens) {
-  HKEY directX = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(m_key, "DirectX", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &directX, nullptr),
-            ERROR_SUCCESS);
-  const char version[] = "4.09.00.0904";
-  RegSetValueExA(directX, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
-  RegCloseKey(directX);
-  EXPECT_EQ(ReadDirectXVersion(HKEY_CURRENT_USER, "Software\\QuellorDetectionTest\\DirectX\\"), "4.09.00.0904");
+  ASSERT_TRUE(SetTestText("Software\\QuellorDetectionTest\\DirectX", "Version", "4.09.00.0904"));
+  EXPECT_EQ(ReadDirectXVersion(RegistryRoot::CurrentUser, "Software\\QuellorDetectionTest\\DirectX\\"), "4.09.00.0904");
 }
 
 // Every DirectX from 9 on records this version text; Wine does the same.
@@ -106,8 +88,8 @@ TEST(RegistryProbeOnThisSystem, ProcessorNameAndClock) {
 }
 
 TEST(ProcessorCountOnThisSystem, IsTheActiveLogicalProcessorCount) {
-  EXPECT_EQ(CountLogicalProcessors(), GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
+  EXPECT_EQ(CountLogicalProcessors(), ActiveProcessorCount());
 }
 
 }  // namespace
-}  // namespace quellor
+}  // namespace quellor::test

@@ -1,26 +1,22 @@
 // Whole detection runs on Windows: the system's own (Wine's machine under the
-// test command), one with a stand-in drive that has a serial, and the runs
-// that cannot set COM or WMI up.
+// test command), on a worker thread beside a window thread that holds OLE,
+// one with a stand-in drive that has a serial, and the runs that cannot set
+// COM or WMI up.
 #include "detect/Detection.h"
 #include "detect/DetectionRun.h"
-#include "detect/windows/NetProbe.h"
+#include "detect/windows/NetProbeNative.h"
 #include "detect/windows/WindowsDetectionPlatform.h"
-
 #include "submit/CompactJsonWriter.h"
-
-#include <objbase.h>
-#include <winioctl.h>
+#include "tests/detect/windows/TestSystemNative.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <thread>
 
-namespace quellor {
+namespace quellor::test {
 namespace {
 
-TEST(WindowsDetection, RunOnThisSystemFillsEveryMember) {
-  HardwareSummary summary;
-  const Json::Value report = RunDetection(summary);
+void ExpectFullReport(const Json::Value& report, const HardwareSummary& summary) {
   ASSERT_TRUE(report.isObject()) << WriteCompactJson(report);
   EXPECT_EQ(report.getMemberNames(), (std::vector<std::string>{"DirectX", "DiskDriver", "Win32_OperatingSystem",
                                                                "Win32_PhysicalMemory", "Win32_VideoController", "cpu"}))
@@ -34,7 +30,30 @@ TEST(WindowsDetection, RunOnThisSystemFillsEveryMember) {
   EXPECT_EQ(summary.CpuName, report["cpu"]["name"].asString());
   EXPECT_FALSE(summary.CpuName.empty());
   EXPECT_EQ(report["cpu"]["clock"].type(), Json::intValue);
-  EXPECT_EQ(report["cpu"]["core"], static_cast<Json::Int>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS)));
+  EXPECT_EQ(report["cpu"]["core"], static_cast<Json::Int>(ActiveProcessorCount()));
+}
+
+TEST(WindowsDetection, RunOnThisSystemFillsEveryMember) {
+  HardwareSummary summary;
+  ExpectFullReport(RunDetection(summary), summary);
+}
+
+// The window thread holds OLE (a single-threaded apartment) for the submit
+// dialog's browser control. Detection there cannot become the multithreaded
+// apartment WMI is asked from; on its worker thread it can.
+TEST(WindowsDetection, WorkerThreadDetectsWhileTheWindowThreadHoldsOle) {
+  ASSERT_TRUE(InitializeOle());
+  HardwareSummary onWindowThread;
+  const Json::Value failed = RunDetection(onWindowThread);
+
+  HardwareSummary summary;
+  Json::Value report;
+  std::thread worker([&] { report = RunDetection(summary); });
+  worker.join();
+  UninitializeOle();
+
+  EXPECT_EQ(WriteCompactJson(failed), "\"\"\n") << "the window thread's apartment refuses COM's multithreaded one";
+  ExpectFullReport(report, summary);
 }
 
 // Wine's drive 0 answers without a serial: the adapter address stands in.
@@ -44,25 +63,9 @@ TEST(WindowsDetection, DriveWithoutSerialGivesTheAdapterAddress) {
   EXPECT_EQ(report["DiskDriver"]["SerialNumber"], ReadFirstAdapterAddress());
 }
 
-// A drive 1 that answers with a serial, drive 0 absent.
-HANDLE WINAPI OpenOnlyDriveOne(LPCSTR path, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
-  return std::strcmp(path, "\\\\.\\PhysicalDrive1") == 0 ? reinterpret_cast<HANDLE>(1) : INVALID_HANDLE_VALUE;
-}
-
-BOOL WINAPI AnswerWithSerial(HANDLE, DWORD, LPVOID, DWORD, LPVOID out, DWORD, LPDWORD returned, LPOVERLAPPED) {
-  STORAGE_DEVICE_DESCRIPTOR descriptor{};
-  descriptor.SerialNumberOffset = 0x100;
-  std::memcpy(out, &descriptor, sizeof descriptor);
-  std::memcpy(static_cast<char*>(out) + 0x100, "1234567890", 11);
-  *returned = 0x100 + 11;
-  return TRUE;
-}
-
-BOOL WINAPI CloseNothing(HANDLE) { return TRUE; }
-
 TEST(WindowsDetection, DriveSerialIsStoredNormalised) {
   WindowsDetectionPlatform::Options options;
-  options.Drives = DriveCalls{OpenOnlyDriveOne, AnswerWithSerial, CloseNothing};
+  options.Drives = &DriveOneWithSerial();
   WindowsDetectionPlatform platform(options);
   HardwareSummary summary;
   const Json::Value report = RunDetection(summary, platform);
@@ -90,14 +93,24 @@ TEST(WindowsDetection, WmiThatCannotConnectGivesTheFailureForm) {
 }
 
 TEST(WindowsDetection, ComThatCannotBeSetUpGivesTheFailureForm) {
-  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+  ASSERT_TRUE(EnterSingleThreadedApartment());
   HardwareSummary summary;
   const Json::Value report = RunDetection(summary);
-  CoUninitialize();
+  UninitializeCom();
   ExpectFailureForm(report, summary);
 }
 
 TEST(WindowsDetection, MachineTreesAreForLinux) { EXPECT_FALSE(DetectionReadsMachineTrees()); }
 
+// The summary's lines are UTF-8 from the code page (a Chinese Windows: 936);
+// the report keeps the code page's bytes.
+TEST(WindowsDetection, SummaryTextIsUtf8FromTheCodePage) {
+  WindowsDetectionPlatform::Options options;
+  options.CodePage = 936;
+  const WindowsDetectionPlatform platform(options);
+  EXPECT_EQ(platform.SummaryText("Microsoft Windows 10 \xD7\xA8\xD2\xB5\xB0\xE6"),
+            "Microsoft Windows 10 \xE4\xB8\x93\xE4\xB8\x9A\xE7\x89\x88");
+}
+
 }  // namespace
-}  // namespace quellor
+}  // namespace quellor::test

@@ -3,25 +3,16 @@
 #include "detect/windows/WmiQueryService.h"
 
 #include "detect/WmiQueryRunner.h"
-#include "detect/windows/Win32.h"
-
-#include <objbase.h>
+#include "submit/CompactJsonWriter.h"
+#include "tests/detect/windows/TestSystemNative.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace quellor {
+namespace quellor::test {
 namespace {
-
-// COM is free on this thread when it can become a single-threaded apartment
-// without complaint (S_OK, not S_FALSE or RPC_E_CHANGED_MODE).
-bool ComIsUninitialized() {
-  const HRESULT status = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  if (SUCCEEDED(status)) CoUninitialize();
-  return status == S_OK;
-}
 
 bool IsDecimalText(const Json::Value& value) {
   if (!value.isString() || value.asString().empty()) return false;
@@ -115,11 +106,11 @@ TEST(WmiConnection, UnknownNamespaceFailsAndLeavesComUninitialized) {
 }
 
 TEST(WmiConnection, ThreadThatIsAlreadyASingleThreadedApartmentCannotConnect) {
-  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+  ASSERT_TRUE(EnterSingleThreadedApartment());
   std::vector<std::string> notes;
   EXPECT_EQ(ConnectWmi(kHardwareNamespace, &notes), nullptr);
   EXPECT_EQ(notes, std::vector<std::string>{"detection: CoInitializeEx failed (0x80010106)"});
-  CoUninitialize();
+  UninitializeCom();
   EXPECT_TRUE(ComIsUninitialized());
 }
 
@@ -133,5 +124,50 @@ TEST(WmiConnection, ConnectsAgainAfterARun) {
   EXPECT_TRUE(ComIsUninitialized());
 }
 
+// The plain values of WmiVariantNativeTest.cpp on into the report, by the
+// runner's table.
+TEST(WmiValueToReport, FollowsTheTable) {
+  const auto value = [](WmiValue::Kind kind, std::uint16_t type, std::int64_t integer, std::string text) {
+    WmiValue raw;
+    raw.kind = kind;
+    raw.type = type;
+    raw.integer = integer;
+    raw.real = 1.5;
+    raw.text = std::move(text);
+    return raw;
+  };
+  using Kind = WmiValue::Kind;
+  const struct {
+    WmiValue raw;
+    const char* report;
+  } rows[] = {
+      {value(Kind::Null, 1, 0, ""), "0"},
+      {value(Kind::Integer, 3, -1, ""), "-1"},
+      {value(Kind::Integer, 19, 4294967295, ""), "4294967295"},
+      {value(Kind::Integer, 20, 0x180000005LL, ""), "-2147483643"},
+      {value(Kind::Integer, 11, -1, ""), "\"Unknown DataType: 11\""},
+      {value(Kind::Integer, 21, 8589934592LL, ""), "\"Unknown DataType: 21\""},
+      {value(Kind::Real, 5, 0, ""), "\"Unknown DataType: 5\""},
+      {value(Kind::Text, 8, 0, "Microsoft Windows 7 Professional "), "\"Microsoft Windows 7 Professional \""},
+      {value(Kind::Other, 8200, 0, ""), "\"Unknown DataType: 8200\""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(WriteCompactJson(ConvertVariant(VariantFromWmi(row.raw))), std::string(row.report) + "\n") << row.report;
+  }
+}
+
+// The summary lines are UTF-8 whatever the ANSI code page: a Chinese
+// Windows (code page 936) names itself in GBK, which the report keeps and
+// the summary converts.
+TEST(WmiSummaryText, IsUtf8FromTheCodePage) {
+  const std::string gbk = "Microsoft Windows 10 \xD7\xA8\xD2\xB5\xB0\xE6";
+  const std::string utf8 = "Microsoft Windows 10 \xE4\xB8\x93\xE4\xB8\x9A\xE7\x89\x88";
+  EXPECT_EQ(Utf8FromCodePage(gbk, 936), utf8);
+  std::unique_ptr<IQueryService> service = ConnectWmi(kHardwareNamespace, nullptr, 936);
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(service->SummaryText(gbk), utf8);
+  EXPECT_EQ(service->SummaryText("Microsoft Windows 10 Pro"), "Microsoft Windows 10 Pro");
+}
+
 }  // namespace
-}  // namespace quellor
+}  // namespace quellor::test

@@ -1,8 +1,9 @@
 // The adapter probe against stand-in adapter lists, and against the system's.
-#include "detect/windows/NetProbe.h"
+#include "detect/windows/ProbeCallsNative.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The drive probe against stand-in drives (Wine's only drive answers without
 // a serial), and once against the system's own drives.
-#include "detect/windows/DiskProbe.h"
+#include "detect/windows/ProbeCallsNative.h"
 
 #include <winioctl.h>
 
@@ -106,7 +106,8 @@ class DiskProbeTest : public testing::Test {
   }
 
   std::optional<std::string> Probe() {
-    return ProbeFirstDriveSerial(DriveCalls{FakeCreateFile, FakeDeviceIoControl, FakeCloseHandle});
+    const DriveCalls calls{FakeCreateFile, FakeDeviceIoControl, FakeCloseHandle};
+    return ProbeFirstDriveSerial(&calls);
   }
 
   FakeDrives m_drives;

@@ -1,4 +1,6 @@
-#include "detect/windows/NetProbe.h"
+#include "detect/windows/NetProbeNative.h"
+
+#include "detect/windows/ProbeCallsNative.h"
 
 #include <cstdio>
 #include <memory>
@@ -19,5 +21,7 @@ std::string ReadFirstAdapterAddress(GetAdaptersInfoCall getAdaptersInfo) {
                 address[4], address[5]);
   return text;
 }
+
+std::string ReadFirstAdapterAddress() { return ReadFirstAdapterAddress(::GetAdaptersInfo); }
 
 }  // namespace quellor

@@ -1,4 +1,6 @@
-#include "detect/windows/DiskProbe.h"
+#include "detect/windows/DiskProbeNative.h"
+
+#include "detect/windows/ProbeCallsNative.h"
 
 #include <winioctl.h>
 
@@ -9,7 +11,8 @@
 
 namespace quellor {
 
-std::optional<std::string> ProbeFirstDriveSerial(const DriveCalls& calls) {
+std::optional<std::string> ProbeFirstDriveSerial(const DriveCalls* replacedCalls) {
+  const DriveCalls calls = replacedCalls != nullptr ? *replacedCalls : DriveCalls{};
   std::vector<unsigned char> answer(kStorageAnswerSize);
   bool answered = false;
   for (int drive = 0; drive < 16 && !answered; ++drive) {

@@ -1,22 +1,17 @@
 #pragma once
 
-#include "detect/windows/Win32.h"
-
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace quellor {
 
-// The three calls the drive probe makes, so that tests can stand in for
-// drives that Wine does not have.
-struct DriveCalls {
-  decltype(&::CreateFileA) CreateFile = ::CreateFileA;
-  decltype(&::DeviceIoControl) DeviceIoControl = ::DeviceIoControl;
-  decltype(&::CloseHandle) CloseHandle = ::CloseHandle;
-};
+// The system calls of the drive probe (ProbeCallsNative.h), replaceable by
+// tests that stand in for drives Wine does not have.
+struct DriveCalls;
 
 // Size of the answer buffer of the storage property query.
-inline constexpr DWORD kStorageAnswerSize = 16384;
+inline constexpr std::uint32_t kStorageAnswerSize = 16384;
 
 // Opens \\.\PhysicalDrive0 to \\.\PhysicalDrive15 in turn (no access rights
 // asked for, so no administrator is needed) and sends each that opens the
@@ -26,7 +21,7 @@ inline constexpr DWORD kStorageAnswerSize = 16384;
 // (the zero-terminated text at SerialNumberOffset, at most 1023 bytes) is the
 // result, "" when the offset is 0 or lies beyond the answer buffer. nullopt
 // when no drive answers. The text is returned raw, before the byte-pair
-// normalisation (NormalizeDiskSerial).
-std::optional<std::string> ProbeFirstDriveSerial(const DriveCalls& calls = {});
+// normalisation (NormalizeDiskSerial). Null calls are the system's own.
+std::optional<std::string> ProbeFirstDriveSerial(const DriveCalls* calls = nullptr);
 
 }  // namespace quellor

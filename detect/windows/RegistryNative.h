@@ -1,19 +1,20 @@
 #pragma once
 
-#include "detect/windows/Win32.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace quellor {
 
+// The registry roots the probes and their tests read below.
+enum class RegistryRoot { LocalMachine, CurrentUser };
+
 // One registry key opened for reading through the narrow (ANSI) functions,
 // closed at the end of its scope.
 class RegistryKey {
  public:
   // RegOpenKeyExA(root, path, 0, KEY_READ); IsOpen() tells whether it opened.
-  RegistryKey(HKEY root, const char* path);
+  RegistryKey(RegistryRoot root, const char* path);
   RegistryKey(const RegistryKey&) = delete;
   RegistryKey& operator=(const RegistryKey&) = delete;
   ~RegistryKey();
@@ -31,7 +32,7 @@ class RegistryKey {
   std::optional<std::uint32_t> ReadNumber(const char* valueName) const;
 
  private:
-  HKEY m_key = nullptr;
+  void* m_key = nullptr;  // the HKEY
 };
 
 }  // namespace quellor

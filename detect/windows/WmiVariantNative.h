@@ -1,0 +1,13 @@
+#pragma once
+
+#include "detect/windows/WindowsSdkNative.h"
+#include "detect/windows/WmiNative.h"
+
+#include <oleauto.h>
+
+namespace quellor {
+
+// One property value as WMI delivers it, in the plain form of WmiValue.
+WmiValue FromComVariant(const VARIANT& value);
+
+}  // namespace quellor
