@@ -30,8 +30,9 @@ class ITopLevelBackend {
   virtual void SetModal(bool modal) = 0;
   virtual void Move(CPoint screenPosition) = 0;
   // Makes the surface the window's whole look, its top-left corner at the
-  // screen position; the window takes the surface's size. The backend keeps
-  // a reference, so the caller must not draw into it afterwards.
+  // screen position; the window takes the surface's size in logical pixels
+  // (its pixel size divided by its cairo device scale). The backend keeps a
+  // reference, so the caller must not draw into it afterwards.
   virtual void PushSurface(cairo_surface_t* surface, CPoint screenPosition) = 0;
   // Puts the last pushed surface on the screen before it returns, so that
   // it shows even while the thread then blocks. A window that is not mapped
@@ -43,6 +44,14 @@ class ITopLevelBackend {
   virtual void SetCursor(CursorShape shape) = 0;
   // How many pushed surfaces have reached the screen so far.
   virtual int PresentedFrames() const = 0;
+  // Device pixels per logical pixel, each way, of the display the window is
+  // on. A change is told to the window as WM_DPICHANGED.
+  virtual int ScaleFactor() const { return 1; }
+  // Whether a compositor blends the window's translucent pixels with what is
+  // below. Without one only the window's shape cuts its outline, and a
+  // pixel inside shows as if blended over black. A change is told to the
+  // window as WM_DWMCOMPOSITIONCHANGED.
+  virtual bool IsComposited() const { return true; }
 };
 
 // What a backend gives the window system: native top-levels, a clock, a way

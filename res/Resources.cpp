@@ -34,10 +34,20 @@ std::vector<unsigned> ImageIds() {
 }
 
 // A copy of the pixels decoded at build time: the same image as a decode of
-// the PNG, at a small part of the cost.
+// the PNG, at a small part of the cost. The double-size rendering stays a PNG
+// until a double-scale display draws it: decoded ahead it would add more than
+// four times the 1x pixels to the program.
 CImage LoadImageFromResource(unsigned id) {
-  const EmbeddedPixels* image = FindById(EmbeddedImagePixels(), id);
-  return image != nullptr ? CImage::FromPixels(image->width, image->height, image->pixels) : CImage();
+  const EmbeddedPixels* pixels = FindById(EmbeddedImagePixels(), id);
+  if (pixels == nullptr) return CImage();
+  CImage image = CImage::FromPixels(pixels->width, pixels->height, pixels->pixels);
+  if (const EmbeddedImage* png = FindById(EmbeddedImages(), id)) image.SetDoubleSizePng(png->png2x);
+  return image;
+}
+
+std::span<const unsigned char> FindDoubleSizePngResource(unsigned id) {
+  const EmbeddedImage* image = FindById(EmbeddedImages(), id);
+  return image != nullptr ? image->png2x : std::span<const unsigned char>();
 }
 
 std::vector<IconPng> FindIconGroup(unsigned id) {

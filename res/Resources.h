@@ -15,12 +15,17 @@ namespace quellor {
 // low 16 bits of the id count, as with any resource id.
 std::span<const unsigned char> FindPngResource(unsigned id);
 
+// The PNG bytes of image `id` at double size, for double-scale displays, or
+// an empty span.
+std::span<const unsigned char> FindDoubleSizePngResource(unsigned id);
+
 // The ids of every image the executable carries, ascending.
 std::vector<unsigned> ImageIds();
 
 // Image `id` as decoding its PNG gives it, made anew on each call, so every
-// call yields an image of its own. An unknown id (0 included) gives an empty
-// image: it reads 0 x 0 and draws nothing.
+// call yields an image of its own, which carries the double-size PNG for
+// double-scale targets. An unknown id (0 included) gives an empty image: it
+// reads 0 x 0 and draws nothing.
 CImage LoadImageFromResource(unsigned id);
 
 // One image of an icon group.

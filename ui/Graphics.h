@@ -16,7 +16,9 @@ namespace quellor {
 // Draws images and text into a premultiplied ARGB32 composition surface,
 // each blended over what is already there. Text is UTF-8, laid out by pango
 // with Simplified Chinese as its language, so Han characters take their
-// mainland forms.
+// mainland forms. Coordinates are logical pixels; on a target of scale 2
+// text is rasterised at device resolution and images draw their double-size
+// rendering where they have one.
 class CGraphics {
  public:
   explicit CGraphics(CImage& target);
@@ -44,6 +46,7 @@ class CGraphics {
   PangoContext* TextContext();
 
   cairo_t* m_cr = nullptr;
+  int m_scale = 1;                  // the target's device pixels per logical pixel
   PangoContext* m_pango = nullptr;  // made by TextContext()
   SmoothingMode m_smoothing = SmoothingModeDefault;
 };

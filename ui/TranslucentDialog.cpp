@@ -8,6 +8,14 @@
 
 namespace quellor {
 
+namespace {
+
+// Without a compositor the artwork's solid part is what shows: its edge is
+// where the opacity reaches half.
+constexpr std::uint8_t kSolidAlpha = 128;
+
+}  // namespace
+
 CTranslucentDialog::CTranslucentDialog(int templateId, unsigned backgroundId)
     : CDialog(FindDialogTemplate(templateId)), m_background(LoadImageFromResource(backgroundId)) {}
 
@@ -67,7 +75,7 @@ void CTranslucentDialog::UpdateView() {
 
   // A new surface every time: the window system keeps the pushed one.
   // A missing background (0 x 0) gives no surface, so nothing is pushed.
-  CImage surface = CImage::Create(width, height);
+  CImage surface = CImage::Create(width, height, GetScaleFactor());
   if (surface.IsEmpty()) return;
   {
     CGraphics graphics(surface);
@@ -77,7 +85,16 @@ void CTranslucentDialog::UpdateView() {
       if (control->IsVisibleFlag()) control->Render(graphics);
     }
   }
+  if (!IsCompositionEnabled()) surface.ClearPixelsBelowAlpha(kSolidAlpha);
   UpdateLayeredWindow(&destination, surface.Surface());
+}
+
+LRESULT CTranslucentDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DPICHANGED || message == WM_DWMCOMPOSITIONCHANGED) {
+    UpdateView();
+    return 0;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 void CTranslucentDialog::OnRenderEvent(CTranslucentWnd*) { UpdateView(); }

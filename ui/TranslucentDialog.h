@@ -28,6 +28,10 @@ class CTranslucentDialog : public CDialog, public IRenderListener {
   // Composes the whole window from scratch into a new surface (background,
   // then every registered control whose visible flag is set, in
   // registration order) and pushes it at the window's current position.
+  // The surface has the display's scale: the same logical size and places,
+  // drawn at device resolution. Without a compositor the soft edge and
+  // shadow (pixels under half opacity) are left out: they would show as an
+  // opaque dark band.
   void UpdateView();
   void OnRenderEvent(CTranslucentWnd* pWnd) override;
 
@@ -51,6 +55,8 @@ class CTranslucentDialog : public CDialog, public IRenderListener {
   bool OnInitDialog() override;
   int OnCreate() override;
   void OnLButtonDown(UINT flags, CPoint point) override;
+  // A new display scale or a compositor that came or went recomposes.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   CImage m_background;

@@ -7,9 +7,11 @@
 namespace quellor {
 
 // One top-level window on GTK 3: undecorated, RGBA visual, painted only from
-// the last pushed surface. Fully transparent pixels let the pointer through
-// (input shape from the alpha channel); without a compositor the window is
-// shaped by the alpha as well, since transparent pixels would show black.
+// the last pushed surface, at the window's scale. Fully transparent pixels
+// let the pointer through (input shape from the alpha channel); without a
+// compositor the window is shaped by the pixels of half opacity and more,
+// since the rest would show black. The shape is rebuilt only when a push
+// changes the outline.
 // Only events of its own X window reach the framework, and moves made by
 // the desktop are reported to the window system.
 class CGtkTopLevel : public ITopLevelBackend {
@@ -27,6 +29,8 @@ class CGtkTopLevel : public ITopLevelBackend {
   void BeginMoveDrag() override;
   void SetCursor(CursorShape shape) override;
   int PresentedFrames() const override { return m_presentedFrames; }
+  int ScaleFactor() const override;
+  bool IsComposited() const override;
 
   GtkWindow* Window() const { return GTK_WINDOW(m_window); }
 
@@ -44,6 +48,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
   static void OnCompositedChanged(GtkWidget*, gpointer self);
+  static void OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self);
   static void OnCommit(GtkIMContext*, const gchar* text, gpointer self);
 
   bool IsOwnEvent(const GdkWindow* window) const;
@@ -59,6 +64,9 @@ class CGtkTopLevel : public ITopLevelBackend {
   GtkIMContext* m_inputMethod = nullptr;
   GdkWindow* m_inputMethodWindow = nullptr;  // the window m_inputMethod is attached to
   cairo_surface_t* m_surface = nullptr;
+  // The alpha from which the shape was last built (0: no shape yet); the
+  // shape of m_surface is up to date while it is set.
+  std::uint32_t m_shapeAlpha = 0;
   GdkPixbuf* m_bigIcon = nullptr;
   GdkPixbuf* m_smallIcon = nullptr;
   CPoint m_position;

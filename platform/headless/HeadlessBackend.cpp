@@ -43,6 +43,8 @@ class CHeadlessTopLevel : public ITopLevelBackend {
   void BeginMoveDrag() override { ++m_state.moveDragCount; }
   void SetCursor(CursorShape shape) override { m_state.cursor = shape; }
   int PresentedFrames() const override { return m_state.presentCount; }
+  int ScaleFactor() const override { return m_backend.m_scale; }
+  bool IsComposited() const override { return m_backend.m_composited; }
 
  private:
   CHeadlessBackend& m_backend;
@@ -175,6 +177,28 @@ void CHeadlessBackend::MoveByWindowManager(CWnd& window, CPoint screenPosition) 
   if (topLevel == nullptr) return;
   m_windows[topLevel]->position = screenPosition;
   CWindowSystem::Get().TopLevelMoved(topLevel, screenPosition);
+}
+
+void CHeadlessBackend::SetScaleFactor(int scale) {
+  if (scale == m_scale) return;
+  m_scale = scale;
+  TellTopLevels(WM_DPICHANGED);
+}
+
+void CHeadlessBackend::SetComposited(bool composited) {
+  if (composited == m_composited) return;
+  m_composited = composited;
+  TellTopLevels(WM_DWMCOMPOSITIONCHANGED);
+}
+
+void CHeadlessBackend::TellTopLevels(UINT message) {
+  std::vector<HWND> windows;
+  for (const auto& [window, state] : m_windows) windows.push_back(window);
+  // A window may go while another handles the message.
+  CWindowSystem& system = CWindowSystem::Get();
+  for (HWND window : windows) {
+    if (system.IsWindow(window)) system.Send(window, message, 0, 0);
+  }
 }
 
 void CHeadlessBackend::AdvanceClock(std::uint64_t milliseconds) {
