@@ -33,7 +33,10 @@ class ITopLevelBackend {
   // screen position; the window takes the surface's size in logical pixels
   // (its pixel size divided by its cairo device scale). The backend keeps a
   // reference, so the caller must not draw into it afterwards.
-  virtual void PushSurface(cairo_surface_t* surface, CPoint screenPosition) = 0;
+  // `sameOutline`: the caller knows that the surface has the last pushed
+  // one's outline (the same pixels at or above the alpha the window's shape
+  // is cut at), so the shape need not be rebuilt.
+  virtual void PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) = 0;
   // Puts the last pushed surface on the screen before it returns, so that
   // it shows even while the thread then blocks. A window that is not mapped
   // yet shows it as soon as it is.

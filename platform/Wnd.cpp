@@ -208,7 +208,7 @@ bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
-bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface) {
+bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface, bool sameOutline) {
   if (!Alive(m_hWnd) || m_hWnd->native == nullptr || surface == nullptr) return false;
   if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
@@ -221,7 +221,7 @@ bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface) {
   cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
   m_hWnd->rect = CRect(position, CSize(static_cast<int>(cairo_image_surface_get_width(surface) / scaleX),
                                        static_cast<int>(cairo_image_surface_get_height(surface) / scaleY)));
-  m_hWnd->native->PushSurface(surface, position);
+  m_hWnd->native->PushSurface(surface, position, sameOutline);
   // As with the desktop's layered windows, the new look is on the screen
   // when the call returns.
   m_hWnd->native->Present();

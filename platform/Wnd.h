@@ -94,8 +94,11 @@ class CWnd {
   // Top-level windows only: shows the premultiplied ARGB32 surface as the
   // window's whole look, at pptDst (screen) or where the window is, and has
   // it on the screen before returning. The window takes the surface's
-  // logical size: its pixel size over its cairo device scale.
-  bool UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface);
+  // logical size: its pixel size over its cairo device scale. `sameOutline`
+  // promises the last push's outline (the pixels that are not fully
+  // transparent; without a compositor those of half opacity and more),
+  // which spares rebuilding the window's shape.
+  bool UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface, bool sameOutline = false);
   void SetIcon(cairo_surface_t* icon, bool big);
   // Pushed surfaces that have reached the screen (top-level windows).
   int GetPresentedFrameCount() const;

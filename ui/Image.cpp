@@ -111,22 +111,6 @@ cairo_surface_t* CImage::SurfaceForScale(int scale) const {
   return m_doubleSize != nullptr ? m_doubleSize : m_surface;
 }
 
-void CImage::ClearPixelsBelowAlpha(std::uint8_t alpha) {
-  if (m_surface == nullptr) return;
-  cairo_surface_flush(m_surface);
-  unsigned char* data = cairo_image_surface_get_data(m_surface);
-  const int stride = cairo_image_surface_get_stride(m_surface);
-  const int width = GetPixelWidth();
-  const int height = GetPixelHeight();
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-    for (int x = 0; x < width; ++x) {
-      if ((row[x] >> 24) < alpha) row[x] = 0;
-    }
-  }
-  cairo_surface_mark_dirty(m_surface);
-}
-
 std::uint32_t CImage::GetPixel(int x, int y) const {
   if (m_surface == nullptr || x < 0 || y < 0 || x >= GetPixelWidth() || y >= GetPixelHeight()) return 0;
   cairo_surface_flush(m_surface);

@@ -46,9 +46,6 @@ class CImage {
   // One device pixel as premultiplied 0xAARRGGBB; 0 outside the image.
   std::uint32_t GetPixel(int x, int y) const;
 
-  // Makes every pixel whose alpha is below `alpha` fully transparent.
-  void ClearPixelsBelowAlpha(std::uint8_t alpha);
-
   // PNG bytes of the same picture at twice the size, kept compressed until a
   // double-scale target first draws the image. The bytes must outlive the
   // image (the program's embedded skin does). A PNG that does not decode to

@@ -85,8 +85,12 @@ void CTranslucentDialog::UpdateView() {
       if (control->IsVisibleFlag()) control->Render(graphics);
     }
   }
-  if (!IsCompositionEnabled()) surface.ClearPixelsBelowAlpha(kSolidAlpha);
-  UpdateLayeredWindow(&destination, surface.Surface());
+  // With a compositor every pixel that shows takes its part in the outline;
+  // without one only the solid part shows.
+  const bool composited = IsCompositionEnabled();
+  if (!composited) m_outline.ClearBelow(m_background, surface, kSolidAlpha);
+  const bool sameOutline = m_outline.SameOutline(m_background, surface, composited ? 1 : kSolidAlpha);
+  UpdateLayeredWindow(&destination, surface.Surface(), sameOutline);
 }
 
 LRESULT CTranslucentDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

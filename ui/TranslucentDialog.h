@@ -2,6 +2,7 @@
 
 #include "platform/Dialog.h"
 #include "ui/Image.h"
+#include "ui/OutlineWatch.h"
 #include "ui/RenderListener.h"
 
 #include <vector>
@@ -61,6 +62,9 @@ class CTranslucentDialog : public CDialog, public IRenderListener {
  private:
   CImage m_background;
   std::vector<CTranslucentWnd*> m_renderList;
+  // Whether a push keeps the window's outline, so the window system need
+  // not rebuild its shape.
+  COutlineWatch m_outline;
 };
 
 }  // namespace quellor

@@ -9,6 +9,7 @@
 #include "platform/gtk/GtkBackend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "ui/Graphics.h"
+#include "ui/OutlineWatch.h"
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -24,6 +25,17 @@ constexpr std::array<DialogItemTemplate, 0> kNoItems{};
 constexpr DialogTemplate kBenchTemplate{1, 467, 318, WS_POPUP, "", "MS Shell Dlg", 8, kNoItems};
 
 bool g_gtk = false;
+
+CImage BenchFrameImage() {
+  CImage image = CImage::Create(715, 509);
+  cairo_surface_t* frame = CreateBenchFrame();
+  cairo_t* cr = cairo_create(image.Surface());
+  cairo_set_source_surface(cr, frame, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(frame);
+  return image;
+}
 
 void InstallBackend(bool gtk) {
   if (gtk) {
@@ -47,17 +59,20 @@ void PushSurface(benchmark::State& state, bool gtk) {
   CDialog dialog(&kBenchTemplate);
   dialog.Create();
   // Two surfaces of the same look taking turns, as each composition of the
-  // kit is a new surface.
-  cairo_surface_t* frames[2] = {CreateBenchFrame(), CreateBenchFrame()};
+  // kit is a new surface, and the kit's check of the outline against the
+  // last push's.
+  const CImage background = BenchFrameImage();
+  const CImage frames[2] = {BenchFrameImage(), BenchFrameImage()};
+  COutlineWatch outline;
   const CPoint position(100, 100);
   int turn = 0;
   for (auto _ : state) {
     const int before = dialog.GetPresentedFrameCount();
-    dialog.UpdateLayeredWindow(&position, frames[turn++ % 2]);
+    const CImage& frame = frames[turn++ % 2];
+    dialog.UpdateLayeredWindow(&position, frame.Surface(), outline.SameOutline(background, frame, 1));
     // The first push of a window not mapped yet is drawn by its expose.
     if (gtk) CWindowSystem::Get().RunModalLoop([&] { return dialog.GetPresentedFrameCount() != before; });
   }
-  for (cairo_surface_t* frame : frames) cairo_surface_destroy(frame);
   dialog.DestroyWindow();
 }
 

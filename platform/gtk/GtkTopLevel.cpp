@@ -93,25 +93,6 @@ cairo_region_t* RegionFromAlpha(cairo_surface_t* surface, std::uint32_t alpha) {
   return cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
 }
 
-// Whether the same pixels of both surfaces reach `alpha`: then they have the
-// same shape. Much cheaper than building the shape and sending it.
-bool SameOutline(cairo_surface_t* a, cairo_surface_t* b, std::uint32_t alpha) {
-  const int width = cairo_image_surface_get_width(a);
-  const int height = cairo_image_surface_get_height(a);
-  if (width != cairo_image_surface_get_width(b) || height != cairo_image_surface_get_height(b) ||
-      DeviceScale(a) != DeviceScale(b)) {
-    return false;
-  }
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* rowA = PixelRow(a, y);
-    const std::uint32_t* rowB = PixelRow(b, y);
-    unsigned differs = 0;
-    for (int x = 0; x < width; ++x) differs |= ((rowA[x] >> 24) >= alpha) ^ ((rowB[x] >> 24) >= alpha);
-    if (differs != 0) return false;
-  }
-  return true;
-}
-
 CInputRouter& Input() { return CWindowSystem::Get().Input(); }
 
 }  // namespace
@@ -210,14 +191,14 @@ void CGtkTopLevel::Move(CPoint screenPosition) {
   gtk_window_move(Window(), screenPosition.x, screenPosition.y);
 }
 
-void CGtkTopLevel::PushSurface(cairo_surface_t* surface, CPoint screenPosition) {
+void CGtkTopLevel::PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) {
   cairo_surface_reference(surface);
-  if (m_surface != nullptr) {
-    // Most pushes change a button or a line of text, not the outline.
-    if (m_shapeAlpha != 0 && !SameOutline(m_surface, surface, m_shapeAlpha)) m_shapeAlpha = 0;
-    cairo_surface_destroy(m_surface);
-  }
+  if (m_surface != nullptr) cairo_surface_destroy(m_surface);
   m_surface = surface;
+  // Most pushes change a button or a line of text, not the outline; building
+  // the shape from the alpha channel and sending it would cost more than the
+  // push itself.
+  if (!sameOutline) m_shapeAlpha = 0;
   const int scale = DeviceScale(surface);
   const int width = cairo_image_surface_get_width(surface) / scale;
   const int height = cairo_image_surface_get_height(surface) / scale;

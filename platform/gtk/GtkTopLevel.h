@@ -10,8 +10,8 @@ namespace quellor {
 // the last pushed surface, at the window's scale. Fully transparent pixels
 // let the pointer through (input shape from the alpha channel); without a
 // compositor the window is shaped by the pixels of half opacity and more,
-// since the rest would show black. The shape is rebuilt only when a push
-// changes the outline.
+// since the rest would show black. The shape is rebuilt only for a push that
+// does not promise the same outline.
 // Only events of its own X window reach the framework, and moves made by
 // the desktop are reported to the window system.
 class CGtkTopLevel : public ITopLevelBackend {
@@ -24,7 +24,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   void SetVisible(bool visible) override;
   void SetModal(bool modal) override;
   void Move(CPoint screenPosition) override;
-  void PushSurface(cairo_surface_t* surface, CPoint screenPosition) override;
+  void PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) override;
   void Present() override;
   void BeginMoveDrag() override;
   void SetCursor(CursorShape shape) override;

@@ -29,7 +29,8 @@ class CHeadlessTopLevel : public ITopLevelBackend {
   }
   void SetModal(bool modal) override { m_state.modal = modal; }
   void Move(CPoint screenPosition) override { m_state.position = screenPosition; }
-  void PushSurface(cairo_surface_t* surface, CPoint screenPosition) override {
+  void PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) override {
+    if (!sameOutline) ++m_state.outlineCount;
     cairo_surface_reference(surface);
     if (m_state.surface != nullptr) cairo_surface_destroy(m_state.surface);
     m_state.surface = surface;

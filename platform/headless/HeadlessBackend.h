@@ -29,6 +29,9 @@ struct HeadlessWindowState {
   cairo_surface_t* surface = nullptr;  // last pushed surface (a reference)
   CPoint surfacePosition;              // where it was pushed
   int pushCount = 0;
+  // Pushes that did not promise the last push's outline (a window system
+  // would rebuild the window's shape for each).
+  int outlineCount = 0;
   // Pushes that were also put on the (imagined) screen: a push the caller
   // did not present stays behind this count.
   int presentCount = 0;

@@ -5,6 +5,7 @@
 #include "tests/ui/KitTestDialog.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace quellor::test {
@@ -234,6 +235,78 @@ TEST_F(ScaleTest, ACompositorThatComesOrGoesRecomposes) {
   EXPECT_EQ(Headless().PushedPixel(m_dialog, shadow.x, shadow.y), 0u);
   Headless().SetComposited(true);
   EXPECT_EQ(Headless().PushedPixel(m_dialog, shadow.x, shadow.y), background.GetPixel(shadow.x, shadow.y));
+}
+
+// The window system rebuilds a window's shape only for pushes that do not
+// promise the last one's outline: a new look of a control on the solid
+// panel keeps it; a control coming or going over the transparent margin, a
+// new scale or a compositor coming or going does not.
+TEST_F(ScaleTest, OnlyPushesThatMayChangeTheOutlineAskForANewShape) {
+  m_dialog.m_setUp = [](CKitDialog& self) {
+    self.m_buttonA.LoadImageList(kClose);
+    PlaceAt(self.m_buttonA, kButtonAt.x, kButtonAt.y);
+    self.RegisterButton(&self.m_buttonA);
+    // Its middle on the top-left corner, over the bare margin.
+    self.m_buttonB.LoadImageList(kClose);
+    PlaceAt(self.m_buttonB, -18, -18);
+    self.RegisterButton(&self.m_buttonB);
+    self.m_buttonB.ShowWindow(SW_HIDE);
+  };
+  ASSERT_TRUE(m_dialog.Create());
+  auto outlines = [&] { return Headless().State(m_dialog)->outlineCount; };
+  // The outline as the window system would cut it: every pixel that is not
+  // fully transparent (the composition leaves none under half opacity
+  // without a compositor).
+  auto outline = [&] {
+    std::vector<bool> inside;
+    for (std::uint32_t pixel : Surface().pixels) inside.push_back((pixel >> 24) != 0);
+    return inside;
+  };
+  auto hover = [&](CPoint point) {
+    Headless().MouseMove(m_dialog, point);
+    Headless().AdvanceClock(1);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool newOutline;
+  };
+  const Step steps[] = {
+      {"hover on the panel's button",
+       [&] {
+         hover({50, 40});
+       },
+       false},
+      {"press",
+       [&] {
+         Headless().MouseDown(m_dialog, {50, 40});
+       },
+       false},
+      {"recomposition of the same look", [&] { m_dialog.UpdateView(); }, false},
+      {"a button shown over the margin", [&] { m_dialog.m_buttonB.ShowWindow(SW_SHOW); }, true},
+      {"the same again", [&] { m_dialog.UpdateView(); }, false},
+      {"the button hidden again", [&] { m_dialog.m_buttonB.ShowWindow(SW_HIDE); }, true},
+      {"double scale", [&] { Headless().SetScaleFactor(2); }, true},
+      {"recomposition at double scale", [&] { m_dialog.UpdateView(); }, false},
+      {"no compositor", [&] { Headless().SetComposited(false); }, true},
+      {"recomposition without a compositor", [&] { m_dialog.UpdateView(); }, false},
+      {"a compositor again", [&] { Headless().SetComposited(true); }, true},
+  };
+  for (const Step& step : steps) {
+    const int pushes = Pushes(m_dialog);
+    const int before = outlines();
+    const std::vector<bool> last = outline();
+    step.act();
+    EXPECT_EQ(Pushes(m_dialog), pushes + 1) << step.what;
+    EXPECT_EQ(outlines() - before, step.newOutline ? 1 : 0) << step.what;
+    // The promise holds: a push said to keep the outline keeps it.
+    if (!step.newOutline) EXPECT_EQ(outline(), last) << step.what;
+  }
+  // The margin's button did change the outline.
+  m_dialog.m_buttonB.ShowWindow(SW_SHOW);
+  const std::vector<bool> shown = outline();
+  m_dialog.m_buttonB.ShowWindow(SW_HIDE);
+  EXPECT_NE(outline(), shown);
 }
 
 }  // namespace
