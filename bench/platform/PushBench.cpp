@@ -3,6 +3,7 @@
 // the push itself waits for, next to the floor (a bare GTK window drawing
 // the same surface the same way), and on the headless twin; plus a whole
 // recomposition in the kit's manner.
+#include "FloorWindow.h"
 #include "Frame.h"
 #include "platform/Dialog.h"
 #include "platform/WindowSystem.h"
@@ -93,15 +94,7 @@ void BM_PushSurfaceGtkFloor(benchmark::State& state) {
   }
   InstallBackend(true);
   cairo_surface_t* frame = CreateBenchFrame();
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
-  gtk_widget_set_app_paintable(window, TRUE);
-  if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
-    gtk_widget_set_visual(window, visual);
-  }
-  gtk_widget_set_size_request(window, 715, 509);
-  gtk_window_move(GTK_WINDOW(window), 100, 100);
-  g_signal_connect(window, "draw", G_CALLBACK(DrawFloorFrame), frame);
+  GtkWidget* window = CreateFloorWindow(G_CALLBACK(DrawFloorFrame), frame);
   gtk_widget_show(window);
   GdkWindow* native = gtk_widget_get_window(window);
   while (!gdk_window_is_viewable(native)) gtk_main_iteration();
