@@ -405,7 +405,9 @@ gboolean CGtkTopLevel::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   return TRUE;
 }
 
-void CGtkTopLevel::OnRealize(GtkWidget*, gpointer self) { static_cast<CGtkTopLevel*>(self)->UpdateModalHint(); }
+void CGtkTopLevel::OnRealize(GtkWidget*, gpointer self) {
+  static_cast<CGtkTopLevel*>(self)->UpdateModalHint();
+}
 
 // The input method learns its window on the first focus or key rather than
 // when the window is realized: attaching it loads the input method modules
