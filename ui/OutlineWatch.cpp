@@ -26,18 +26,24 @@ void COutlineWatch::Prepare(const CImage& background, const CImage& composition,
   m_alpha = alpha;
   m_runs.clear();
   m_hasLast = false;
-  // The background alone, drawn as the composition draws it first.
-  CImage bare = CImage::Create(m_width, m_height, m_scale);
-  if (bare.IsEmpty()) return;
-  {
+  // The background alone as the composition draws it first: its own pixels
+  // when they are the composition's size, else drawn anew.
+  cairo_surface_t* own = background.SurfaceForScale(m_scale);
+  CImage bare;
+  if (own == nullptr || cairo_image_surface_get_width(own) != composition.GetPixelWidth() ||
+      cairo_image_surface_get_height(own) != composition.GetPixelHeight()) {
+    bare = CImage::Create(m_width, m_height, m_scale);
+    if (bare.IsEmpty()) return;
     CGraphics graphics(bare);
     graphics.DrawImage(background, 0, 0, m_width, m_height);
   }
-  cairo_surface_flush(bare.Surface());
+  cairo_surface_t* pixels = bare.IsEmpty() ? own : bare.Surface();
+  cairo_surface_flush(pixels);
   const std::uint32_t threshold = static_cast<std::uint32_t>(alpha) << 24;
-  for (int y = 0; y < bare.GetPixelHeight(); ++y) {
-    const std::uint32_t* row = PixelRow(bare, y);
-    const int width = bare.GetPixelWidth();
+  const int width = cairo_image_surface_get_width(pixels);
+  for (int y = 0; y < cairo_image_surface_get_height(pixels); ++y) {
+    const std::uint32_t* row = reinterpret_cast<const std::uint32_t*>(
+        cairo_image_surface_get_data(pixels) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(pixels));
     int x = 0;
     while (x < width) {
       while (x < width && row[x] >= threshold) ++x;

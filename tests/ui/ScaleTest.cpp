@@ -300,7 +300,9 @@ TEST_F(ScaleTest, OnlyPushesThatMayChangeTheOutlineAskForANewShape) {
     EXPECT_EQ(Pushes(m_dialog), pushes + 1) << step.what;
     EXPECT_EQ(outlines() - before, step.newOutline ? 1 : 0) << step.what;
     // The promise holds: a push said to keep the outline keeps it.
-    if (!step.newOutline) EXPECT_EQ(outline(), last) << step.what;
+    if (!step.newOutline) {
+      EXPECT_EQ(outline(), last) << step.what;
+    }
   }
   // The margin's button did change the outline.
   m_dialog.m_buttonB.ShowWindow(SW_SHOW);
