@@ -80,7 +80,7 @@ shoot() {
       sleep 0.1
     done
     [ "$difference" = 0 ] || fail "$name: $window on screen differs from its composition in $difference pixels"
-    [ "$mode" = no-compositor ] && expect_solid_shape "$name" "$window" "$x" "$y" "$w" "$h"
+    if [ "$mode" = no-compositor ]; then expect_solid_shape "$name" "$window" "$x" "$y" "$w" "$h"; fi
   done < <(grep '^shown' "$log")
   # Not blank: the skin has thousands of colours.
   local colours
