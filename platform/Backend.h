@@ -49,9 +49,13 @@ class ITopLevelBackend {
   virtual void SetOwner(ITopLevelBackend* owner) = 0;
   virtual void Move(CPoint screenPosition) = 0;
   // Makes the surface the window's whole look, its top-left corner at the
-  // screen position; the window takes the surface's size. The backend keeps
-  // a reference, so the caller must not draw into it afterwards.
-  virtual void PushSurface(cairo_surface_t* surface, CPoint screenPosition) = 0;
+  // screen position; the window takes the surface's size in logical pixels
+  // (its pixel size divided by its cairo device scale). The backend keeps a
+  // reference, so the caller must not draw into it afterwards.
+  // `sameOutline`: the caller knows that the surface has the last pushed
+  // one's outline (the same pixels at or above the alpha the window's shape
+  // is cut at), so the shape need not be rebuilt.
+  virtual void PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) = 0;
   // Puts the last pushed surface on the screen before it returns, so that
   // it shows even while the thread then blocks. A window that is not mapped
   // yet shows it as soon as it is.
@@ -66,6 +70,14 @@ class ITopLevelBackend {
   // or no field of it has the focus any more (none). The input method is
   // for text fields only: a window that never has one never starts it.
   virtual void SetTextInput(const std::optional<TextInputState>&) {}
+  // Device pixels per logical pixel, each way, of the display the window is
+  // on. A change is told to the window as WM_DPICHANGED.
+  virtual int ScaleFactor() const { return 1; }
+  // Whether a compositor blends the window's translucent pixels with what is
+  // below. Without one only the window's shape cuts its outline, and a
+  // pixel inside shows as if blended over black. A change is told to the
+  // window as WM_DWMCOMPOSITIONCHANGED.
+  virtual bool IsComposited() const { return true; }
 };
 
 // What a backend gives the window system: native top-levels, a clock, a way

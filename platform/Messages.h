@@ -59,6 +59,11 @@ inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MOUSEHOVER = 0x02A1;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
+// The window's display scale changed (it moved to another monitor, or the
+// desktop's scale changed).
+inline constexpr UINT WM_DPICHANGED = 0x02E0;
+// A compositor came or went.
+inline constexpr UINT WM_DWMCOMPOSITIONCHANGED = 0x031E;
 inline constexpr UINT WM_USER = 0x0400;
 
 // Mouse message flags (wParam of mouse messages).

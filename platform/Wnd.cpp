@@ -212,7 +212,7 @@ bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
-bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface) {
+bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface, bool sameOutline) {
   if (!Alive(m_hWnd) || m_hWnd->native == nullptr || surface == nullptr) return false;
   if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
@@ -220,9 +220,12 @@ bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface) {
   }
   cairo_surface_flush(surface);
   const CPoint position = pptDst != nullptr ? *pptDst : m_hWnd->rect.TopLeft();
-  m_hWnd->rect =
-      CRect(position, CSize(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)));
-  m_hWnd->native->PushSurface(surface, position);
+  double scaleX = 1;
+  double scaleY = 1;
+  cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+  m_hWnd->rect = CRect(position, CSize(static_cast<int>(cairo_image_surface_get_width(surface) / scaleX),
+                                       static_cast<int>(cairo_image_surface_get_height(surface) / scaleY)));
+  m_hWnd->native->PushSurface(surface, position, sameOutline);
   // As with the desktop's layered windows, the new look is on the screen
   // when the call returns.
   m_hWnd->native->Present();
@@ -239,6 +242,18 @@ void CWnd::SetIconList(std::span<cairo_surface_t* const> icons) {
 
 int CWnd::GetPresentedFrameCount() const {
   return Alive(m_hWnd) && m_hWnd->native != nullptr ? m_hWnd->native->PresentedFrames() : 0;
+}
+
+int CWnd::GetScaleFactor() const {
+  if (!Alive(m_hWnd)) return 1;
+  const ITopLevelBackend* native = m_hWnd->TopLevel()->native.get();
+  return native != nullptr ? std::max(1, native->ScaleFactor()) : 1;
+}
+
+bool CWnd::IsCompositionEnabled() const {
+  if (!Alive(m_hWnd)) return true;
+  const ITopLevelBackend* native = m_hWnd->TopLevel()->native.get();
+  return native == nullptr || native->IsComposited();
 }
 
 int CWnd::MessageBox(std::string_view text, std::string_view caption, UINT type) {

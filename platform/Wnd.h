@@ -110,14 +110,24 @@ class CWnd {
 
   // Top-level windows only: shows the premultiplied ARGB32 surface as the
   // window's whole look, at pptDst (screen) or where the window is, and has
-  // it on the screen before returning. The window takes the surface's size.
-  bool UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface);
+  // it on the screen before returning. The window takes the surface's
+  // logical size: its pixel size over its cairo device scale. `sameOutline`
+  // promises the last push's outline (the pixels that are not fully
+  // transparent; without a compositor those of half opacity and more),
+  // which spares rebuilding the window's shape.
+  bool UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface, bool sameOutline = false);
   void SetIcon(cairo_surface_t* icon, bool big);
   // Top-level windows only: the icon at every size it comes in, smallest
   // first.
   void SetIconList(std::span<cairo_surface_t* const> icons);
   // Pushed surfaces that have reached the screen (top-level windows).
   int GetPresentedFrameCount() const;
+  // Device pixels per logical pixel of the display the window's top-level
+  // is on (1 before it has a native window).
+  int GetScaleFactor() const;
+  // Whether a compositor blends the top-level's translucent pixels (true
+  // before it has a native window).
+  bool IsCompositionEnabled() const;
   // Modal message box owned by this window's top-level; the caption
   // defaults to the application's name. Returns IDOK, IDCANCEL, IDYES, IDNO.
   int MessageBox(std::string_view text, std::string_view caption = {}, UINT type = MB_OK);

@@ -10,6 +10,9 @@ namespace quellor {
 struct EmbeddedImage {
   unsigned id;
   std::span<const unsigned char> png;
+  // The same picture at double size for double-scale displays; empty when
+  // the skin has none.
+  std::span<const unsigned char> png2x;
 };
 
 struct EmbeddedIcon {

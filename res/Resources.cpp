@@ -38,6 +38,11 @@ ImagePixels FindImagePixels(unsigned id) {
   return image != nullptr ? ImagePixels{image->width, image->height, image->pixels} : ImagePixels{};
 }
 
+std::span<const unsigned char> FindDoubleSizePngResource(unsigned id) {
+  const EmbeddedImage* image = FindById(EmbeddedImages(), id);
+  return image != nullptr ? image->png2x : std::span<const unsigned char>();
+}
+
 std::vector<IconPng> FindIconGroup(unsigned id) {
   const unsigned wanted = ResourceId(id);
   std::vector<IconPng> group;

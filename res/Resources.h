@@ -15,6 +15,10 @@ namespace quellor {
 // low 16 bits of the id count, as with any resource id.
 std::span<const unsigned char> FindPngResource(unsigned id);
 
+// The PNG bytes of image `id` at double size, for double-scale displays, or
+// an empty span.
+std::span<const unsigned char> FindDoubleSizePngResource(unsigned id);
+
 // The ids of every image the executable carries, ascending.
 std::vector<unsigned> ImageIds();
 

@@ -60,6 +60,10 @@ CGraphics::CGraphics(cairo_surface_t* target) {
   // An empty target still gets a context: drawing into it does nothing.
   m_cr = cairo_create(target != nullptr ? target : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
   if (target == nullptr) cairo_surface_destroy(cairo_get_target(m_cr));
+  double scaleX = 1;
+  double scaleY = 1;
+  cairo_surface_get_device_scale(cairo_get_target(m_cr), &scaleX, &scaleY);
+  m_scale = std::max(1, static_cast<int>(scaleX + 0.5));
 }
 
 // Made on the first text only: a pango context starts fontconfig, whose set-up
@@ -91,7 +95,9 @@ void CGraphics::DrawImage(const CImage& image, const RectF& rect) {
   cairo_clip(m_cr);
   cairo_translate(m_cr, rect.X, rect.Y);
   cairo_scale(m_cr, rect.Width / image.GetWidth(), rect.Height / image.GetHeight());
-  cairo_set_source_surface(m_cr, image.Surface(), 0, 0);
+  // Either rendering has the image's logical size (its device scale says
+  // so), so the same scaling places both.
+  cairo_set_source_surface(m_cr, image.SurfaceForScale(m_scale), 0, 0);
   cairo_pattern_t* pattern = cairo_get_source(m_cr);
   // Edge pixels are repeated outward so a scaled image keeps crisp borders.
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);

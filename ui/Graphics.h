@@ -14,10 +14,6 @@
 
 namespace quellor {
 
-// Draws images and text into a premultiplied ARGB32 composition surface,
-// each blended over what is already there. Text is UTF-8, laid out by pango
-// with Simplified Chinese as its language, so Han characters take their
-// mainland forms.
 // One line of text as the drawing layer lays it out: its size and the x of
 // every caret stop, one per byte of the UTF-8 text and one after it (a byte
 // inside a character has the stop of the character's start).
@@ -31,6 +27,12 @@ struct TextLineMetrics {
 // draws it with `font`. Needs no surface.
 TextLineMetrics MeasureTextLine(std::string_view text, const CFont& font);
 
+// Draws images and text into a premultiplied ARGB32 composition surface,
+// each blended over what is already there. Text is UTF-8, laid out by pango
+// with Simplified Chinese as its language, so Han characters take their
+// mainland forms. Coordinates are logical pixels; on a target of scale 2
+// text is rasterised at device resolution and images draw their double-size
+// rendering where they have one.
 class CGraphics {
  public:
   explicit CGraphics(CImage& target);
@@ -68,6 +70,7 @@ class CGraphics {
   PangoContext* TextContext();
 
   cairo_t* m_cr = nullptr;
+  int m_scale = 1;                  // the target's device pixels per logical pixel
   PangoContext* m_pango = nullptr;  // made by TextContext()
   SmoothingMode m_smoothing = SmoothingModeDefault;
 };

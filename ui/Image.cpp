@@ -24,14 +24,25 @@ cairo_status_t ReadPngBytes(void* closure, unsigned char* data, unsigned int len
 
 CImage::~CImage() {
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
+  if (m_doubleSize != nullptr) cairo_surface_destroy(m_doubleSize);
 }
 
-CImage::CImage(CImage&& other) noexcept : m_surface(std::exchange(other.m_surface, nullptr)) {}
+CImage::CImage(CImage&& other) noexcept
+    : m_surface(std::exchange(other.m_surface, nullptr)),
+      m_scale(std::exchange(other.m_scale, 1)),
+      m_doubleSizePng(std::exchange(other.m_doubleSizePng, {})),
+      m_doubleSize(std::exchange(other.m_doubleSize, nullptr)),
+      m_doubleSizeTried(std::exchange(other.m_doubleSizeTried, false)) {}
 
 CImage& CImage::operator=(CImage&& other) noexcept {
   if (this != &other) {
     if (m_surface != nullptr) cairo_surface_destroy(m_surface);
+    if (m_doubleSize != nullptr) cairo_surface_destroy(m_doubleSize);
     m_surface = std::exchange(other.m_surface, nullptr);
+    m_scale = std::exchange(other.m_scale, 1);
+    m_doubleSizePng = std::exchange(other.m_doubleSizePng, {});
+    m_doubleSize = std::exchange(other.m_doubleSize, nullptr);
+    m_doubleSizeTried = std::exchange(other.m_doubleSizeTried, false);
   }
   return *this;
 }
@@ -74,26 +85,46 @@ CImage CImage::FromPixels(int width, int height, std::span<const unsigned char> 
   return image;
 }
 
-CImage CImage::Create(int width, int height) {
-  if (width <= 0 || height <= 0) return CImage();
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+CImage CImage::Create(int width, int height, int scale) {
+  if (width <= 0 || height <= 0 || scale <= 0) return CImage();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return CImage();
   }
-  return CImage(surface);
+  // Drawing in logical units lands on device pixels: text and shapes come
+  // out at the display's own resolution.
+  cairo_surface_set_device_scale(surface, scale, scale);
+  return CImage(surface, scale);
+}
+
+cairo_surface_t* CImage::SurfaceForScale(int scale) const {
+  if (scale < 2 || m_scale >= 2 || m_doubleSizePng.empty()) return m_surface;
+  if (!m_doubleSizeTried) {
+    m_doubleSizeTried = true;
+    CImage decoded = FromPng(m_doubleSizePng);
+    if (decoded.GetPixelWidth() == 2 * GetPixelWidth() && decoded.GetPixelHeight() == 2 * GetPixelHeight()) {
+      m_doubleSize = std::exchange(decoded.m_surface, nullptr);
+      cairo_surface_set_device_scale(m_doubleSize, 2, 2);
+    }
+  }
+  return m_doubleSize != nullptr ? m_doubleSize : m_surface;
 }
 
 std::uint32_t CImage::GetPixel(int x, int y) const {
-  if (m_surface == nullptr || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) return 0;
+  if (m_surface == nullptr || x < 0 || y < 0 || x >= GetPixelWidth() || y >= GetPixelHeight()) return 0;
   cairo_surface_flush(m_surface);
   const unsigned char* row =
       cairo_image_surface_get_data(m_surface) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(m_surface);
   return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 
-int CImage::GetWidth() const { return m_surface != nullptr ? cairo_image_surface_get_width(m_surface) : 0; }
+int CImage::GetPixelWidth() const { return m_surface != nullptr ? cairo_image_surface_get_width(m_surface) : 0; }
 
-int CImage::GetHeight() const { return m_surface != nullptr ? cairo_image_surface_get_height(m_surface) : 0; }
+int CImage::GetPixelHeight() const { return m_surface != nullptr ? cairo_image_surface_get_height(m_surface) : 0; }
+
+int CImage::GetWidth() const { return GetPixelWidth() / m_scale; }
+
+int CImage::GetHeight() const { return GetPixelHeight() / m_scale; }
 
 }  // namespace quellor

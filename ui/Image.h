@@ -11,6 +11,10 @@ namespace quellor {
 // A decoded picture: premultiplied ARGB32 pixels, ready to be drawn into a
 // composition surface. An image that failed to decode is empty: it reads
 // 0 x 0 and draws nothing, and callers never need to tell the difference.
+// Sizes are logical pixels; an image made at scale 2 holds twice as many
+// device pixels each way (a composition for a double-scale display). A
+// picture may also carry a double-size rendering of itself, which drawing
+// into a double-scale target prefers.
 class CImage {
  public:
   CImage() = default;
@@ -26,24 +30,49 @@ class CImage {
   // A copy of premultiplied ARGB32 pixels given as `height` rows of `width`
   // 32-bit words without padding; empty when `pixels` is not that long.
   static CImage FromPixels(int width, int height, std::span<const unsigned char> pixels);
-  // A fully transparent image to compose into; empty for a size of 0 or
-  // less, or when the pixels cannot be allocated.
-  static CImage Create(int width, int height);
+  // A fully transparent image to compose into, `width` x `height` logical
+  // pixels at `scale` device pixels each way; empty for a size or scale of
+  // 0 or less, or when the pixels cannot be allocated.
+  static CImage Create(int width, int height, int scale = 1);
 
+  // Logical size.
   int GetWidth() const;
   int GetHeight() const;
+  // Device pixels per logical pixel, each way.
+  int GetScale() const { return m_scale; }
+  int GetPixelWidth() const;
+  int GetPixelHeight() const;
   bool IsEmpty() const { return m_surface == nullptr; }
-  // One pixel as premultiplied 0xAARRGGBB; 0 outside the image.
+  // One device pixel as premultiplied 0xAARRGGBB; 0 outside the image.
   std::uint32_t GetPixel(int x, int y) const;
 
-  // The pixels as a cairo image surface (CAIRO_FORMAT_ARGB32), or nullptr
-  // for an empty image. The image keeps ownership.
+  // PNG bytes of the same picture at twice the size, kept compressed until a
+  // double-scale target first draws the image. The bytes must outlive the
+  // image (the program's embedded skin does). A PNG that does not decode to
+  // exactly twice the size is never used.
+  void SetDoubleSizePng(std::span<const unsigned char> png) { m_doubleSizePng = png; }
+  bool HasDoubleSize() const { return !m_doubleSizePng.empty(); }
+
+  // The pixels as a cairo image surface (CAIRO_FORMAT_ARGB32) whose device
+  // scale is the image's scale, or nullptr for an empty image. The image
+  // keeps ownership.
   cairo_surface_t* Surface() const { return m_surface; }
+  // The best pixels to draw into a target of `scale`: the double-size
+  // rendering (decoded on the first call) for a scale of 2 and more, when
+  // there is one; else Surface(). Its device scale makes it the same logical
+  // size as the image.
+  cairo_surface_t* SurfaceForScale(int scale) const;
 
  private:
-  explicit CImage(cairo_surface_t* surface) : m_surface(surface) {}
+  explicit CImage(cairo_surface_t* surface, int scale = 1) : m_surface(surface), m_scale(scale) {}
 
   cairo_surface_t* m_surface = nullptr;
+  int m_scale = 1;
+  std::span<const unsigned char> m_doubleSizePng;
+  // Decoded from m_doubleSizePng on first use; m_doubleSizeTried keeps a PNG
+  // that failed from being decoded again.
+  mutable cairo_surface_t* m_doubleSize = nullptr;
+  mutable bool m_doubleSizeTried = false;
 };
 
 }  // namespace quellor

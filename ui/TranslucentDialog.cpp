@@ -30,6 +30,10 @@ const std::shared_future<std::vector<CImage>>& WindowIconDecoding() {
   return decoding;
 }
 
+// Without a compositor the artwork's solid part is what shows: its edge is
+// where the opacity reaches half.
+constexpr std::uint8_t kSolidAlpha = 128;
+
 }  // namespace
 
 CTranslucentDialog::CTranslucentDialog(int templateId, unsigned backgroundId)
@@ -99,7 +103,7 @@ void CTranslucentDialog::UpdateView() {
 
   // A new surface every time: the window system keeps the pushed one.
   // A missing background (0 x 0) gives no surface, so nothing is pushed.
-  CImage surface = CImage::Create(width, height);
+  CImage surface = CImage::Create(width, height, GetScaleFactor());
   if (surface.IsEmpty()) return;
   {
     CGraphics graphics(surface);
@@ -109,7 +113,20 @@ void CTranslucentDialog::UpdateView() {
       if (control->IsVisibleFlag()) control->Render(graphics);
     }
   }
-  UpdateLayeredWindow(&destination, surface.Surface());
+  // With a compositor every pixel that shows takes its part in the outline;
+  // without one only the solid part shows.
+  const bool composited = IsCompositionEnabled();
+  if (!composited) m_outline.ClearBelow(m_background, surface, kSolidAlpha);
+  const bool sameOutline = m_outline.SameOutline(m_background, surface, composited ? 1 : kSolidAlpha);
+  UpdateLayeredWindow(&destination, surface.Surface(), sameOutline);
+}
+
+LRESULT CTranslucentDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DPICHANGED || message == WM_DWMCOMPOSITIONCHANGED) {
+    UpdateView();
+    return 0;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 void CTranslucentDialog::OnRenderEvent(CTranslucentWnd*) { UpdateView(); }

@@ -2,6 +2,7 @@
 
 #include "platform/Dialog.h"
 #include "ui/Image.h"
+#include "ui/OutlineWatch.h"
 #include "ui/RenderListener.h"
 
 #include <vector>
@@ -31,6 +32,10 @@ class CTranslucentDialog : public CDialog, public IRenderListener {
   // Composes the whole window from scratch into a new surface (background,
   // then every registered control whose visible flag is set, in
   // registration order) and pushes it at the window's current position.
+  // The surface has the display's scale: the same logical size and places,
+  // drawn at device resolution. Without a compositor the soft edge and
+  // shadow (pixels under half opacity) are left out: they would show as an
+  // opaque dark band.
   void UpdateView();
   void OnRenderEvent(CTranslucentWnd* pWnd) override;
 
@@ -55,10 +60,15 @@ class CTranslucentDialog : public CDialog, public IRenderListener {
   bool OnInitDialog() override;
   int OnCreate() override;
   void OnLButtonDown(UINT flags, CPoint point) override;
+  // A new display scale or a compositor that came or went recomposes.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   CImage m_background;
   std::vector<CTranslucentWnd*> m_renderList;
+  // Whether a push keeps the window's outline, so the window system need
+  // not rebuild its shape.
+  COutlineWatch m_outline;
 };
 
 }  // namespace quellor

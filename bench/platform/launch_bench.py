@@ -117,9 +117,15 @@ def main():
         print("push of one 715 x 509 surface:")
         result = subprocess.run([push, "--benchmark_filter=Push", "--benchmark_min_time=0.5"], env=env,
                                 capture_output=True, text=True, timeout=120)
+        cpu = {}
         for line in result.stdout.splitlines():
             if line.startswith("BM_"):
                 print("  " + line)
+                fields = line.split()
+                cpu[fields[0]] = float(fields[3])
+        if cpu.get("BM_PushSurfaceGtkFloor"):
+            print(f"  processor time of a push, framework / bare GTK: "
+                  f"{cpu['BM_PushSurfaceGtk'] / cpu['BM_PushSurfaceGtkFloor']:.2f}   (goal <= 1.20)")
     finally:
         stop_processes(compositor, xvfb)
         shutil.rmtree(work, ignore_errors=True)

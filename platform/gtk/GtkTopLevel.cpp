@@ -4,6 +4,7 @@
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace quellor {
@@ -57,20 +58,37 @@ UINT VirtualKey(guint keyval) {
   return VK_UNKNOWN;
 }
 
-// Rows of runs of pixels that are not fully transparent.
-cairo_region_t* RegionFromAlpha(cairo_surface_t* surface) {
-  const int width = cairo_image_surface_get_width(surface);
-  const int height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
+int DeviceScale(cairo_surface_t* surface) {
+  double scaleX = 1;
+  double scaleY = 1;
+  cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+  return std::max(1, static_cast<int>(scaleX + 0.5));
+}
+
+const std::uint32_t* PixelRow(cairo_surface_t* surface, int y) {
+  return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                static_cast<std::size_t>(y) * cairo_image_surface_get_stride(surface));
+}
+
+// Rows of runs of logical pixels with a device pixel of at least `alpha`
+// (the shape is in logical coordinates).
+cairo_region_t* RegionFromAlpha(cairo_surface_t* surface, std::uint32_t alpha) {
+  const int scale = DeviceScale(surface);
+  const int width = cairo_image_surface_get_width(surface) / scale;
+  const int height = cairo_image_surface_get_height(surface) / scale;
   std::vector<cairo_rectangle_int_t> runs;
+  std::vector<unsigned char> inside(static_cast<std::size_t>(width));
   for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    std::fill(inside.begin(), inside.end(), 0);
+    for (int deviceY = y * scale; deviceY < (y + 1) * scale; ++deviceY) {
+      const std::uint32_t* row = PixelRow(surface, deviceY);
+      for (int x = 0; x < width * scale; ++x) inside[x / scale] |= (row[x] >> 24) >= alpha ? 1 : 0;
+    }
     int x = 0;
     while (x < width) {
-      while (x < width && (row[x] >> 24) == 0) ++x;
+      while (x < width && inside[x] == 0) ++x;
       const int start = x;
-      while (x < width && (row[x] >> 24) != 0) ++x;
+      while (x < width && inside[x] != 0) ++x;
       if (x > start) runs.push_back({start, y, x - start, 1});
     }
   }
@@ -107,6 +125,7 @@ CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
   g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(m_window, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(m_window, "composited-changed", G_CALLBACK(OnCompositedChanged), this);
+  g_signal_connect(m_window, "notify::scale-factor", G_CALLBACK(OnScaleFactorChanged), this);
 }
 
 CGtkTopLevel::~CGtkTopLevel() {
@@ -201,12 +220,17 @@ void CGtkTopLevel::Move(CPoint screenPosition) {
   gtk_window_move(Window(), screenPosition.x, screenPosition.y);
 }
 
-void CGtkTopLevel::PushSurface(cairo_surface_t* surface, CPoint screenPosition) {
+void CGtkTopLevel::PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) {
   cairo_surface_reference(surface);
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
   m_surface = surface;
-  const int width = cairo_image_surface_get_width(surface);
-  const int height = cairo_image_surface_get_height(surface);
+  // Most pushes change a button or a line of text, not the outline; building
+  // the shape from the alpha channel and sending it would cost more than the
+  // push itself.
+  if (!sameOutline) m_shapeAlpha = 0;
+  const int scale = DeviceScale(surface);
+  const int width = cairo_image_surface_get_width(surface) / scale;
+  const int height = cairo_image_surface_get_height(surface) / scale;
   if (width != m_width || height != m_height) {
     m_width = width;
     m_height = height;
@@ -239,19 +263,35 @@ void CGtkTopLevel::Present() {
   gdk_display_sync(gdk_window_get_display(window));
 }
 
+int CGtkTopLevel::ScaleFactor() const { return gtk_widget_get_scale_factor(m_window); }
+
+bool CGtkTopLevel::IsComposited() const { return gdk_screen_is_composited(gtk_widget_get_screen(m_window)); }
+
 void CGtkTopLevel::UpdateShape() {
   if (m_surface == nullptr) return;
-  cairo_region_t* region = RegionFromAlpha(m_surface);
+  const bool composited = IsComposited();
+  // With a compositor every pixel that shows takes the pointer; without one
+  // the outline is the artwork's solid edge.
+  const std::uint32_t alpha = composited ? 1 : 128;
+  if (alpha == m_shapeAlpha) return;
+  m_shapeAlpha = alpha;
+  cairo_region_t* region = RegionFromAlpha(m_surface, alpha);
   gtk_widget_input_shape_combine_region(m_window, region);
-  const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(m_window));
   gtk_widget_shape_combine_region(m_window, composited ? nullptr : region);
   cairo_region_destroy(region);
 }
 
 void CGtkTopLevel::OnCompositedChanged(GtkWidget*, gpointer self) {
   // A compositor that comes or goes changes whether the outline must be
-  // cut by the shape.
-  static_cast<CGtkTopLevel*>(self)->UpdateShape();
+  // cut by the shape, and what the window draws.
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  top->m_shapeAlpha = 0;
+  top->UpdateShape();
+  CWindowSystem::Get().Send(top->m_hwnd, WM_DWMCOMPOSITIONCHANGED, 0, 0);
+}
+
+void CGtkTopLevel::OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self) {
+  CWindowSystem::Get().Send(static_cast<CGtkTopLevel*>(self)->m_hwnd, WM_DPICHANGED, 0, 0);
 }
 
 void CGtkTopLevel::BeginMoveDrag() {

@@ -9,9 +9,11 @@
 namespace quellor {
 
 // One top-level window on GTK 3: undecorated, RGBA visual, painted only from
-// the last pushed surface. Fully transparent pixels let the pointer through
-// (input shape from the alpha channel); without a compositor the window is
-// shaped by the alpha as well, since transparent pixels would show black.
+// the last pushed surface, at the window's scale. Fully transparent pixels
+// let the pointer through (input shape from the alpha channel); without a
+// compositor the window is shaped by the pixels of half opacity and more,
+// since the rest would show black. The shape is rebuilt only for a push that
+// does not promise the same outline.
 // Only events of its own X window reach the framework, and moves made by
 // the desktop are reported to the window system.
 class CGtkTopLevel : public ITopLevelBackend {
@@ -26,12 +28,14 @@ class CGtkTopLevel : public ITopLevelBackend {
   void SetModal(bool modal) override;
   void SetOwner(ITopLevelBackend* owner) override;
   void Move(CPoint screenPosition) override;
-  void PushSurface(cairo_surface_t* surface, CPoint screenPosition) override;
+  void PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) override;
   void Present() override;
   void BeginMoveDrag() override;
   void SetCursor(CursorShape shape) override;
   int PresentedFrames() const override { return m_presentedFrames; }
   void SetTextInput(const std::optional<TextInputState>& state) override;
+  int ScaleFactor() const override;
+  bool IsComposited() const override;
 
   GtkWindow* Window() const { return GTK_WINDOW(m_window); }
 
@@ -49,6 +53,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
   static void OnCompositedChanged(GtkWidget*, gpointer self);
+  static void OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self);
   static void OnCommit(GtkIMContext*, const gchar* text, gpointer self);
   static void OnPreeditChanged(GtkIMContext* context, gpointer self);
 
@@ -66,6 +71,9 @@ class CGtkTopLevel : public ITopLevelBackend {
   GdkWindow* m_inputMethodWindow = nullptr;  // the window m_inputMethod is attached to
   bool m_textInput = false;
   cairo_surface_t* m_surface = nullptr;
+  // The alpha from which the shape was last built (0: no shape yet); the
+  // shape of m_surface is up to date while it is set.
+  std::uint32_t m_shapeAlpha = 0;
   GdkPixbuf* m_bigIcon = nullptr;
   GdkPixbuf* m_smallIcon = nullptr;
   std::vector<GdkPixbuf*> m_iconList;

@@ -36,7 +36,8 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     m_state.owner = owner != nullptr ? static_cast<CHeadlessTopLevel*>(owner)->m_window : nullptr;
   }
   void Move(CPoint screenPosition) override { m_state.position = screenPosition; }
-  void PushSurface(cairo_surface_t* surface, CPoint screenPosition) override {
+  void PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) override {
+    if (!sameOutline) ++m_state.outlineCount;
     cairo_surface_reference(surface);
     if (m_state.surface != nullptr) cairo_surface_destroy(m_state.surface);
     m_state.surface = surface;
@@ -54,6 +55,8 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     if (state && !m_state.textInput) ++m_state.textInputStarts;
     m_state.textInput = state;
   }
+  int ScaleFactor() const override { return m_backend.m_scale; }
+  bool IsComposited() const override { return m_backend.m_composited; }
 
  private:
   CHeadlessBackend& m_backend;
@@ -215,6 +218,28 @@ void CHeadlessBackend::MoveByWindowManager(CWnd& window, CPoint screenPosition) 
   if (topLevel == nullptr) return;
   m_windows[topLevel]->position = screenPosition;
   CWindowSystem::Get().TopLevelMoved(topLevel, screenPosition);
+}
+
+void CHeadlessBackend::SetScaleFactor(int scale) {
+  if (scale == m_scale) return;
+  m_scale = scale;
+  TellTopLevels(WM_DPICHANGED);
+}
+
+void CHeadlessBackend::SetComposited(bool composited) {
+  if (composited == m_composited) return;
+  m_composited = composited;
+  TellTopLevels(WM_DWMCOMPOSITIONCHANGED);
+}
+
+void CHeadlessBackend::TellTopLevels(UINT message) {
+  std::vector<HWND> windows;
+  for (const auto& [window, state] : m_windows) windows.push_back(window);
+  // A window may go while another handles the message.
+  CWindowSystem& system = CWindowSystem::Get();
+  for (HWND window : windows) {
+    if (system.IsWindow(window)) system.Send(window, message, 0, 0);
+  }
 }
 
 void CHeadlessBackend::AdvanceClock(std::uint64_t milliseconds) {

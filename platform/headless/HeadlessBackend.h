@@ -32,6 +32,9 @@ struct HeadlessWindowState {
   cairo_surface_t* surface = nullptr;  // last pushed surface (a reference)
   CPoint surfacePosition;              // where it was pushed
   int pushCount = 0;
+  // Pushes that did not promise the last push's outline (a window system
+  // would rebuild the window's shape for each).
+  int outlineCount = 0;
   // Pushes that were also put on the (imagined) screen: a push the caller
   // did not present stays behind this count.
   int presentCount = 0;
@@ -142,6 +145,12 @@ class CHeadlessBackend : public IPlatformBackend {
   // position, as a drag by the user would.
   void MoveByWindowManager(CWnd& window, CPoint screenPosition);
 
+  // The display's scale (device pixels per logical pixel) and whether a
+  // compositor runs, for every window; a change is told to each top-level
+  // window (WM_DPICHANGED, WM_DWMCOMPOSITIONCHANGED) as a desktop would.
+  void SetScaleFactor(int scale);
+  void SetComposited(bool composited);
+
   // Moves the virtual clock on, firing every timer that falls due on the way
   // at its own time.
   void AdvanceClock(std::uint64_t milliseconds);
@@ -159,8 +168,8 @@ class CHeadlessBackend : public IPlatformBackend {
   // State of a top-level window (or of a control's top-level window).
   const HeadlessWindowState* State(const CWnd& window) const;
   std::size_t TopLevelCount() const { return m_windows.size(); }
-  // A pixel of the last surface pushed to `window`'s top-level window, as
-  // premultiplied 0xAARRGGBB; 0 outside it or before any push.
+  // A device pixel of the last surface pushed to `window`'s top-level
+  // window, as premultiplied 0xAARRGGBB; 0 outside it or before any push.
   std::uint32_t PushedPixel(const CWnd& window, int x, int y) const;
 
   void SetWorkArea(const CRect& workArea) { m_workArea = workArea; }
@@ -177,7 +186,11 @@ class CHeadlessBackend : public IPlatformBackend {
   friend class CHeadlessTopLevel;
   HWND TopLevelAt(CWnd& window, CPoint point, CPoint* topLevelPoint) const;
 
+  void TellTopLevels(UINT message);
+
   std::uint64_t m_now = 1;
+  int m_scale = 1;
+  bool m_composited = true;
   CRect m_workArea{0, 0, 1920, 1040};
   std::map<HWND, HeadlessWindowState*> m_windows;
   std::vector<HWND> m_showOrder;

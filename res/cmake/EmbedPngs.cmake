@@ -4,7 +4,9 @@
 #   cmake -DOUTPUT=<file.cpp> -DIMAGE_DIR=<dir> -DICON_DIR=<dir> -P EmbedPngs.cmake
 #
 # Images are named by id first ("130-main-background.png"); icons by group id,
-# then "icon", then their pixel size ("128-icon-256.png").
+# then "icon", then their pixel size ("128-icon-256.png"). An image's double
+# size has the same name in IMAGE_DIR/2x; it stays a PNG in the program,
+# decoded only when a double-scale display first draws it.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -31,7 +33,13 @@ foreach(path IN LISTS images)
   endif()
   set(id "${CMAKE_MATCH_1}")
   append_array(arrays "kImage${id}" "${path}")
-  string(APPEND image_rows "    {${id}, kImage${id}},\n")
+  set(double_size "${IMAGE_DIR}/2x/${file_name}")
+  if(EXISTS "${double_size}")
+    append_array(arrays "kImage${id}x2" "${double_size}")
+    string(APPEND image_rows "    {${id}, kImage${id}, kImage${id}x2},\n")
+  else()
+    string(APPEND image_rows "    {${id}, kImage${id}, {}},\n")
+  endif()
 endforeach()
 
 set(icon_rows "")

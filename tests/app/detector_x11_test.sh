@@ -14,6 +14,9 @@
 #                until the test lets it end (SlowDetectionMain.cpp): during
 #                the run the animation's place on the screen shows more
 #                than one frame; the submit dialog opens only after it
+#   scale2       at GDK_SCALE=2: the main window twice as large in device
+#                pixels, and a click lands on the close button exactly
+#                where it is drawn, at twice its logical place
 # Each step's screen is saved as OUT_DIR/detector-SCENARIO-STEP.png.
 # Usage: detector_x11_test.sh PROGRAM CLOSE_WINDOW_TOOL OUT_DIR SCENARIO
 # Starts and stops everything it needs; exits 77 (skipped) without the tools.
@@ -35,7 +38,12 @@ fail() {
 
 title='Quellor-电脑配置检测器'
 secret=Qx7Lm2Vb9Tr4Ws1Kd8Hn3Jf6Pg0Zc5Ya
-start_x_display 1280x800
+if [ "$scenario" = scale2 ]; then
+  export GDK_SCALE=2
+  start_x_display 2560x1600
+else
+  start_x_display 1280x800
+fi
 
 settings=(QUELLOR_SITE_ROOT=http://127.0.0.1:9/ QUELLOR_SIGNING_SECRET=$secret)
 [ "$scenario" = bad_setting ] && settings=(QUELLOR_SITE_ROOT=http://127.0.0.1:9/ QUELLOR_SIGNING_SECRET=${secret:1})
@@ -76,6 +84,18 @@ case "$scenario" in
   escape)
     xdotool windowfocus --sync "$main" key Escape
     expect_exit 0 "Escape"
+    ;;
+  scale2)
+    size=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ {print $2}')
+    [ "$size" = 1430x1018 ] || fail "the main window is $size device pixels, not 1430x1018"
+    # The close button covers logical (640, 26) to (677, 63): device pixels
+    # just outside it take no click, those just inside do.
+    xdotool mousemove $((x + 2 * 640 - 3)) $((y + 2 * 44)) click 1
+    xdotool mousemove $((x + 2 * 658)) $((y + 2 * 63 + 2)) click 1
+    sleep 0.5
+    kill -0 "$app" || fail "a click beside the close button ended the program"
+    xdotool mousemove $((x + 2 * 640 + 2)) $((y + 2 * 44)) click 1
+    expect_exit 0 "close button at double scale"
     ;;
   start | animation)
     xdotool mousemove $((x + 552)) $((y + 332)) click 1

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -81,6 +82,40 @@ TEST_P(SkinImageTest, LoadsAsItsPngDecodes) {
     for (int x = 0; x < decoded.GetWidth(); ++x) differing += loaded.GetPixel(x, y) != decoded.GetPixel(x, y);
   }
   EXPECT_EQ(differing, 0);
+}
+
+// The double-size rendering for double-scale displays: the same picture from
+// the same vectors, so its 2 x 2 blocks average to about the 1x pixels.
+TEST_P(SkinImageTest, HasADoubleSizeRenderingOfTheSamePicture) {
+  const SkinImage expected = GetParam();
+  const auto png = FindDoubleSizePngResource(expected.id);
+  const PngHeader header = ReadPngHeader(png);
+  ASSERT_TRUE(header.valid);
+  EXPECT_EQ(header.width, static_cast<std::uint32_t>(2 * expected.width));
+  EXPECT_EQ(header.height, static_cast<std::uint32_t>(2 * expected.height));
+  EXPECT_EQ(header.bitDepth, 8);
+  EXPECT_EQ(header.colourType, kColourTypeRgba);
+
+  const CImage single = LoadImageFromResource(expected.id);
+  ASSERT_TRUE(single.HasDoubleSize());
+  cairo_surface_t* doubled = single.SurfaceForScale(2);
+  ASSERT_EQ(cairo_image_surface_get_width(doubled), 2 * expected.width);
+  ASSERT_EQ(cairo_image_surface_get_height(doubled), 2 * expected.height);
+  EXPECT_EQ(single.SurfaceForScale(1), single.Surface());
+  EXPECT_EQ(single.SurfaceForScale(2), doubled) << "decoded once";
+
+  const CImage decoded = CImage::FromPng(png);
+  double difference = 0;
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        int sum = 0;
+        for (int d = 0; d < 4; ++d) sum += (decoded.GetPixel(2 * x + d % 2, 2 * y + d / 2) >> shift) & 0xFF;
+        difference += std::abs(sum / 4.0 - ((single.GetPixel(x, y) >> shift) & 0xFF));
+      }
+    }
+  }
+  EXPECT_LT(difference / (4.0 * expected.width * expected.height), 3.0) << "mean difference per channel";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryId, SkinImageTest, testing::ValuesIn(kSkinImages),

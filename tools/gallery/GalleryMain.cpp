@@ -78,12 +78,16 @@ constexpr const char* kUsage =
     "  --select FROM:TO     submit dialog: characters FROM to TO of the focused field selected\n"
     "  --phone TEXT, --email TEXT   text typed into the two fields\n"
     "  --png FILE           compose one window without a display and write it as PNG\n"
+    "  --scale N            with --png: compose for a display of scale N (a display's is GDK_SCALE)\n"
+    "  --no-compositor      with --png: compose as for a display without a compositor\n"
     "  --seconds N          on a display, end after N seconds (Escape ends at once)\n";
 
 struct Options {
   GalleryOptions gallery;
   std::vector<std::string> windows;
   std::string png;
+  int scale = 1;           // --png only
+  bool composited = true;  // --png only
   int seconds = 0;
 };
 
@@ -146,6 +150,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       const char* path = value();
       if (path == nullptr) return false;
       options.png = path;
+    } else if (arg == "--scale") {
+      const char* scale = value();
+      if (scale == nullptr || std::atoi(scale) < 1) return false;
+      options.scale = std::atoi(scale);
+    } else if (arg == "--no-compositor") {
+      options.composited = false;
     } else if (arg == "--seconds") {
       const char* seconds = value();
       if (seconds == nullptr) return false;
@@ -318,6 +328,8 @@ int WritePng(const Options& options) {
     return 2;
   }
   CHeadlessBackend& headless = UseHeadlessBackend();
+  headless.SetScaleFactor(options.scale);
+  headless.SetComposited(options.composited);
   std::unique_ptr<CTranslucentDialog> window = MakeWindow(options.windows[0], options.gallery);
   if (window == nullptr) {
     std::fprintf(stderr, "quellor-gallery: the %s window cannot be created\n", options.windows[0].c_str());

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the Quellor skin: every background, button state, animation frame
 and icon as SVG, then rasterises each with rsvg-convert into the PNGs that
-the build embeds (res/images/, res/icons/).
+the build embeds (res/images/, res/icons/). Every image is rasterised twice:
+at its own size and at double size for double-scale displays
+(res/images/2x/, same file names), both from the same vectors.
 
     python3 tools/skin/make_skin.py            # regenerate every PNG
     python3 tools/skin/make_skin.py --svg DIR  # also keep the SVGs in DIR
@@ -30,6 +32,7 @@ from skin_windows import main_background, result_background, submit_background
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 IMAGE_DIR = os.path.join(ROOT, "res", "images")
+IMAGE_2X_DIR = os.path.join(IMAGE_DIR, "2x")
 ICON_DIR = os.path.join(ROOT, "res", "icons")
 
 
@@ -144,19 +147,22 @@ def main():
     parser.add_argument("--svg", help="keep the SVG sources in this folder")
     args = parser.parse_args()
     os.makedirs(IMAGE_DIR, exist_ok=True)
+    os.makedirs(IMAGE_2X_DIR, exist_ok=True)
     os.makedirs(ICON_DIR, exist_ok=True)
     with tempfile.TemporaryDirectory() as scratch:
         svg_dir = args.svg or scratch
         os.makedirs(svg_dir, exist_ok=True)
         for name, content in images():
             width, height = svg_size(content)
-            rasterise(content, os.path.join(svg_dir, name + ".svg"),
-                      os.path.join(IMAGE_DIR, name + ".png"), width, height)
+            svg_path = os.path.join(svg_dir, name + ".svg")
+            rasterise(content, svg_path, os.path.join(IMAGE_DIR, name + ".png"), width, height)
+            rasterise(content, svg_path, os.path.join(IMAGE_2X_DIR, name + ".png"), 2 * width, 2 * height)
         for size in ICON_SIZES:
             name = f"128-icon-{size}"
             rasterise(icon_svg(size), os.path.join(svg_dir, name + ".svg"),
                       os.path.join(ICON_DIR, name + ".png"), size, size)
-    print(f"wrote {len(images())} images to {IMAGE_DIR} and {len(ICON_SIZES)} icons to {ICON_DIR}")
+    print(f"wrote {len(images())} images to {IMAGE_DIR} and {IMAGE_2X_DIR}, "
+          f"and {len(ICON_SIZES)} icons to {ICON_DIR}")
 
 
 if __name__ == "__main__":
