@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Accessibility.h"
 #include "platform/FdWatch.h"
 #include "platform/Messages.h"
 
@@ -43,6 +44,11 @@ class ITopLevelBackend {
   virtual void SetCursor(CursorShape shape) = 0;
   // How many pushed surfaces have reached the screen so far.
   virtual int PresentedFrames() const = 0;
+  // Something about `window` (this top-level window or one of its
+  // descendants) changed that assistive technology may want to hear of; its
+  // description (DescribeAccessible) is already up to date. A backend
+  // without an accessibility interface ignores it.
+  virtual void AccessibleChanged(HWND /*window*/, AccessibleChange /*change*/) {}
 };
 
 // What a backend gives the window system: native top-levels, a clock, a way

@@ -26,6 +26,18 @@ inline constexpr char kCloseCaption[] = "关闭";
 inline constexpr char kSubmittingCaption[] = "提交中";
 inline constexpr char kSubmitCaption[] = "提交配置";
 
+// What assistive technology reads for the controls whose words are part of
+// the skin's images: the buttons' captions, the fields' labels beside them
+// and the animation's caption.
+inline constexpr char kStartCaption[] = "开始检测";
+inline constexpr char kDetectingCaption[] = "检测中";
+inline constexpr char kEmailLabel[] = "邮箱";
+inline constexpr char kPhoneLabel[] = "手机号码";
+inline constexpr char kConfirmCaption[] = "确定";
+inline constexpr char kSiteLinkCaption[] = "官方网站";
+inline constexpr char kSubmitAgainCaption[] = "重新提交";
+inline constexpr char kGiveUpCaption[] = "放弃";
+
 // quellor-report's description of the machine.
 inline constexpr char kCpuLabel[] = "处理器";
 inline constexpr char kGpuLabel[] = "显卡";

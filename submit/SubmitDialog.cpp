@@ -79,6 +79,8 @@ void CSubmitDialog::OnInitChildrenWnds() {
     tip.SetTextColor(kPromptColour);
     tip.SetWindowText(text);
     tip.ShowWindow(SW_HIDE);
+    // Heard when it appears, as the red text is seen.
+    tip.SetAccessibleRole(AccessibleRole::Alert);
     RegisterTranslucentWnd(&tip);
   };
   prompt(m_textPhoneTip, texts::kPhonePrompt);
@@ -88,6 +90,9 @@ void CSubmitDialog::OnInitChildrenWnds() {
     RegisterTranslucentWnd(field);
   }
   prompt(m_textEmailTip, texts::kEmailPrompt);
+  // The fields' labels are part of the background image.
+  m_editEmail.SetAccessibleName(texts::kEmailLabel);
+  m_editPhone.SetAccessibleName(texts::kPhoneLabel);
 }
 
 std::span<const CommandEntry> CSubmitDialog::GetCommandTable() const {

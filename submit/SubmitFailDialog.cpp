@@ -1,6 +1,7 @@
 #include "submit/SubmitFailDialog.h"
 
 #include "res/ResourceIds.h"
+#include "res/Texts.h"
 
 namespace quellor {
 
@@ -22,8 +23,10 @@ void CSubmitFailDialog::DoDataExchange(CDataExchange* pDX) {
 
 void CSubmitFailDialog::OnInitChildrenWnds() {
   m_btnAgain.LoadImageList(kAgainImages);
+  m_btnAgain.SetAccessibleName(texts::kSubmitAgainCaption);
   RegisterButton(&m_btnAgain);
   m_btnGiveUp.LoadImageList(kGiveUpImages);
+  m_btnGiveUp.SetAccessibleName(texts::kGiveUpCaption);
   RegisterButton(&m_btnGiveUp);
 }
 

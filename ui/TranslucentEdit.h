@@ -21,6 +21,11 @@ class CTranslucentEdit : public CTranslucentWnd {
   std::string GetText() const { return m_typed; }
 
   void Render(CGraphics& graphics) override;
+  // Assistive technology reads the typed text, never the caret mark.
+  void DescribeAccessible(AccessibleDescription& description) const override {
+    CTranslucentWnd::DescribeAccessible(description);
+    description.value = GetText();
+  }
 
  protected:
   void OnLButtonDown(UINT flags, CPoint point) override;

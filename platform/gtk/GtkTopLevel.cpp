@@ -1,5 +1,6 @@
 #include "GtkTopLevel.h"
 
+#include "GtkAccessible.h"
 #include "platform/Utf8.h"
 #include "platform/WindowSystem.h"
 
@@ -79,7 +80,7 @@ CInputRouter& Input() { return CWindowSystem::Get().Input(); }
 }  // namespace
 
 CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
-  m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  m_window = NewAccessibleTopLevelWindow(window);
   g_object_ref_sink(m_window);
   gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
   gtk_widget_set_app_paintable(m_window, TRUE);
@@ -115,6 +116,10 @@ CGtkTopLevel::~CGtkTopLevel() {
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
   if (m_bigIcon != nullptr) g_object_unref(m_bigIcon);
   if (m_smallIcon != nullptr) g_object_unref(m_smallIcon);
+}
+
+void CGtkTopLevel::AccessibleChanged(HWND window, AccessibleChange change) {
+  AccessibleWindowChanged(m_window, window, change);
 }
 
 void CGtkTopLevel::SetTitle(std::string_view utf8) { gtk_window_set_title(Window(), std::string(utf8).c_str()); }

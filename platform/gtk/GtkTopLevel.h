@@ -27,6 +27,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   void BeginMoveDrag() override;
   void SetCursor(CursorShape shape) override;
   int PresentedFrames() const override { return m_presentedFrames; }
+  void AccessibleChanged(HWND window, AccessibleChange change) override;
 
   GtkWindow* Window() const { return GTK_WINDOW(m_window); }
 

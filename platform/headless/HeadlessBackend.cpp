@@ -28,6 +28,9 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     if (visible) m_backend.m_showOrder.push_back(m_window);
   }
   void SetModal(bool modal) override { m_state.modal = modal; }
+  void AccessibleChanged(HWND window, AccessibleChange change) override {
+    m_state.accessibleChanges.emplace_back(window, change);
+  }
   void Move(CPoint screenPosition) override { m_state.position = screenPosition; }
   void PushSurface(cairo_surface_t* surface, CPoint screenPosition) override {
     cairo_surface_reference(surface);

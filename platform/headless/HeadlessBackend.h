@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quellor {
@@ -34,6 +35,8 @@ struct HeadlessWindowState {
   int presentCount = 0;
   CursorShape cursor = CursorShape::Arrow;
   int moveDragCount = 0;
+  // What the framework told assistive technology, in order.
+  std::vector<std::pair<HWND, AccessibleChange>> accessibleChanges;
 };
 
 struct HeadlessMessageBox {
