@@ -53,6 +53,7 @@ bool CBgDlg::OnInitDialog() {
 
 void CBgDlg::OnInitChildrenWnds() {
   // Never drawn and never clicked: no images, not registered.
+  SetAccessibleDescription(texts::kMainWindowDescription);
   m_btnSite.EnableWindow(false);
   m_btnSite.SetAccessibleRole(AccessibleRole::None);
 

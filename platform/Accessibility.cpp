@@ -42,6 +42,12 @@ void CWnd::SetAccessibleRole(AccessibleRole role) {
   if (System().IsWindow(m_hWnd)) m_hWnd->accessibleRole = role;
 }
 
+void CWnd::SetAccessibleDescription(std::string_view description) {
+  if (!System().IsWindow(m_hWnd) || m_hWnd->accessibleDescription == description) return;
+  m_hWnd->accessibleDescription = std::string(description);
+  NotifyAccessible(m_hWnd, AccessibleChange::Text);
+}
+
 void CWnd::DescribeAccessible(AccessibleDescription& description) const {
   if (!System().IsWindow(m_hWnd)) return;
   const HWND self = m_hWnd;
@@ -50,6 +56,7 @@ void CWnd::DescribeAccessible(AccessibleDescription& description) const {
   // An entry's text is its value; its name is the label beside it.
   description.name = !self->accessibleName.empty() ? self->accessibleName : entry ? std::string() : self->text;
   description.value = entry ? self->text : std::string();
+  description.description = self->accessibleDescription;
   if (self->parent == nullptr) {
     description.bounds = self->rect;
   } else {

@@ -28,6 +28,9 @@ struct AccessibleDescription {
   AccessibleRole role = AccessibleRole::None;
   std::string name;   // UTF-8: a button's caption, a field's label, a label's text
   std::string value;  // UTF-8: an entry's text
+  // UTF-8: what the window says beyond its name, such as the message a
+  // dialog's image carries.
+  std::string description;
   // In the top-level window's client coordinates; a top-level window's own
   // rectangle is on the screen.
   CRect bounds;

@@ -47,6 +47,7 @@ struct WindowData {
   // would say something else (a caption cleared for drawing, a field's
   // label that is part of the background image).
   std::string accessibleName;
+  std::string accessibleDescription;
   std::optional<AccessibleRole> accessibleRole;
 
   bool IsVisible() const { return (style & WS_VISIBLE) != 0; }

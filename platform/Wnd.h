@@ -112,6 +112,7 @@ class CWnd {
   void SetAccessibleName(std::string_view name);
   std::string GetAccessibleName() const;
   void SetAccessibleRole(AccessibleRole role);
+  void SetAccessibleDescription(std::string_view description);
   // The description from the window's class, style, text and state; kit
   // controls refine it (what they draw is what the user sees).
   virtual void DescribeAccessible(AccessibleDescription& description) const;

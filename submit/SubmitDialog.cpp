@@ -57,6 +57,7 @@ bool CSubmitDialog::OnInitDialog() {
 }
 
 void CSubmitDialog::OnInitChildrenWnds() {
+  SetAccessibleDescription(texts::kSubmitDialogDescription);
   m_btnSubmit.LoadImageList(kSubmitImages);
   RegisterButton(&m_btnSubmit);
   m_btnSubmitting.LoadImageList(kSubmittingImages);

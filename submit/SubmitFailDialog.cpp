@@ -22,6 +22,7 @@ void CSubmitFailDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CSubmitFailDialog::OnInitChildrenWnds() {
+  SetAccessibleDescription(texts::kFailureDescription);
   m_btnAgain.LoadImageList(kAgainImages);
   m_btnAgain.SetAccessibleName(texts::kSubmitAgainCaption);
   RegisterButton(&m_btnAgain);

@@ -24,6 +24,7 @@ void CSubmitOKDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CSubmitOKDialog::OnInitChildrenWnds() {
+  SetAccessibleDescription(texts::kSuccessDescription);
   m_btnOk.LoadImageList(kOkImages);
   m_btnOk.SetAccessibleName(texts::kConfirmCaption);
   RegisterButton(&m_btnOk);

@@ -75,6 +75,8 @@ TEST_F(MainWindowTest, AssistiveTechnologySeesTheCloseAndStartButtonsByTheirCapt
     EXPECT_EQ(description.bounds, ControlRect(*m_dialog.GetDlgItem(rows[i].id)));
   }
   EXPECT_FALSE(DescribeAccessible(m_dialog.GetDlgItem(IDC_DETECTING)->m_hWnd).clickable);
+  EXPECT_EQ(DescribeAccessible(m_dialog.m_hWnd).description, texts::kMainWindowDescription)
+      << "what the window's image says";
 }
 
 TEST_F(MainWindowTest, HoverAndPressShowTheStartAndCloseImages) {

@@ -18,6 +18,7 @@ import pyatspi
 from gi.repository import GLib
 
 TITLE = "Quellor-电脑配置检测器"
+DESCRIPTION = "自动识别处理器、显卡、内存与系统，核对无误后提交至 Quellor 官方网站。"
 EMAIL = "player@example.com"
 SECRET = "Qx7Lm2Vb9Tr4Ws1Kd8Hn3Jf6Pg0Zc5Ya"
 
@@ -77,7 +78,7 @@ def showing(accessible):
 
 def window(app, role):
     for each in app:
-        if each is not None and each.getRole() == role and showing(each) and each.childCount > 0:
+        if each is not None and each.getRole() == role and showing(each):
             return each
     return None
 
@@ -90,8 +91,7 @@ def named(parent, role, name):
     found = [c for c in children(parent) if c.getRole() == role and c.name == name]
     if len(found) != 1:
         listing = ", ".join(f"{c.getRoleName()} {c.name!r}" for c in children(parent))
-        fail(f"expected one {pyatspi.Accessible.getRoleName(found[0]) if found else role} named {name!r}; "
-             f"the window holds: {listing}")
+        fail(f"expected one {role} named {name!r}; the window holds: {listing or 'nothing'}")
     return found[0]
 
 
@@ -140,6 +140,8 @@ def main():
     main_window = wait_for("the main window", lambda: window(app, pyatspi.ROLE_FRAME))
     if main_window.name != TITLE:
         fail(f"the main window is named {main_window.name!r}")
+    if main_window.description != DESCRIPTION:
+        fail(f"the main window's description is {main_window.description!r}")
 
     # The buttons' words are part of their images; the names carry them.
     close = named(main_window, pyatspi.ROLE_PUSH_BUTTON, "关闭")

@@ -120,7 +120,7 @@ TEST_F(SubmitDialogAccessibilityTest, TheCloseButtonsClickActionEndsTheDialog) {
   EXPECT_TRUE(m_dialog.IsEnded());
 }
 
-TEST(ResultDialogAccessibilityTest, TheButtonsCarryTheWordsOfTheirImages) {
+TEST(ResultDialogAccessibilityTest, TheButtonsAndTheDialogCarryTheWordsOfTheirImages) {
   UseHeadlessBackend();
   using R = AccessibleRole;
   {
@@ -128,12 +128,15 @@ TEST(ResultDialogAccessibilityTest, TheButtonsCarryTheWordsOfTheirImages) {
     ASSERT_TRUE(success.Create());
     ExpectChildren(success, {{IDOK, R::PushButton, texts::kConfirmCaption, true},
                              {IDC_SITE_LINK, R::PushButton, texts::kSiteLinkCaption, true}});
+    EXPECT_EQ(DescribeAccessible(success.m_hWnd).description, texts::kSuccessDescription);
   }
   {
     CSubmitFailDialog failure;
     ASSERT_TRUE(failure.Create());
     ExpectChildren(failure, {{IDOK, R::PushButton, texts::kSubmitAgainCaption, true},
                              {IDCANCEL, R::PushButton, texts::kGiveUpCaption, true}});
+    EXPECT_EQ(DescribeAccessible(failure.m_hWnd).description, texts::kFailureDescription)
+        << "how the submission ended, which the dialog's image says";
   }
 }
 
