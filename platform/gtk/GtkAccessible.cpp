@@ -15,7 +15,6 @@
 namespace {
 
 using quellor::AccessibleChange;
-using quellor::AccessibleDescription;
 using quellor::AccessibleRole;
 using quellor::HWND;
 
@@ -241,10 +240,9 @@ void AccessibleWindowChanged(GtkWidget* window, HWND changed, AccessibleChange c
     return;
   }
   SyncChildren(accessible);
-  // The window's own state (shown, disabled beneath a modal dialog) is
-  // every control's.
-  // Held while the signals run: a handler may bring the children in line
-  // again.
+  // A change of the window itself (shown, disabled beneath a modal dialog)
+  // is every control's. The objects are held while the signals run, since a
+  // handler may bring the children in line again.
   std::vector<AtkObject*> snapshot = controls;
   for (AtkObject* object : snapshot) g_object_ref(object);
   for (AtkObject* object : snapshot) {
