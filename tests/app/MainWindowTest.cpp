@@ -1,9 +1,9 @@
 // The main window's looks: where its controls stand, what its first
 // composition shows, and the swap the start command makes.
 #include "app/BgDlg.h"
-#include "platform/Accessibility.h"
 #include "res/ResourceIds.h"
 #include "res/Texts.h"
+#include "tests/ui/AccessibleChildren.h"
 #include "tests/ui/Composition.h"
 #include "ui/AniButton.h"
 
@@ -54,27 +54,9 @@ TEST_F(MainWindowTest, TitleNamesTheTaskBarEntryAndTheIconIsSet) {
 // The buttons' words are part of their images; a screen reader hears them
 // all the same. The site button is never drawn, so it is not there at all.
 TEST_F(MainWindowTest, AssistiveTechnologySeesTheCloseAndStartButtonsByTheirCaptions) {
-  const std::vector<HWND> children = AccessibleChildren(m_dialog.m_hWnd);
-  ASSERT_EQ(children.size(), 3u);
-  struct Row {
-    int id;
-    AccessibleRole role;
-    const char* name;
-    bool visible;
-  };
-  const Row rows[] = {{IDC_CLOSE, AccessibleRole::PushButton, texts::kCloseCaption, true},
-                      {IDC_DETECTING, AccessibleRole::Animation, texts::kDetectingCaption, false},
-                      {IDC_START, AccessibleRole::PushButton, texts::kStartCaption, true}};
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    SCOPED_TRACE(rows[i].name);
-    EXPECT_EQ(children[i], m_dialog.GetDlgItem(rows[i].id)->m_hWnd);
-    const AccessibleDescription description = DescribeAccessible(children[i]);
-    EXPECT_EQ(description.role, rows[i].role);
-    EXPECT_EQ(description.name, rows[i].name);
-    EXPECT_EQ(description.visible, rows[i].visible);
-    EXPECT_EQ(description.bounds, ControlRect(*m_dialog.GetDlgItem(rows[i].id)));
-  }
-  EXPECT_FALSE(DescribeAccessible(m_dialog.GetDlgItem(IDC_DETECTING)->m_hWnd).clickable);
+  ExpectAccessibleChildren(m_dialog, {{IDC_CLOSE, AccessibleRole::PushButton, texts::kCloseCaption, true},
+                                      {IDC_DETECTING, AccessibleRole::Animation, texts::kDetectingCaption, false},
+                                      {IDC_START, AccessibleRole::PushButton, texts::kStartCaption, true}});
   EXPECT_EQ(DescribeAccessible(m_dialog.m_hWnd).description, texts::kMainWindowDescription)
       << "what the window's image says";
 }

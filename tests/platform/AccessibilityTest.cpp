@@ -21,9 +21,26 @@ using AccessibilityTest = HeadlessTest;
 
 HWND Item(const CDialog& dialog, int id) { return dialog.GetDlgItem(id)->m_hWnd; }
 
-std::vector<std::pair<HWND, AccessibleChange>>& Changes(CHeadlessBackend& headless, const CWnd& window) {
-  return const_cast<HeadlessWindowState*>(headless.State(window))->accessibleChanges;
-}
+using ChangeList = std::vector<std::pair<HWND, AccessibleChange>>;
+
+// The changes reported to `window`'s top-level backend from its
+// construction on.
+class CChangesFrom {
+ public:
+  CChangesFrom(CHeadlessBackend& headless, const CWnd& window)
+      : m_headless(headless), m_window(window), m_start(All().size()) {}
+  ChangeList operator()() const {
+    const ChangeList& all = All();
+    return ChangeList(all.begin() + static_cast<std::ptrdiff_t>(m_start), all.end());
+  }
+
+ private:
+  const ChangeList& All() const { return m_headless.State(m_window)->accessibleChanges; }
+
+  CHeadlessBackend& m_headless;
+  const CWnd& m_window;
+  std::size_t m_start;
+};
 
 TEST_F(AccessibilityTest, EachControlDescribesItselfByItsClassTextAndState) {
   struct Row {
@@ -116,22 +133,22 @@ TEST_F(AccessibilityTest, ChangesOfTextVisibilityEnableStatePlaceAndFocusReachTh
     SCOPED_TRACE(row.what);
     CTestDialog dialog;
     ASSERT_TRUE(dialog.Create());
-    Changes(Headless(), dialog).clear();
+    const CChangesFrom changes(Headless(), dialog);
     row.change(dialog);
-    EXPECT_THAT(Changes(Headless(), dialog), Contains(Pair(Item(dialog, row.id), row.expected)));
+    EXPECT_THAT(changes(), Contains(Pair(Item(dialog, row.id), row.expected)));
   }
 
   CTestDialog dialog;
   ASSERT_TRUE(dialog.Create());
   dialog.m_button.SetFocus();
-  Changes(Headless(), dialog).clear();
+  const CChangesFrom focusChanges(Headless(), dialog);
   dialog.m_edit.SetFocus();
-  EXPECT_THAT(Changes(Headless(), dialog), ElementsAre(Pair(dialog.m_button.m_hWnd, AccessibleChange::Focus),
-                                                       Pair(dialog.m_edit.m_hWnd, AccessibleChange::Focus)))
+  EXPECT_THAT(focusChanges(), ElementsAre(Pair(dialog.m_button.m_hWnd, AccessibleChange::Focus),
+                                          Pair(dialog.m_edit.m_hWnd, AccessibleChange::Focus)))
       << "the control losing the focus and the one taking it";
-  Changes(Headless(), dialog).clear();
+  const CChangesFrom textChanges(Headless(), dialog);
   dialog.m_edit.SetWindowText(dialog.m_edit.GetWindowText());
-  EXPECT_THAT(Changes(Headless(), dialog), IsEmpty()) << "the same text again is no change";
+  EXPECT_THAT(textChanges(), IsEmpty()) << "the same text again is no change";
 }
 
 // Assistive technology must let go of a control before its record goes.
@@ -139,9 +156,9 @@ TEST_F(AccessibilityTest, ADestroyedControlIsReported) {
   CTestDialog dialog;
   ASSERT_TRUE(dialog.Create());
   HWND label = Item(dialog, 1003);
-  Changes(Headless(), dialog).clear();
+  const CChangesFrom changes(Headless(), dialog);
   dialog.GetDlgItem(1003)->DestroyWindow();
-  EXPECT_THAT(Changes(Headless(), dialog), ElementsAre(Pair(label, AccessibleChange::Destroyed)));
+  EXPECT_THAT(changes(), ElementsAre(Pair(label, AccessibleChange::Destroyed)));
   EXPECT_THAT(AccessibleChildren(dialog.m_hWnd), Not(Contains(label)));
 }
 

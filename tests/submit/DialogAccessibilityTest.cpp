@@ -8,6 +8,7 @@
 #include "submit/SubmitDialog.h"
 #include "submit/SubmitFailDialog.h"
 #include "submit/SubmitOKDialog.h"
+#include "tests/ui/AccessibleChildren.h"
 #include "tests/ui/Composition.h"
 
 #include <gmock/gmock.h>
@@ -21,29 +22,6 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::Pair;
-
-struct Expected {
-  int id;
-  AccessibleRole role;
-  std::string name;
-  bool visible;
-};
-
-// The dialog's accessible children against the rows, in order.
-void ExpectChildren(const CDialog& dialog, const std::vector<Expected>& rows) {
-  const std::vector<HWND> children = AccessibleChildren(dialog.m_hWnd);
-  ASSERT_EQ(children.size(), rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(rows[i].name);
-    EXPECT_EQ(children[i], dialog.GetDlgItem(rows[i].id)->m_hWnd);
-    const AccessibleDescription description = DescribeAccessible(children[i]);
-    EXPECT_EQ(description.role, rows[i].role);
-    EXPECT_EQ(description.name, rows[i].name);
-    EXPECT_EQ(description.visible, rows[i].visible);
-    EXPECT_EQ(description.clickable, rows[i].role == AccessibleRole::PushButton);
-    EXPECT_FALSE(description.bounds.IsRectEmpty());
-  }
-}
 
 class SubmitDialogAccessibilityTest : public KitTest {
  protected:
@@ -68,24 +46,23 @@ class SubmitDialogAccessibilityTest : public KitTest {
 TEST_F(SubmitDialogAccessibilityTest, ButtonsFieldsLinesAndPromptsAreNamed) {
   using R = AccessibleRole;
   // Template order, which is the tab order; the browser is not there.
-  ExpectChildren(m_dialog, {
-                               {IDC_CPU, R::Label, m_dialog.m_strCpu, true},
-                               {IDC_MEMORY, R::Label, m_dialog.m_strMemory, true},
-                               {IDC_GPU, R::Label, m_dialog.m_strGpu, true},
-                               {IDC_OS, R::Label, m_dialog.m_strOs, true},
-                               {IDC_SUBMIT_CLOSE, R::PushButton, texts::kCloseCaption, true},
-                               {IDC_SUBMITTING, R::PushButton, texts::kSubmittingCaption, false},
-                               {IDC_PHONE_TIP, R::Alert, texts::kPhonePrompt, false},
-                               {IDC_EMAIL, R::Entry, texts::kEmailLabel, true},
-                               {IDC_PHONE, R::Entry, texts::kPhoneLabel, true},
-                               {IDC_EMAIL_TIP, R::Alert, texts::kEmailPrompt, false},
-                               {IDC_SUBMIT, R::PushButton, texts::kSubmitCaption, true},
-                           });
+  ExpectAccessibleChildren(m_dialog, {
+                                         {IDC_CPU, R::Label, m_dialog.m_strCpu, true},
+                                         {IDC_MEMORY, R::Label, m_dialog.m_strMemory, true},
+                                         {IDC_GPU, R::Label, m_dialog.m_strGpu, true},
+                                         {IDC_OS, R::Label, m_dialog.m_strOs, true},
+                                         {IDC_SUBMIT_CLOSE, R::PushButton, texts::kCloseCaption, true},
+                                         {IDC_SUBMITTING, R::PushButton, texts::kSubmittingCaption, false},
+                                         {IDC_PHONE_TIP, R::Alert, texts::kPhonePrompt, false},
+                                         {IDC_EMAIL, R::Entry, texts::kEmailLabel, true},
+                                         {IDC_PHONE, R::Entry, texts::kPhoneLabel, true},
+                                         {IDC_EMAIL_TIP, R::Alert, texts::kEmailPrompt, false},
+                                         {IDC_SUBMIT, R::PushButton, texts::kSubmitCaption, true},
+                                     });
   for (int id : {IDC_EMAIL, IDC_PHONE}) {
     EXPECT_TRUE(Describe(id).focusable);
     EXPECT_EQ(Describe(id).value, "");
   }
-  EXPECT_EQ(Describe(IDC_EMAIL).bounds, ControlRect(*m_dialog.GetDlgItem(IDC_EMAIL)));
   EXPECT_FALSE(Describe(IDC_SUBMITTING).focusable) << "a hidden button takes no focus";
 }
 
@@ -105,11 +82,12 @@ TEST_F(SubmitDialogAccessibilityTest, APromptAppearsToAssistiveTechnologyWhenItI
   Headless().TypeText(m_dialog, "player@qq.com");
   Press(IDC_PHONE);
   Headless().TypeText(m_dialog, "12");
-  const_cast<HeadlessWindowState*>(Headless().State(m_dialog))->accessibleChanges.clear();
+  const std::size_t before = Headless().State(m_dialog)->accessibleChanges.size();
   Press(IDC_SUBMIT);
   EXPECT_TRUE(Describe(IDC_PHONE_TIP).visible);
   EXPECT_FALSE(Describe(IDC_EMAIL_TIP).visible);
-  EXPECT_THAT(Headless().State(m_dialog)->accessibleChanges,
+  const auto& changes = Headless().State(m_dialog)->accessibleChanges;
+  EXPECT_THAT(std::vector(changes.begin() + static_cast<std::ptrdiff_t>(before), changes.end()),
               Contains(Pair(m_dialog.GetDlgItem(IDC_PHONE_TIP)->m_hWnd, AccessibleChange::Visibility)));
 }
 
@@ -126,15 +104,15 @@ TEST(ResultDialogAccessibilityTest, TheButtonsAndTheDialogCarryTheWordsOfTheirIm
   {
     CSubmitOKDialog success;
     ASSERT_TRUE(success.Create());
-    ExpectChildren(success, {{IDOK, R::PushButton, texts::kConfirmCaption, true},
-                             {IDC_SITE_LINK, R::PushButton, texts::kSiteLinkCaption, true}});
+    ExpectAccessibleChildren(success, {{IDOK, R::PushButton, texts::kConfirmCaption, true},
+                                       {IDC_SITE_LINK, R::PushButton, texts::kSiteLinkCaption, true}});
     EXPECT_EQ(DescribeAccessible(success.m_hWnd).description, texts::kSuccessDescription);
   }
   {
     CSubmitFailDialog failure;
     ASSERT_TRUE(failure.Create());
-    ExpectChildren(failure, {{IDOK, R::PushButton, texts::kSubmitAgainCaption, true},
-                             {IDCANCEL, R::PushButton, texts::kGiveUpCaption, true}});
+    ExpectAccessibleChildren(failure, {{IDOK, R::PushButton, texts::kSubmitAgainCaption, true},
+                                       {IDCANCEL, R::PushButton, texts::kGiveUpCaption, true}});
     EXPECT_EQ(DescribeAccessible(failure.m_hWnd).description, texts::kFailureDescription)
         << "how the submission ended, which the dialog's image says";
   }
