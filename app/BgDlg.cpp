@@ -50,9 +50,12 @@ bool CBgDlg::OnInitDialog() {
 
 void CBgDlg::OnInitChildrenWnds() {
   // Never drawn and never clicked: no images, not registered.
+  SetAccessibleDescription(texts::kMainWindowDescription);
   m_btnSite.EnableWindow(false);
+  m_btnSite.SetAccessibleRole(AccessibleRole::None);
 
   m_btnClose.LoadImageList(kCloseImages);
+  m_btnClose.SetAccessibleName(texts::kCloseCaption);
   m_btnClose.SetWindowPos(nullptr, kClosePosition.x, kClosePosition.y, -1, -1, SWP_SHOWWINDOW);
   RegisterButton(&m_btnClose);
 
@@ -63,9 +66,12 @@ void CBgDlg::OnInitChildrenWnds() {
   m_btnDetecting.ShowWindow(SW_HIDE);
   m_btnDetecting.SizeToContent();
   m_btnDetecting.SetWindowText("");
+  m_btnDetecting.SetAccessibleRole(AccessibleRole::Animation);
+  m_btnDetecting.SetAccessibleName(texts::kDetectingCaption);
   RegisterTranslucentWnd(&m_btnDetecting);
 
   m_btnStart.LoadImageList(kStartImages);
+  m_btnStart.SetAccessibleName(texts::kStartCaption);
   m_btnStart.SetWindowPos(nullptr, kStartPosition.x, kStartPosition.y, -1, -1, SWP_SHOWWINDOW);
   RegisterButton(&m_btnStart);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/Accessibility.h"
 #include "platform/FdWatch.h"
 #include "platform/Messages.h"
 
@@ -78,6 +79,11 @@ class ITopLevelBackend {
   // pixel inside shows as if blended over black. A change is told to the
   // window as WM_DWMCOMPOSITIONCHANGED.
   virtual bool IsComposited() const { return true; }
+  // Something about `window` (this top-level window or one of its
+  // descendants) changed that assistive technology may want to hear of; its
+  // description (DescribeAccessible) is already up to date. A backend
+  // without an accessibility interface ignores it.
+  virtual void AccessibleChanged(HWND /*window*/, AccessibleChange /*change*/) {}
 };
 
 // What a backend gives the window system: native top-levels, a clock, a way

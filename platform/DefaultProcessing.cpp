@@ -47,6 +47,9 @@ LRESULT ButtonProc(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_SETCHECK: self->buttonChecked = wParam == BST_CHECKED; return 0;
     case BM_GETSTATE: return (self->buttonChecked ? BST_CHECKED : 0) | (self->buttonPushed ? BST_PUSHED : 0);
     case BM_SETSTATE: self->buttonPushed = wParam != 0; return 0;
+    case BM_CLICK:
+      if (self->IsEnabled()) NotifyClicked(self);
+      return 0;
     default: return 0;
   }
 }

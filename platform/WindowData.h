@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Accessibility.h"
 #include "platform/Backend.h"
 #include "platform/Geometry.h"
 #include "platform/Messages.h"
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,12 @@ struct WindowData {
   // What a text field expects to be typed, handed to the input method while
   // the field holds the caret.
   InputPurpose inputPurpose = InputPurpose::FreeForm;
+  // What assistive technology is told, where the window's class and text
+  // would say something else (a caption cleared for drawing, a field's
+  // label that is part of the background image).
+  std::string accessibleName;
+  std::string accessibleDescription;
+  std::optional<AccessibleRole> accessibleRole;
 
   bool IsVisible() const { return (style & WS_VISIBLE) != 0; }
   bool IsEnabled() const { return (style & WS_DISABLED) == 0; }

@@ -83,6 +83,9 @@ void CWindowSystem::DestroyWindowTree(HWND window) {
 void CWindowSystem::ForgetSubtree(HWND window) {
   std::vector<HWND> subtree;
   CollectSubtree(window, subtree);
+  // Assistive technology lets go of the windows while their records and
+  // the top-level's backend still exist.
+  for (HWND each : subtree) NotifyAccessible(each, AccessibleChange::Destroyed);
   for (HWND each : subtree) {
     m_timers.KillAll(each);
     m_input.Forget(each);
@@ -205,9 +208,15 @@ void CWindowSystem::SetFocus(HWND window) {
   if (window == m_focus) return;
   HWND old = IsWindow(m_focus) ? m_focus : nullptr;
   m_focus = window;
-  if (old != nullptr) Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  if (old != nullptr) {
+    NotifyAccessible(old, AccessibleChange::Focus);
+    Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  }
   // The old window's handler may already have moved the focus elsewhere.
-  if (window != nullptr && m_focus == window) Send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  if (window != nullptr && m_focus == window) {
+    NotifyAccessible(window, AccessibleChange::Focus);
+    Send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  }
 }
 
 void CWindowSystem::SetTimer(HWND window, UINT_PTR id, std::uint64_t period, CTimerQueue::Kind kind) {

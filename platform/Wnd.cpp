@@ -83,8 +83,10 @@ bool CWnd::ModifyStyleEx(std::uint32_t remove, std::uint32_t add, UINT) {
 
 void CWnd::SetWindowText(std::string_view text) {
   if (!Alive(m_hWnd)) return;
+  const bool changed = m_hWnd->text != text;
   m_hWnd->text = std::string(text);
   if (m_hWnd->native != nullptr) m_hWnd->native->SetTitle(text);
+  if (changed) NotifyAccessible(m_hWnd, AccessibleChange::Text);
 }
 
 std::string CWnd::GetWindowText() const { return Alive(m_hWnd) ? m_hWnd->text : std::string(); }
@@ -129,8 +131,10 @@ bool CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
   if ((flags & SWP_NOMOVE) == 0) rect = CRect(CPoint(x, y), rect.Size());
   if ((flags & SWP_NOSIZE) == 0) rect = CRect(rect.TopLeft(), CSize(cx < 0 ? 0 : cx, cy < 0 ? 0 : cy));
   const bool moved = rect.TopLeft() != m_hWnd->rect.TopLeft();
+  const bool resized = rect.Size() != m_hWnd->rect.Size();
   m_hWnd->rect = rect;
   if (moved && m_hWnd->native != nullptr) m_hWnd->native->Move(rect.TopLeft());
+  if ((moved || resized) && m_hWnd->parent != nullptr) NotifyAccessible(m_hWnd, AccessibleChange::Bounds);
   if ((flags & SWP_SHOWWINDOW) != 0) ShowWindow(SW_SHOWNA);
   if ((flags & SWP_HIDEWINDOW) != 0) ShowWindow(SW_HIDE);
   return true;
@@ -150,6 +154,7 @@ bool CWnd::ShowWindow(int showCommand) {
     m_hWnd->style &= ~WS_VISIBLE;
   }
   if (m_hWnd->native != nullptr && wasVisible != show) m_hWnd->native->SetVisible(show);
+  if (wasVisible != show) NotifyAccessible(m_hWnd, AccessibleChange::Visibility);
   return wasVisible;
 }
 
@@ -171,6 +176,7 @@ bool CWnd::EnableWindow(bool enable) {
     m_hWnd->style |= WS_DISABLED;
     if (System().Input().Capture() == m_hWnd) System().Input().ReleaseCapture();
   }
+  NotifyAccessible(m_hWnd, AccessibleChange::Enabled);
   SendMessage(WM_ENABLE, enable ? 1 : 0, 0);
   return wasDisabled;
 }

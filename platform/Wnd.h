@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/Accessibility.h"
 #include "platform/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/WindowStyles.h"
@@ -133,6 +134,18 @@ class CWnd {
   int MessageBox(std::string_view text, std::string_view caption = {}, UINT type = MB_OK);
 
   bool DestroyWindow();
+
+  // What assistive technology is told about the window. The name replaces
+  // the window text as the window's name (a button keeps its caption here
+  // once the caption is cleared for drawing); the role replaces the one its
+  // class gives.
+  void SetAccessibleName(std::string_view name);
+  std::string GetAccessibleName() const;
+  void SetAccessibleRole(AccessibleRole role);
+  void SetAccessibleDescription(std::string_view description);
+  // The description from the window's class, style, text and state; kit
+  // controls refine it (what they draw is what the user sees).
+  virtual void DescribeAccessible(AccessibleDescription& description) const;
 
  protected:
   friend class CWindowSystem;

@@ -30,6 +30,27 @@ inline constexpr char kCloseCaption[] = "关闭";
 inline constexpr char kSubmittingCaption[] = "提交中";
 inline constexpr char kSubmitCaption[] = "提交配置";
 
+// What assistive technology reads for the controls whose words are part of
+// the skin's images: the buttons' captions, the fields' labels beside them
+// and the animation's caption.
+inline constexpr char kStartCaption[] = "开始检测";
+inline constexpr char kDetectingCaption[] = "检测中";
+inline constexpr char kEmailLabel[] = "邮箱";
+inline constexpr char kPhoneLabel[] = "手机号码";
+inline constexpr char kConfirmCaption[] = "确定";
+inline constexpr char kSiteLinkCaption[] = "官方网站";
+inline constexpr char kSubmitAgainCaption[] = "重新提交";
+inline constexpr char kGiveUpCaption[] = "放弃";
+
+// What each window's image says, for assistive technology: what the window
+// is for, and for the result dialogs how the submission ended.
+inline constexpr char kMainWindowDescription[] =
+    "自动识别处理器、显卡、内存与系统，核对无误后提交至 Quellor 官方网站。";
+inline constexpr char kSubmitDialogDescription[] = "检测完成。请核对以下配置，填写联系方式后提交。";
+inline constexpr char kSuccessDescription[] = "配置提交成功，感谢参与！欢迎访问官方网站了解游戏最新动态。";
+inline constexpr char kFailureDescription[] =
+    "提交超时：未能在规定时间内确认提交结果。可重新提交再试一次，或放弃退出。";
+
 // quellor-report's description of the machine.
 inline constexpr char kCpuLabel[] = "处理器";
 inline constexpr char kGpuLabel[] = "显卡";

@@ -76,6 +76,7 @@ bool CSubmitDialog::OnInitDialog() {
 }
 
 void CSubmitDialog::OnInitChildrenWnds() {
+  SetAccessibleDescription(texts::kSubmitDialogDescription);
   m_btnSubmit.LoadImageList(kSubmitImages);
   RegisterButton(&m_btnSubmit);
   m_btnSubmitting.LoadImageList(kSubmittingImages);
@@ -98,6 +99,8 @@ void CSubmitDialog::OnInitChildrenWnds() {
     tip.SetTextColor(kPromptColour);
     tip.SetWindowText(text);
     tip.ShowWindow(SW_HIDE);
+    // Heard when it appears, as the red text is seen.
+    tip.SetAccessibleRole(AccessibleRole::Alert);
     RegisterTranslucentWnd(&tip);
   };
   prompt(m_textPhoneTip, texts::kPhonePrompt);
@@ -111,6 +114,9 @@ void CSubmitDialog::OnInitChildrenWnds() {
   m_editEmail.SetLimitText(kEmailLimit);
   m_editEmail.SetInputPurpose(InputPurpose::Email);
   prompt(m_textEmailTip, texts::kEmailPrompt);
+  // The fields' labels are part of the background image.
+  m_editEmail.SetAccessibleName(texts::kEmailLabel);
+  m_editPhone.SetAccessibleName(texts::kPhoneLabel);
 }
 
 std::span<const CommandEntry> CSubmitDialog::GetCommandTable() const {

@@ -1,6 +1,7 @@
 #include "submit/SubmitFailDialog.h"
 
 #include "res/ResourceIds.h"
+#include "res/Texts.h"
 
 namespace quellor {
 
@@ -21,9 +22,12 @@ void CSubmitFailDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CSubmitFailDialog::OnInitChildrenWnds() {
+  SetAccessibleDescription(texts::kFailureDescription);
   m_btnAgain.LoadImageList(kAgainImages);
+  m_btnAgain.SetAccessibleName(texts::kSubmitAgainCaption);
   RegisterButton(&m_btnAgain);
   m_btnGiveUp.LoadImageList(kGiveUpImages);
+  m_btnGiveUp.SetAccessibleName(texts::kGiveUpCaption);
   RegisterButton(&m_btnGiveUp);
 }
 

@@ -1,6 +1,7 @@
 #include "submit/SubmitOKDialog.h"
 
 #include "res/ResourceIds.h"
+#include "res/Texts.h"
 #include "submit/OpenSiteRoot.h"
 
 namespace quellor {
@@ -23,9 +24,12 @@ void CSubmitOKDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CSubmitOKDialog::OnInitChildrenWnds() {
+  SetAccessibleDescription(texts::kSuccessDescription);
   m_btnOk.LoadImageList(kOkImages);
+  m_btnOk.SetAccessibleName(texts::kConfirmCaption);
   RegisterButton(&m_btnOk);
   m_btnSiteLink.LoadImageList(kSiteLinkImages);
+  m_btnSiteLink.SetAccessibleName(texts::kSiteLinkCaption);
   m_btnSiteLink.SetWindowPos(nullptr, kSiteLinkPosition.x, kSiteLinkPosition.y, -1, -1, SWP_SHOWWINDOW);
   RegisterButton(&m_btnSiteLink);
 }

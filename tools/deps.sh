@@ -30,6 +30,7 @@ test_packages=(
   valgrind
   clang libclang-rt-14-dev llvm-14
   hwinfo
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 # libjsoncpp-dev names the JsonCpp version whose sources the Windows build uses.
 windows_packages=(

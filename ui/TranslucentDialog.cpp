@@ -82,12 +82,17 @@ void CTranslucentDialog::RegisterTranslucentWnd(CTranslucentWnd* pWnd) {
   if (pWnd == nullptr) return;
   pWnd->SetRenderListener(this);
   m_renderList.push_back(pWnd);
+  // Drawn from now on, so assistive technology sees it.
+  NotifyAccessible(pWnd->m_hWnd, AccessibleChange::Visibility);
 }
 
 void CTranslucentDialog::RegisterButton(CTranslucentButton* pButton) {
   if (pButton == nullptr) return;
   pButton->SizeToContent();
   pButton->ShowWindow(SW_SHOW);
+  // The caption is not drawn (the images carry their words) but is still
+  // what the button is called.
+  if (pButton->GetAccessibleName().empty()) pButton->SetAccessibleName(pButton->GetWindowText());
   pButton->SetWindowText("");
   pButton->SetCursor(LoadCursor(nullptr, IDC_HAND));
   RegisterTranslucentWnd(pButton);
@@ -129,7 +134,11 @@ LRESULT CTranslucentDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
   return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void CTranslucentDialog::OnRenderEvent(CTranslucentWnd*) { UpdateView(); }
+void CTranslucentDialog::OnRenderEvent(CTranslucentWnd* pWnd) {
+  UpdateView();
+  // A new look may be a new text (a field typed into) as well.
+  if (pWnd != nullptr) NotifyAccessible(pWnd->m_hWnd, AccessibleChange::Text);
+}
 
 void CTranslucentDialog::OnLButtonDown(UINT flags, CPoint point) {
   // Only presses on the bare surface get here; a control takes its own.

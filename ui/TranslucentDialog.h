@@ -43,8 +43,9 @@ class CTranslucentDialog : public CDialog, public IRenderListener {
   // order (later controls are drawn on top).
   void RegisterTranslucentWnd(CTranslucentWnd* pWnd);
   // For an image button whose images are loaded: sizes it to its image,
-  // shows it through the kit, clears its caption, gives it the hand cursor
-  // and registers it.
+  // shows it through the kit, clears its caption (which stays its
+  // accessible name unless it has one), gives it the hand cursor and
+  // registers it.
   void RegisterButton(CTranslucentButton* pButton);
 
   const CImage& GetBackground() const { return m_background; }

@@ -72,6 +72,11 @@ class CTranslucentEdit : public CTranslucentWnd {
   static std::string CleanPastedText(std::string_view text);
 
   void Render(CGraphics& graphics) override;
+  // Assistive technology reads the typed text, never the caret mark.
+  void DescribeAccessible(AccessibleDescription& description) const override {
+    CTranslucentWnd::DescribeAccessible(description);
+    description.value = GetText();
+  }
 
  protected:
   void OnLButtonDown(UINT flags, CPoint point) override;

@@ -19,12 +19,21 @@ bool CTranslucentWnd::ShowWindow(int showCommand) {
   if (visible != m_visible) {
     m_visible = visible;
     OnVisibleFlagChanged();
+    NotifyAccessible(m_hWnd, AccessibleChange::Visibility);
     if (m_renderListener != nullptr) m_renderListener->OnRenderEvent(this);
   }
   return wasVisible;
 }
 
 void CTranslucentWnd::PreSubclassWindow() { m_visible = (GetStyle() & WS_VISIBLE) != 0; }
+
+void CTranslucentWnd::DescribeAccessible(AccessibleDescription& description) const {
+  CWnd::DescribeAccessible(description);
+  const CWnd* parent = GetParent();
+  const bool drawn = m_visible && m_renderListener != nullptr && (parent == nullptr || parent->IsWindowVisible());
+  description.focusable = description.focusable && drawn;
+  description.visible = drawn;
+}
 
 void CTranslucentWnd::OnEnable(bool enable) {
   CWnd::OnEnable(enable);

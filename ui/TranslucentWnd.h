@@ -56,6 +56,11 @@ class CTranslucentWnd : public CWnd {
   // The visible flag from the template control's style.
   void PreSubclassWindow() override;
 
+  // What the user sees is what the dialog draws: a control is visible to
+  // assistive technology while its visible flag is set and a dialog has it
+  // registered.
+  void DescribeAccessible(AccessibleDescription& description) const override;
+
  protected:
   // The window rectangle in the parent dialog's client coordinates.
   RectF GetControlRect() const;

@@ -1,5 +1,6 @@
 #include "GtkTopLevel.h"
 
+#include "GtkAccessible.h"
 #include "platform/Utf8.h"
 #include "platform/WindowSystem.h"
 
@@ -100,7 +101,7 @@ CInputRouter& Input() { return CWindowSystem::Get().Input(); }
 }  // namespace
 
 CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
-  m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  m_window = NewAccessibleTopLevelWindow(window);
   g_object_ref_sink(m_window);
   gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
   // The window takes the size of what it shows: the window manager offers
@@ -141,6 +142,10 @@ CGtkTopLevel::~CGtkTopLevel() {
   if (m_bigIcon != nullptr) g_object_unref(m_bigIcon);
   if (m_smallIcon != nullptr) g_object_unref(m_smallIcon);
   for (GdkPixbuf* icon : m_iconList) g_object_unref(icon);
+}
+
+void CGtkTopLevel::AccessibleChanged(HWND window, AccessibleChange change) {
+  AccessibleWindowChanged(m_window, window, change);
 }
 
 void CGtkTopLevel::SetTitle(std::string_view utf8) { gtk_window_set_title(Window(), std::string(utf8).c_str()); }

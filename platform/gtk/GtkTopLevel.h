@@ -36,6 +36,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   void SetTextInput(const std::optional<TextInputState>& state) override;
   int ScaleFactor() const override;
   bool IsComposited() const override;
+  void AccessibleChanged(HWND window, AccessibleChange change) override;
 
   GtkWindow* Window() const { return GTK_WINDOW(m_window); }
 

@@ -35,6 +35,9 @@ class CHeadlessTopLevel : public ITopLevelBackend {
   void SetOwner(ITopLevelBackend* owner) override {
     m_state.owner = owner != nullptr ? static_cast<CHeadlessTopLevel*>(owner)->m_window : nullptr;
   }
+  void AccessibleChanged(HWND window, AccessibleChange change) override {
+    m_state.accessibleChanges.emplace_back(window, change);
+  }
   void Move(CPoint screenPosition) override { m_state.position = screenPosition; }
   void PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) override {
     if (!sameOutline) ++m_state.outlineCount;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quellor {
@@ -44,6 +45,8 @@ struct HeadlessWindowState {
   // window has the focus. textInputStarts counts how often that began.
   std::optional<TextInputState> textInput;
   int textInputStarts = 0;
+  // What the framework told assistive technology, in order.
+  std::vector<std::pair<HWND, AccessibleChange>> accessibleChanges;
 };
 
 // The desktop's selections without a desktop: tests fill them and read what

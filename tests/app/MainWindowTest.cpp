@@ -4,6 +4,7 @@
 #include "platform/WindowSystem.h"
 #include "res/ResourceIds.h"
 #include "res/Texts.h"
+#include "tests/ui/AccessibleChildren.h"
 #include "tests/ui/Composition.h"
 #include "ui/AniButton.h"
 
@@ -96,6 +97,16 @@ TEST(MainWindowKeysTest, AHiddenStartButtonIsPressedByNoKey) {
   headless.PressKey(dialog, VK_RETURN);
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(dialog.IsEnded());
+}
+
+// The buttons' words are part of their images; a screen reader hears them
+// all the same. The site button is never drawn, so it is not there at all.
+TEST_F(MainWindowTest, AssistiveTechnologySeesTheCloseAndStartButtonsByTheirCaptions) {
+  ExpectAccessibleChildren(m_dialog, {{IDC_CLOSE, AccessibleRole::PushButton, texts::kCloseCaption, true},
+                                      {IDC_DETECTING, AccessibleRole::Animation, texts::kDetectingCaption, false},
+                                      {IDC_START, AccessibleRole::PushButton, texts::kStartCaption, true}});
+  EXPECT_EQ(DescribeAccessible(m_dialog.m_hWnd).description, texts::kMainWindowDescription)
+      << "what the window's image says";
 }
 
 TEST_F(MainWindowTest, HoverAndPressShowTheStartAndCloseImages) {

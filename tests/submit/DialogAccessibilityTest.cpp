@@ -1,0 +1,122 @@
+// What a screen reader is told about the submit dialog and the result
+// dialogs, whose words are all part of their images: each control's role,
+// name, value and visibility, the prompts appearing, and the click action.
+#include "platform/Accessibility.h"
+#include "platform/WindowSystem.h"
+#include "res/ResourceIds.h"
+#include "res/Texts.h"
+#include "submit/SubmitDialog.h"
+#include "submit/SubmitFailDialog.h"
+#include "submit/SubmitOKDialog.h"
+#include "tests/ui/AccessibleChildren.h"
+#include "tests/ui/Composition.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quellor::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Pair;
+
+class SubmitDialogAccessibilityTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    m_dialog.m_strCpu = "Intel(R) Core(TM) i5-8400 CPU @ 2.80GHz";
+    m_dialog.m_strGpu = "NVIDIA GeForce GTX 1060 6GB";
+    m_dialog.m_strMemory = "8G";
+    m_dialog.m_strOs = "Debian GNU/Linux 12 (bookworm)";
+    ASSERT_TRUE(m_dialog.Create());
+  }
+  AccessibleDescription Describe(int id) { return DescribeAccessible(m_dialog.GetDlgItem(id)->m_hWnd); }
+  void Press(int id) {
+    CRect rect;
+    m_dialog.GetDlgItem(id)->GetClientRect(&rect);
+    Headless().Click(*m_dialog.GetDlgItem(id), rect.CenterPoint());
+  }
+
+  CSubmitDialog m_dialog;
+};
+
+TEST_F(SubmitDialogAccessibilityTest, ButtonsFieldsLinesAndPromptsAreNamed) {
+  using R = AccessibleRole;
+  // Template order, which is the tab order; the browser is not there.
+  ExpectAccessibleChildren(m_dialog, {
+                                         {IDC_CPU, R::Label, m_dialog.m_strCpu, true},
+                                         {IDC_MEMORY, R::Label, m_dialog.m_strMemory, true},
+                                         {IDC_GPU, R::Label, m_dialog.m_strGpu, true},
+                                         {IDC_OS, R::Label, m_dialog.m_strOs, true},
+                                         {IDC_SUBMIT_CLOSE, R::PushButton, texts::kCloseCaption, true},
+                                         {IDC_SUBMITTING, R::PushButton, texts::kSubmittingCaption, false},
+                                         {IDC_PHONE_TIP, R::Alert, texts::kPhonePrompt, false},
+                                         {IDC_EMAIL, R::Entry, texts::kEmailLabel, true},
+                                         {IDC_PHONE, R::Entry, texts::kPhoneLabel, true},
+                                         {IDC_EMAIL_TIP, R::Alert, texts::kEmailPrompt, false},
+                                         {IDC_SUBMIT, R::PushButton, texts::kSubmitCaption, true},
+                                     });
+  for (int id : {IDC_EMAIL, IDC_PHONE}) {
+    EXPECT_TRUE(Describe(id).focusable);
+    EXPECT_EQ(Describe(id).value, "");
+  }
+  EXPECT_FALSE(Describe(IDC_SUBMITTING).focusable) << "a hidden button takes no focus";
+}
+
+TEST_F(SubmitDialogAccessibilityTest, AFieldsValueIsTheTypedTextWithoutTheCaretMark) {
+  Press(IDC_EMAIL);
+  Headless().TypeText(m_dialog, "player@qq.com");
+  const AccessibleDescription email = Describe(IDC_EMAIL);
+  EXPECT_TRUE(email.focused);
+  EXPECT_EQ(email.value, "player@qq.com");
+  EXPECT_EQ(email.name, texts::kEmailLabel);
+  EXPECT_THAT(Headless().State(m_dialog)->accessibleChanges,
+              Contains(Pair(m_dialog.GetDlgItem(IDC_EMAIL)->m_hWnd, AccessibleChange::Text)));
+}
+
+TEST_F(SubmitDialogAccessibilityTest, APromptAppearsToAssistiveTechnologyWhenItIsShown) {
+  Press(IDC_EMAIL);
+  Headless().TypeText(m_dialog, "player@qq.com");
+  Press(IDC_PHONE);
+  Headless().TypeText(m_dialog, "12");
+  const std::size_t before = Headless().State(m_dialog)->accessibleChanges.size();
+  Press(IDC_SUBMIT);
+  EXPECT_TRUE(Describe(IDC_PHONE_TIP).visible);
+  EXPECT_FALSE(Describe(IDC_EMAIL_TIP).visible);
+  const auto& changes = Headless().State(m_dialog)->accessibleChanges;
+  EXPECT_THAT(std::vector(changes.begin() + static_cast<std::ptrdiff_t>(before), changes.end()),
+              Contains(Pair(m_dialog.GetDlgItem(IDC_PHONE_TIP)->m_hWnd, AccessibleChange::Visibility)));
+}
+
+TEST_F(SubmitDialogAccessibilityTest, TheCloseButtonsClickActionEndsTheDialog) {
+  ASSERT_TRUE(AccessibleClick(m_dialog.GetDlgItem(IDC_SUBMIT_CLOSE)->m_hWnd));
+  EXPECT_FALSE(m_dialog.IsEnded());
+  CWindowSystem::Get().DispatchPosted();
+  EXPECT_TRUE(m_dialog.IsEnded());
+}
+
+TEST(ResultDialogAccessibilityTest, TheButtonsAndTheDialogCarryTheWordsOfTheirImages) {
+  UseHeadlessBackend();
+  using R = AccessibleRole;
+  {
+    CSubmitOKDialog success;
+    ASSERT_TRUE(success.Create());
+    ExpectAccessibleChildren(success, {{IDOK, R::PushButton, texts::kConfirmCaption, true},
+                                       {IDC_SITE_LINK, R::PushButton, texts::kSiteLinkCaption, true}});
+    EXPECT_EQ(DescribeAccessible(success.m_hWnd).description, texts::kSuccessDescription);
+  }
+  {
+    CSubmitFailDialog failure;
+    ASSERT_TRUE(failure.Create());
+    ExpectAccessibleChildren(failure, {{IDOK, R::PushButton, texts::kSubmitAgainCaption, true},
+                                       {IDCANCEL, R::PushButton, texts::kGiveUpCaption, true}});
+    EXPECT_EQ(DescribeAccessible(failure.m_hWnd).description, texts::kFailureDescription)
+        << "how the submission ended, which the dialog's image says";
+  }
+}
+
+}  // namespace
+}  // namespace quellor::test
