@@ -8,8 +8,8 @@
 #             submit dialog, an e-mail address typed (a character of it
 #             composed in the input method) and pasted from the clipboard, a
 #             phone number one digit short refused with its prompt, the digit
-#             added at the end, submit,
-#             the success dialog, status 0; the server holds exactly one
+#             added at the end, Enter in the field to submit, the success
+#             dialog, status 0; the server holds exactly one
 #             request, whose report is `quellor-report --json` plus
 #             "PlayerInfo" and whose data equals quellor-report's own
 #             request for the same input
@@ -241,11 +241,11 @@ shoot phone-prompt "$submit"
 [ "$(requests)" = 0 ] || fail "a refused phone number was sent"
 
 # The last digit at the end (the click put the caret where it landed), then
-# submit.
+# Enter in the field submits, as the submit button would.
 click "$submit" "${phone_field[@]}"
 xdotool key End
 xdotool type --delay 20 "${phone: -1}"
-click "$submit" "${submit_button[@]}"
+xdotool key Return
 started=$(date +%s)
 wait_for 100 has_requests 1 || fail "the server saw no request"
 shoot submitting "$submit"

@@ -2,6 +2,7 @@
 // double scale a device-pixel surface with the skin's double-size images and
 // text at device resolution, in the same logical places; without a
 // compositor the soft edge and shadow left out.
+#include "res/Resources.h"
 #include "tests/ui/KitTestDialog.h"
 
 #include <algorithm>
