@@ -8,6 +8,9 @@
 #include "tests/ui/Composition.h"
 #include "ui/AniButton.h"
 
+#include <atomic>
+#include <future>
+
 namespace quellor::test {
 namespace {
 
@@ -69,6 +72,7 @@ TEST(MainWindowKeysTest, TheFirstEnterOrSpaceStartsTheRun) {
     ASSERT_TRUE(dialog.Create());
     EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(IDC_START));
     headless.PressKey(dialog, key);
+    headless.FinishWorkers();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(dialog.IsEnded()) << "the main window was closed";
     EXPECT_EQ(exits, 1) << "the process ends only after the submit dialog";
@@ -79,15 +83,12 @@ TEST(MainWindowKeysTest, TheFirstEnterOrSpaceStartsTheRun) {
 // neither key presses it a second time.
 TEST(MainWindowKeysTest, AHiddenStartButtonIsPressedByNoKey) {
   CHeadlessBackend& headless = UseHeadlessBackend();
-  int runs = 0;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> runs = 0;
   StartCommandContext context{[&](HardwareSummary&) {
-                                // Once: a key that did start the run again would recurse.
-                                if (++runs > 1) return Json::Value("");
-                                CBgDlg* main = nullptr;
-                                for (HWND window : CWindowSystem::Get().TopLevels())
-                                  main = dynamic_cast<CBgDlg*>(CWnd::FromHandle(window));
-                                if (main == nullptr) return Json::Value("");
-                                for (UINT key : {VK_RETURN, VK_SPACE}) headless.PressKey(*main, key);
+                                ++runs;
+                                released.wait();
                                 return Json::Value("");
                               },
                               [](unsigned) {}};
@@ -95,6 +96,9 @@ TEST(MainWindowKeysTest, AHiddenStartButtonIsPressedByNoKey) {
   ASSERT_TRUE(dialog.Create());
   dialog.GetDlgItem(IDC_START)->SetFocus();
   headless.PressKey(dialog, VK_RETURN);
+  for (UINT key : {VK_RETURN, VK_SPACE}) headless.PressKey(dialog, key);
+  release.set_value();
+  headless.FinishWorkers();
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(dialog.IsEnded());
 }

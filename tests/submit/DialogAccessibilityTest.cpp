@@ -51,13 +51,13 @@ TEST_F(SubmitDialogAccessibilityTest, ButtonsFieldsLinesAndPromptsAreNamed) {
                                          {IDC_MEMORY, R::Label, m_dialog.m_strMemory, true},
                                          {IDC_GPU, R::Label, m_dialog.m_strGpu, true},
                                          {IDC_OS, R::Label, m_dialog.m_strOs, true},
-                                         {IDC_SUBMIT_CLOSE, R::PushButton, texts::kCloseCaption, true},
                                          {IDC_SUBMITTING, R::PushButton, texts::kSubmittingCaption, false},
                                          {IDC_PHONE_TIP, R::Alert, texts::kPhonePrompt, false},
                                          {IDC_EMAIL, R::Entry, texts::kEmailLabel, true},
                                          {IDC_PHONE, R::Entry, texts::kPhoneLabel, true},
                                          {IDC_EMAIL_TIP, R::Alert, texts::kEmailPrompt, false},
                                          {IDC_SUBMIT, R::PushButton, texts::kSubmitCaption, true},
+                                         {IDC_SUBMIT_CLOSE, R::PushButton, texts::kCloseCaption, true},
                                      });
   for (int id : {IDC_EMAIL, IDC_PHONE}) {
     EXPECT_TRUE(Describe(id).focusable);
