@@ -48,6 +48,9 @@ start_x_display() {
   pids+=($!)
   wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
+  # The display number comes once the server listens; wait until it answers
+  # a client all the same, as a loaded machine has shown it may not yet.
+  wait_for 100 xdpyinfo || fail "Xvfb on $DISPLAY does not answer"
   # The accessibility bus would start a daemon that outlives the test.
   export NO_AT_BRIDGE=1 GDK_BACKEND=x11
   if [ "$compositor" = compositor ]; then
