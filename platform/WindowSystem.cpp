@@ -131,6 +131,10 @@ LRESULT CWindowSystem::Send(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return window->wnd->WindowProc(message, wParam, lParam);
 }
 
+void CWindowSystem::CloseFromDesktop(HWND window) {
+  if (IsWindow(window) && window->IsEnabled()) Send(window, WM_CLOSE, 0, 0);
+}
+
 void CWindowSystem::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsWindow(window)) return;
   m_posted.push_back(MSG{window, message, wParam, lParam, Now()});

@@ -47,6 +47,10 @@ class CWindowSystem {
   std::size_t WindowCount() const { return m_windows.size(); }
 
   LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The desktop asks a top-level window to close (its close button, Alt+F4,
+  // the task bar). A disabled window, the owner of a modal dialog, takes no
+  // such request, as it takes no other input.
+  void CloseFromDesktop(HWND window);
   void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The queued-message path: PreTranslateMessage from the target up to its
   // top-level window, then dispatch unless one of them handled it.

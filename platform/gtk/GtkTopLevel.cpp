@@ -456,7 +456,7 @@ gboolean CGtkTopLevel::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
 }
 
 gboolean CGtkTopLevel::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
-  CWindowSystem::Get().Send(static_cast<CGtkTopLevel*>(self)->m_hwnd, WM_CLOSE, 0, 0);
+  CWindowSystem::Get().CloseFromDesktop(static_cast<CGtkTopLevel*>(self)->m_hwnd);
   return TRUE;
 }
 

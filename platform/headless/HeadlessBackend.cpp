@@ -130,6 +130,10 @@ void CHeadlessBackend::MouseUp(CWnd& window, CPoint point, UINT modifiers) {
   }
 }
 
+void CHeadlessBackend::CloseFromDesktop(CWnd& window) {
+  if (CWindowSystem::Get().IsWindow(window.m_hWnd)) CWindowSystem::Get().CloseFromDesktop(window.m_hWnd->TopLevel());
+}
+
 void CHeadlessBackend::Click(CWnd& window, CPoint point) {
   // Resolve the top-level first: the click may end the dialog.
   CPoint client;

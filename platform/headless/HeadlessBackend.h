@@ -133,6 +133,8 @@ class CHeadlessBackend : public IPlatformBackend {
   void MiddleClick(CWnd& window, CPoint point);
   // The pointer leaves the top-level window altogether.
   void MouseLeave(CWnd& window);
+  // The desktop's close request to the top-level window of `window`.
+  void CloseFromDesktop(CWnd& window);
   // Keyboard input to the top-level window of `window`. KeyDown also gives
   // the key's character (letters, digits and space type themselves).
   void KeyDown(CWnd& window, UINT virtualKey, UINT modifiers = 0);

@@ -422,6 +422,23 @@ TEST_F(SubmitFlowTest, SuccessWhileTheFailureDialogIsOpenEndsItBeforeTheSuccessD
   EXPECT_EQ(Headless().TopLevelCount(), 0u);
 }
 
+// While a result dialog is open the submit dialog under it is disabled: the
+// desktop's close request (its task-bar entry, Alt+F4) must not end it from
+// under the result dialog.
+TEST_F(SubmitFlowTest, TheDesktopCannotCloseTheSubmitDialogUnderTheFailureDialog) {
+  Then([&] {
+    PressSubmit(kPhone, kEmail);
+    Headless().AdvanceClock(kTimeout);
+  });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    Headless().CloseFromDesktop(m_dialog);
+    EXPECT_FALSE(m_dialog.IsEnded());
+    Answer(IDCANCEL);
+  });
+  EXPECT_EQ(m_dialog.DoModal(), 0);
+}
+
 TEST_F(SubmitFlowTest, RequestThatGetsNoAnswerBringsTheFailureDialogAtOnce) {
   std::uint64_t sent = 0;
   Then([&] {
