@@ -40,6 +40,16 @@ expect_exit() {
   [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1"
 }
 
+# visible_window_of_size CLASS WIDTHxHEIGHT: prints the first shown window
+# of that X class and size; fails when there is none.
+visible_window_of_size() {
+  local window
+  for window in $(xdotool search --onlyvisible --classname "^$1\$"); do
+    [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')" = "$2" ] && { echo "$window"; return 0; }
+  done
+  return 1
+}
+
 # start_x_display WIDTHxHEIGHT [compositor|none]: Xvfb on a free display
 # (-displayfd picks it), with xcompmgr unless told otherwise; exports DISPLAY.
 start_x_display() {

@@ -33,13 +33,7 @@ timeout 60 "$probe" >"$work/out" 2>"$work/err" &
 app=$!
 pids+=($app)
 
-of_size() {
-  local window
-  for window in $(xdotool search --onlyvisible --classname '^dialog_owner_probe$'); do
-    [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')" = "$1" ] && { echo "$window"; return 0; }
-  done
-  return 1
-}
+of_size() { visible_window_of_size dialog_owner_probe "$1"; }
 origin() { xdotool getwindowgeometry "$1" | awk '/Position/ {split($2, p, ","); print p[1] "," p[2]}'; }
 shoot() { sleep 0.3; import -window root "$out_dir/dialog-owner-$1.png"; }
 # property WINDOW NAME: the property as xprop prints it.

@@ -115,13 +115,7 @@ nothing_left() {
 # first window that carries it); the others, which carry the program's title
 # too, by the program's class and their size.
 visible_with_title() { xdotool search --onlyvisible --name "^$title\$" | head -n1; }
-visible_of_size() {
-  local window
-  for window in $(xdotool search --onlyvisible --classname '^quellor-detector$'); do
-    [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')" = "$1" ] && { echo "$window"; return 0; }
-  done
-  return 1
-}
+visible_of_size() { visible_window_of_size quellor-detector "$1"; }
 submit_window() { visible_of_size 715x509 | grep -vx "${main:-none}"; }
 result_window() { visible_of_size 353x185; }
 origin() { xdotool getwindowgeometry "$1" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}'; }
