@@ -97,11 +97,4 @@ LANGUAGE 0x00, 0x00
 1 24 ${manifest}
 ")
 
-# Rewrite only on change, so an unchanged script does not recompile.
-if(EXISTS "${OUTPUT}")
-  file(READ "${OUTPUT}" previous)
-  if(previous STREQUAL content)
-    return()
-  endif()
-endif()
 file(WRITE "${OUTPUT}" "${content}")

@@ -1,12 +1,6 @@
 #include "tests/windows/ResourceProbeNative.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win32/Win32SdkNative.h"
 
 #include <algorithm>
 #include <cstring>
