@@ -51,7 +51,7 @@ def read_png(path):
         start = y * (stride + 1)
         kind = raw[start]
         row = bytearray(raw[start + 1:start + 1 + stride])
-        # The five filter types of the PNG specification, section 9.
+        # The five filter types of PNG (RFC 2083, section 6).
         for x in range(stride):
             left = row[x - 4] if x >= 4 else 0
             up = previous[x]
