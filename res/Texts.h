@@ -7,7 +7,9 @@
 namespace quellor::texts {
 
 // The main window's title, which names its task-bar entry; the desktop
-// entry's Name (res/linux/com.quellor.Detector.desktop) says the same.
+// entry's Name (res/linux/com.quellor.Detector.desktop) says the same, and
+// the Windows programs' version record takes it from here as their product
+// name and file description (res/windows/WriteResourceScript.cmake).
 inline constexpr char kWindowTitle[] = "Quellor-电脑配置检测器";
 
 // The message box of a program whose settings are missing or malformed,

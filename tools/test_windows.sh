@@ -42,6 +42,10 @@ mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true
 /usr/lib/wine/wineserver64 -p
 trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
-/usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
+# Plain wineboot: Wine initialises a new prefix by itself, and "--init" on
+# top of that starts a second services.exe, which locks the service
+# database; RpcSs then never starts, and a program's first window waits
+# seconds on it.
+/usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
 
 ctest --test-dir build-win64 --output-on-failure

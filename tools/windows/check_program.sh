@@ -5,7 +5,9 @@
 # - it imports from Windows' own DLLs only, so it runs on its own (a missing
 #   -static would leave libwinpthread-1.dll or libstdc++-6.dll behind);
 # - it makes the detection's system calls (COM and WMI, the registry, the
-#   storage query, the IP Helper), so the Windows probes are inside.
+#   storage query, the IP Helper), so the Windows probes are inside;
+# - it carries our resources (res/windows/): icon group 128 with its images,
+#   the version record 1.0.0.1 naming the product, the manifest, the PNGs.
 set -euo pipefail
 program=$1
 bits=$2
@@ -40,4 +42,35 @@ for call in 'ole32.dll CoInitializeEx' 'ole32.dll CoInitializeSecurity' \
             'iphlpapi.dll GetAdaptersInfo'; do
   grep -qx "$call" <<<"$imports" || fail "does not call ${call#* } of ${call% *}"
 done
+# The resource directory as objdump prints it: one "TYPE NAME" line per
+# resource, ids in hexadecimal as objdump writes them (0x00000e is
+# RT_GROUP_ICON, 0x000003 RT_ICON, 0x000010 RT_VERSION, 0x000018
+# RT_MANIFEST), a named type by its name.
+resources=$(awk '/^The .rsrc Resource Directory section/ { on = 1; next }
+  on && /^$/ { on = 0 }
+  on && /^[0-9a-f]+   Entry: / {
+    if ($3 == "ID:") { type = $4; sub(/,$/, "", type) }
+    else { type = $0; sub(/.*\]: /, "", type); sub(/, Value.*/, "", type) }
+    next
+  }
+  on && /^[0-9a-f]+     Entry: ID: / { name = $4; sub(/,$/, "", name); print type, name }' <<<"$headers")
+grep -qx '0x00000e 0x000080' <<<"$resources" || fail "has no icon group 128"
+[ "$(grep -c '^0x000003 ' <<<"$resources")" -ge 9 ] || fail "has fewer than nine icon images"
+grep -qx '0x000010 0x000001' <<<"$resources" || fail "has no version record"
+grep -qx '0x000018 0x000001' <<<"$resources" || fail "has no manifest"
+grep -qx 'PNG 0x000082' <<<"$resources" || fail "has no PNG resource 130"
+
+# The version record's content, in the bytes of the resource section:
+# VS_FIXEDFILEINFO's signature, structure version and file version 1.0.0.1
+# (little-endian words), and the product name in UTF-16LE.
+section=$(mktemp)
+trap 'rm -f "$section"' EXIT
+"${objdump%objdump}objcopy" -O binary --only-section=.rsrc "$program" "$section"
+bytes=$(od -An -v -tx1 "$section" | tr -d ' \n')
+[[ $bytes == *bd04effe000001000000010001000000* ]] || fail "its version record is not 1.0.0.1"
+title=$(sed -n 's/.*kWindowTitle\[\] = "\([^"]*\)";.*/\1/p' "$(dirname "$0")/../../res/Texts.h")
+[ -n "$title" ] || fail "no window title in res/Texts.h"
+product_name=$(printf '%s' "$title" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 | tr -d ' \n')
+[[ $bytes == *"$product_name"* ]] || fail "its version record does not name $title"
+
 echo "$program: $format, imports from $(grep -v ' ' <<<"$imports" | tr '\n' ' ')"
