@@ -4,7 +4,7 @@
 // for the native tests that stand in for drives and adapter lists.
 #include "detect/windows/DiskProbeNative.h"
 #include "detect/windows/NetProbeNative.h"
-#include "detect/windows/WindowsSdkNative.h"
+#include <windows.h>
 
 #include <iphlpapi.h>
 

@@ -1,6 +1,6 @@
 #include "detect/windows/SystemInfoNative.h"
 
-#include "detect/windows/WindowsSdkNative.h"
+#include <windows.h>
 
 namespace quellor {
 

@@ -1,6 +1,6 @@
 #include "detect/windows/TextNative.h"
 
-#include "detect/windows/WindowsSdkNative.h"
+#include <windows.h>
 
 #include <climits>
 

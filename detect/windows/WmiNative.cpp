@@ -1,7 +1,7 @@
 #include "detect/windows/WmiNative.h"
 
 #include "detect/windows/TextNative.h"
-#include "detect/windows/WindowsSdkNative.h"
+#include <windows.h>
 #include "detect/windows/WmiVariantNative.h"
 
 #include <objbase.h>

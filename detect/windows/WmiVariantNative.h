@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detect/windows/WindowsSdkNative.h"
+#include <windows.h>
 #include "detect/windows/WmiNative.h"
 
 #include <oleauto.h>

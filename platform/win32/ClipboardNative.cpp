@@ -1,6 +1,6 @@
 #include "platform/win32/ClipboardNative.h"
 
-#include "platform/win32/Win32SdkNative.h"
+#include <windows.h>
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "platform/win32/ShellNative.h"
 
-#include "platform/win32/Win32SdkNative.h"
+#include <windows.h>
 
 #include <objbase.h>
 #include <shellapi.h>

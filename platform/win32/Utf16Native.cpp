@@ -1,6 +1,6 @@
 #include "platform/win32/Utf16Native.h"
 
-#include "platform/win32/Win32SdkNative.h"
+#include <windows.h>
 
 #include <climits>
 

@@ -1,6 +1,6 @@
 #include "tests/windows/ResourceProbeNative.h"
 
-#include "platform/win32/Win32SdkNative.h"
+#include <windows.h>
 
 #include <algorithm>
 #include <cstring>
