@@ -55,17 +55,21 @@ BENCHMARK(BM_SubmitDialogComposition)->Unit(benchmark::kMicrosecond);
 // one copy of a whole image into it.
 void BM_Floor_ClearAndCopy(benchmark::State& state) {
   const CImage background = LoadImageFromResource(IDB_MAIN_BACKGROUND);
+  const CPixelBuffer& pixels = *background.Pixels();
+  cairo_surface_t* source = cairo_image_surface_create_for_data(
+      const_cast<unsigned char*>(pixels.Data()), CAIRO_FORMAT_ARGB32, pixels.Width(), pixels.Height(), pixels.Stride());
   for (auto _ : state) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 715, 509);
     cairo_t* cr = cairo_create(surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, background.Surface(), 0, 0);
+    cairo_set_source_surface(cr, source, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
     cairo_surface_destroy(surface);
   }
+  cairo_surface_destroy(source);
 }
 BENCHMARK(BM_Floor_ClearAndCopy)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace quellor {
@@ -59,30 +60,35 @@ UINT VirtualKey(guint keyval) {
   return VK_UNKNOWN;
 }
 
-int DeviceScale(cairo_surface_t* surface) {
-  double scaleX = 1;
-  double scaleY = 1;
-  cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
-  return std::max(1, static_cast<int>(scaleX + 0.5));
+// A cairo surface over the buffer's own pixels, at its scale: GTK draws
+// from it and reads icons from it; the buffer must outlive it.
+cairo_surface_t* WrapPixels(const CPixelBuffer& pixels) {
+  // cairo reads a source surface only; the buffer stays unchanged.
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      const_cast<unsigned char*>(pixels.Data()), CAIRO_FORMAT_ARGB32, pixels.Width(), pixels.Height(), pixels.Stride());
+  cairo_surface_set_device_scale(surface, pixels.Scale(), pixels.Scale());
+  return surface;
 }
 
-const std::uint32_t* PixelRow(cairo_surface_t* surface, int y) {
-  return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                static_cast<std::size_t>(y) * cairo_image_surface_get_stride(surface));
+GdkPixbuf* IconFromPixels(const CPixelBuffer& pixels) {
+  cairo_surface_t* surface = WrapPixels(pixels);
+  GdkPixbuf* icon = gdk_pixbuf_get_from_surface(surface, 0, 0, pixels.Width(), pixels.Height());
+  cairo_surface_destroy(surface);
+  return icon;
 }
 
 // Rows of runs of logical pixels with a device pixel of at least `alpha`
 // (the shape is in logical coordinates).
-cairo_region_t* RegionFromAlpha(cairo_surface_t* surface, std::uint32_t alpha) {
-  const int scale = DeviceScale(surface);
-  const int width = cairo_image_surface_get_width(surface) / scale;
-  const int height = cairo_image_surface_get_height(surface) / scale;
+cairo_region_t* RegionFromAlpha(const CPixelBuffer& pixels, std::uint32_t alpha) {
+  const int scale = pixels.Scale();
+  const int width = pixels.LogicalWidth();
+  const int height = pixels.LogicalHeight();
   std::vector<cairo_rectangle_int_t> runs;
   std::vector<unsigned char> inside(static_cast<std::size_t>(width));
   for (int y = 0; y < height; ++y) {
     std::fill(inside.begin(), inside.end(), 0);
     for (int deviceY = y * scale; deviceY < (y + 1) * scale; ++deviceY) {
-      const std::uint32_t* row = PixelRow(surface, deviceY);
+      const std::uint32_t* row = pixels.Row(deviceY);
       for (int x = 0; x < width * scale; ++x) inside[x / scale] |= (row[x] >> 24) >= alpha ? 1 : 0;
     }
     int x = 0;
@@ -150,22 +156,19 @@ void CGtkTopLevel::AccessibleChanged(HWND window, AccessibleChange change) {
 
 void CGtkTopLevel::SetTitle(std::string_view utf8) { gtk_window_set_title(Window(), std::string(utf8).c_str()); }
 
-void CGtkTopLevel::SetIcon(cairo_surface_t* image, bool big) {
+void CGtkTopLevel::SetIcon(PixelBufferRef image, bool big) {
   GdkPixbuf*& slot = big ? m_bigIcon : m_smallIcon;
   if (slot != nullptr) g_object_unref(slot);
-  slot = image != nullptr ? gdk_pixbuf_get_from_surface(image, 0, 0, cairo_image_surface_get_width(image),
-                                                        cairo_image_surface_get_height(image))
-                          : nullptr;
+  slot = image != nullptr ? IconFromPixels(*image) : nullptr;
   UpdateIcons();
 }
 
-void CGtkTopLevel::SetIconList(std::span<cairo_surface_t* const> images) {
+void CGtkTopLevel::SetIconList(std::span<const PixelBufferRef> images) {
   for (GdkPixbuf* icon : m_iconList) g_object_unref(icon);
   m_iconList.clear();
-  for (cairo_surface_t* image : images) {
-    if (GdkPixbuf* icon = gdk_pixbuf_get_from_surface(image, 0, 0, cairo_image_surface_get_width(image),
-                                                      cairo_image_surface_get_height(image)))
-      m_iconList.push_back(icon);
+  for (const PixelBufferRef& image : images) {
+    if (image == nullptr) continue;
+    if (GdkPixbuf* icon = IconFromPixels(*image)) m_iconList.push_back(icon);
   }
   UpdateIcons();
 }
@@ -225,17 +228,16 @@ void CGtkTopLevel::Move(CPoint screenPosition) {
   gtk_window_move(Window(), screenPosition.x, screenPosition.y);
 }
 
-void CGtkTopLevel::PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) {
-  cairo_surface_reference(surface);
+void CGtkTopLevel::PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) {
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
-  m_surface = surface;
+  m_pixels = std::move(surface);
+  m_surface = WrapPixels(*m_pixels);
   // Most pushes change a button or a line of text, not the outline; building
   // the shape from the alpha channel and sending it would cost more than the
   // push itself.
   if (!sameOutline) m_shapeAlpha = 0;
-  const int scale = DeviceScale(surface);
-  const int width = cairo_image_surface_get_width(surface) / scale;
-  const int height = cairo_image_surface_get_height(surface) / scale;
+  const int width = m_pixels->LogicalWidth();
+  const int height = m_pixels->LogicalHeight();
   if (width != m_width || height != m_height) {
     m_width = width;
     m_height = height;
@@ -280,7 +282,7 @@ void CGtkTopLevel::UpdateShape() {
   const std::uint32_t alpha = composited ? 1 : 128;
   if (alpha == m_shapeAlpha) return;
   m_shapeAlpha = alpha;
-  cairo_region_t* region = RegionFromAlpha(m_surface, alpha);
+  cairo_region_t* region = RegionFromAlpha(*m_pixels, alpha);
   gtk_widget_input_shape_combine_region(m_window, region);
   gtk_widget_shape_combine_region(m_window, composited ? nullptr : region);
   cairo_region_destroy(region);
@@ -460,9 +462,7 @@ gboolean CGtkTopLevel::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   return TRUE;
 }
 
-void CGtkTopLevel::OnRealize(GtkWidget*, gpointer self) {
-  static_cast<CGtkTopLevel*>(self)->UpdateModalHint();
-}
+void CGtkTopLevel::OnRealize(GtkWidget*, gpointer self) { static_cast<CGtkTopLevel*>(self)->UpdateModalHint(); }
 
 void CGtkTopLevel::OnPreeditChanged(GtkIMContext* context, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);

@@ -22,13 +22,13 @@ class CGtkTopLevel : public ITopLevelBackend {
   ~CGtkTopLevel() override;
 
   void SetTitle(std::string_view utf8) override;
-  void SetIcon(cairo_surface_t* image, bool big) override;
+  void SetIcon(PixelBufferRef image, bool big) override;
   void SetVisible(bool visible) override;
-  void SetIconList(std::span<cairo_surface_t* const> images) override;
+  void SetIconList(std::span<const PixelBufferRef> images) override;
   void SetModal(bool modal) override;
   void SetOwner(ITopLevelBackend* owner) override;
   void Move(CPoint screenPosition) override;
-  void PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) override;
+  void PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) override;
   void Present() override;
   void BeginMoveDrag() override;
   void SetCursor(CursorShape shape) override;
@@ -71,6 +71,8 @@ class CGtkTopLevel : public ITopLevelBackend {
   GtkIMContext* m_inputMethod = nullptr;
   GdkWindow* m_inputMethodWindow = nullptr;  // the window m_inputMethod is attached to
   bool m_textInput = false;
+  // The last pushed pixels, and cairo's view of them for drawing.
+  PixelBufferRef m_pixels;
   cairo_surface_t* m_surface = nullptr;
   // The alpha from which the shape was last built (0: no shape yet); the
   // shape of m_surface is up to date while it is set.

@@ -4,6 +4,7 @@
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quellor {
 
@@ -13,13 +14,12 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     m_backend.m_windows[window] = &m_state;
   }
   ~CHeadlessTopLevel() override {
-    if (m_state.surface != nullptr) cairo_surface_destroy(m_state.surface);
     m_backend.m_windows.erase(m_window);
     std::erase(m_backend.m_showOrder, m_window);
   }
 
   void SetTitle(std::string_view utf8) override { m_state.title = std::string(utf8); }
-  void SetIcon(cairo_surface_t* image, bool big) override {
+  void SetIcon(PixelBufferRef image, bool big) override {
     (big ? m_state.hasBigIcon : m_state.hasSmallIcon) = image != nullptr;
   }
   void SetVisible(bool visible) override {
@@ -27,9 +27,9 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     std::erase(m_backend.m_showOrder, m_window);
     if (visible) m_backend.m_showOrder.push_back(m_window);
   }
-  void SetIconList(std::span<cairo_surface_t* const> images) override {
+  void SetIconList(std::span<const PixelBufferRef> images) override {
     m_state.iconListSizes.clear();
-    for (cairo_surface_t* image : images) m_state.iconListSizes.push_back(cairo_image_surface_get_width(image));
+    for (const PixelBufferRef& image : images) m_state.iconListSizes.push_back(image != nullptr ? image->Width() : 0);
   }
   void SetModal(bool modal) override { m_state.modal = modal; }
   void SetOwner(ITopLevelBackend* owner) override {
@@ -39,11 +39,9 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     m_state.accessibleChanges.emplace_back(window, change);
   }
   void Move(CPoint screenPosition) override { m_state.position = screenPosition; }
-  void PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) override {
+  void PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) override {
     if (!sameOutline) ++m_state.outlineCount;
-    cairo_surface_reference(surface);
-    if (m_state.surface != nullptr) cairo_surface_destroy(m_state.surface);
-    m_state.surface = surface;
+    m_state.surface = std::move(surface);
     m_state.surfacePosition = screenPosition;
     m_state.position = screenPosition;
     ++m_state.pushCount;
@@ -52,6 +50,7 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     if (m_state.surface != nullptr) m_state.presentCount = m_state.pushCount;
   }
   void BeginMoveDrag() override { ++m_state.moveDragCount; }
+  void SetPointerCapture(bool captured) override { m_state.pointerCaptured = captured; }
   void SetCursor(CursorShape shape) override { m_state.cursor = shape; }
   int PresentedFrames() const override { return m_state.presentCount; }
   void SetTextInput(const std::optional<TextInputState>& state) override {
@@ -287,13 +286,7 @@ const HeadlessWindowState* CHeadlessBackend::State(const CWnd& window) const {
 std::uint32_t CHeadlessBackend::PushedPixel(const CWnd& window, int x, int y) const {
   const HeadlessWindowState* state = State(window);
   if (state == nullptr || state->surface == nullptr) return 0;
-  cairo_surface_t* surface = state->surface;
-  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface)) {
-    return 0;
-  }
-  const unsigned char* row =
-      cairo_image_surface_get_data(surface) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(surface);
-  return reinterpret_cast<const std::uint32_t*>(row)[x];
+  return state->surface->Pixel(x, y);
 }
 
 CHeadlessBackend& UseHeadlessBackend() {

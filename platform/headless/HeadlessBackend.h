@@ -4,8 +4,6 @@
 #include "platform/Wnd.h"
 #include "platform/headless/HeadlessFdWatches.h"
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -28,10 +26,10 @@ struct HeadlessWindowState {
   std::string title;
   bool hasBigIcon = false;
   bool hasSmallIcon = false;
-  std::vector<int> iconListSizes;      // widths of SetIconList's images, in order
-  HWND owner = nullptr;                // the top-level it is kept above
-  cairo_surface_t* surface = nullptr;  // last pushed surface (a reference)
-  CPoint surfacePosition;              // where it was pushed
+  std::vector<int> iconListSizes;  // widths of SetIconList's images, in order
+  HWND owner = nullptr;            // the top-level it is kept above
+  PixelBufferRef surface;          // the last pushed pixels
+  CPoint surfacePosition;          // where it was pushed
   int pushCount = 0;
   // Pushes that did not promise the last push's outline (a window system
   // would rebuild the window's shape for each).
@@ -41,6 +39,8 @@ struct HeadlessWindowState {
   int presentCount = 0;
   CursorShape cursor = CursorShape::Arrow;
   int moveDragCount = 0;
+  // Whether a window of it holds the pointer (SetPointerCapture).
+  bool pointerCaptured = false;
   // The focused text field's caret and purpose; none while no field of the
   // window has the focus. textInputStarts counts how often that began.
   std::optional<TextInputState> textInput;

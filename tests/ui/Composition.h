@@ -2,15 +2,15 @@
 
 // Checks of what a translucent dialog composed, for the kit's tests and the
 // tests of the program's windows: an expected composition made with plain
-// cairo, pixel comparisons against the last pushed surface, and a fixture
+// software blending, pixel comparisons against the last pushed surface, and
+// a fixture
 // with a fresh headless window system.
 #include "platform/headless/HeadlessBackend.h"
+#include "tests/ui/PixelHelpers.h"
 #include "ui/ResourceImages.h"
 #include "ui/TranslucentButton.h"
 
 #include <gtest/gtest.h>
-
-#include <cairo.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -32,7 +32,7 @@ inline CRect ControlRect(const CWnd& control) {
   return rect;
 }
 
-// The expected composition, made independently with plain cairo: each
+// The expected composition, made independently of the drawing layer: each
 // image blended at its integer place over what is there.
 struct Layer {
   unsigned imageId;
@@ -41,34 +41,20 @@ struct Layer {
 class CReference {
  public:
   explicit CReference(const std::vector<Layer>& layers);
-  ~CReference() { cairo_surface_destroy(m_surface); }
-  std::uint32_t Pixel(int x, int y) const;
+  std::uint32_t Pixel(int x, int y) const { return m_pixels != nullptr ? m_pixels->Pixel(x, y) : 0; }
 
  private:
-  cairo_surface_t* m_surface = nullptr;
+  std::shared_ptr<CPixelBuffer> m_pixels;
 };
 
 inline CReference::CReference(const std::vector<Layer>& layers) {
   const CImage background = LoadImageFromResource(layers.front().imageId);
-  m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, background.GetWidth(), background.GetHeight());
-  cairo_t* cr = cairo_create(m_surface);
+  m_pixels = CPixelBuffer::Create(background.GetWidth(), background.GetHeight());
+  if (m_pixels == nullptr) return;
   for (const Layer& layer : layers) {
     const CImage image = LoadImageFromResource(layer.imageId);
-    if (image.IsEmpty()) continue;
-    cairo_set_source_surface(cr, image.Surface(), layer.x, layer.y);
-    cairo_paint(cr);
+    if (!image.IsEmpty()) BlendOver(*m_pixels, *image.Pixels(), layer.x, layer.y);
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(m_surface);
-}
-
-inline std::uint32_t CReference::Pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(m_surface) ||
-      y >= cairo_image_surface_get_height(m_surface)) {
-    return 0;
-  }
-  const unsigned char* row = cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
-  return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 
 // Number of pixels of `rect` where the pushed surface differs from the
