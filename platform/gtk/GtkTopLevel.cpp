@@ -1,6 +1,7 @@
 #include "GtkTopLevel.h"
 
 #include "GtkAccessible.h"
+#include "GtkKeyInput.h"
 #include "platform/Utf8.h"
 #include "platform/WindowSystem.h"
 
@@ -12,53 +13,6 @@
 namespace quellor {
 
 namespace {
-
-UINT Modifiers(guint state) {
-  UINT modifiers = 0;
-  if ((state & GDK_SHIFT_MASK) != 0) modifiers |= kModifierShift;
-  if ((state & GDK_CONTROL_MASK) != 0) modifiers |= kModifierControl;
-  if ((state & GDK_MOD1_MASK) != 0) modifiers |= kModifierAlt;
-  return modifiers;
-}
-
-UINT VirtualKey(guint keyval) {
-  switch (keyval) {
-    case GDK_KEY_BackSpace: return VK_BACK;
-    case GDK_KEY_Tab:
-    case GDK_KEY_ISO_Left_Tab:
-    case GDK_KEY_KP_Tab: return VK_TAB;
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter: return VK_RETURN;
-    case GDK_KEY_Escape: return VK_ESCAPE;
-    case GDK_KEY_space:
-    case GDK_KEY_KP_Space: return VK_SPACE;
-    case GDK_KEY_Delete:
-    case GDK_KEY_KP_Delete: return VK_DELETE;
-    case GDK_KEY_Insert:
-    case GDK_KEY_KP_Insert: return VK_INSERT;
-    case GDK_KEY_Left: return VK_LEFT;
-    case GDK_KEY_Right: return VK_RIGHT;
-    case GDK_KEY_Up: return VK_UP;
-    case GDK_KEY_Down: return VK_DOWN;
-    case GDK_KEY_Home:
-    case GDK_KEY_KP_Home: return VK_HOME;
-    case GDK_KEY_End:
-    case GDK_KEY_KP_End: return VK_END;
-    case GDK_KEY_Shift_L:
-    case GDK_KEY_Shift_R: return VK_SHIFT;
-    case GDK_KEY_Control_L:
-    case GDK_KEY_Control_R: return VK_CONTROL;
-    case GDK_KEY_Alt_L:
-    case GDK_KEY_Alt_R: return VK_MENU;
-    default: break;
-  }
-  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return VK_F1 + (keyval - GDK_KEY_F1);
-  const guint upper = gdk_keyval_to_upper(keyval);
-  if (upper >= 'A' && upper <= 'Z') return upper;
-  if (keyval >= '0' && keyval <= '9') return keyval;
-  return VK_UNKNOWN;
-}
 
 // A cairo surface over the buffer's own pixels, at its scale: GTK draws
 // from it and reads icons from it; the buffer must outlive it.
@@ -124,23 +78,16 @@ CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
   g_signal_connect(m_window, "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(m_window, "button-release-event", G_CALLBACK(OnButtonRelease), this);
   g_signal_connect(m_window, "leave-notify-event", G_CALLBACK(OnLeave), this);
-  g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKeyPress), this);
-  g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKeyRelease), this);
-  g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocusIn), this);
-  g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusOut), this);
   g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(m_window, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(m_window, "composited-changed", G_CALLBACK(OnCompositedChanged), this);
   g_signal_connect(m_window, "notify::scale-factor", G_CALLBACK(OnScaleFactorChanged), this);
+  m_keys = std::make_unique<CGtkKeyInput>(window, m_window);
 }
 
 CGtkTopLevel::~CGtkTopLevel() {
-  if (m_inputMethod != nullptr) {
-    g_signal_handlers_disconnect_by_data(m_inputMethod, this);
-    gtk_im_context_set_client_window(m_inputMethod, nullptr);
-    g_object_unref(m_inputMethod);
-  }
+  m_keys.reset();
   g_signal_handlers_disconnect_by_data(m_window, this);
   gtk_widget_destroy(m_window);
   g_object_unref(m_window);
@@ -357,7 +304,7 @@ gboolean CGtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self
   auto* top = static_cast<CGtkTopLevel*>(self);
   if (!top->IsOwnEvent(event->window)) return TRUE;
   Input().PointerMove(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)),
-                      Modifiers(event->state));
+                      ModifiersFromGdk(event->state));
   return TRUE;
 }
 
@@ -366,12 +313,12 @@ gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer
   if (!top->IsOwnEvent(event->window)) return TRUE;
   const CPoint point(static_cast<int>(event->x), static_cast<int>(event->y));
   if (event->button == 2 && event->type == GDK_BUTTON_PRESS) {
-    Input().MiddleButton(top->m_hwnd, point, true, Modifiers(event->state));
+    Input().MiddleButton(top->m_hwnd, point, true, ModifiersFromGdk(event->state));
     return TRUE;
   }
   // Double and triple clicks arrive as extra events after the plain presses.
   if (event->button == 1 && event->type == GDK_2BUTTON_PRESS) {
-    Input().PointerDoubleClick(top->m_hwnd, point, Modifiers(event->state));
+    Input().PointerDoubleClick(top->m_hwnd, point, ModifiersFromGdk(event->state));
     return TRUE;
   }
   if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return TRUE;
@@ -380,7 +327,7 @@ gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer
   top->m_pressRootY = static_cast<gint>(event->y_root);
   top->m_pressTime = event->time;
   Input().PointerButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), true,
-                        Modifiers(event->state));
+                        ModifiersFromGdk(event->state));
   return TRUE;
 }
 
@@ -389,12 +336,12 @@ gboolean CGtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpoint
   if (!top->IsOwnEvent(event->window)) return TRUE;
   if (event->button == 2) {
     Input().MiddleButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), false,
-                         Modifiers(event->state));
+                         ModifiersFromGdk(event->state));
     return TRUE;
   }
   if (event->button != 1) return TRUE;
   Input().PointerButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), false,
-                        Modifiers(event->state));
+                        ModifiersFromGdk(event->state));
   return TRUE;
 }
 
@@ -405,113 +352,13 @@ gboolean CGtkTopLevel::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer sel
   return FALSE;
 }
 
-gboolean CGtkTopLevel::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  if (!top->IsOwnEvent(event->window)) return TRUE;
-  const UINT key = VirtualKey(event->keyval);
-  const UINT modifiers = Modifiers(event->state);
-  const bool shortcut = (modifiers & (kModifierControl | kModifierAlt)) != 0;
-  // While a text field has the focus every key goes to the input method
-  // first, as GtkEntry does: it composes with control keys too (Ctrl+Shift+U,
-  // Backspace and Enter inside a composition).
-  if (top->m_textInput) {
-    top->m_pendingKey = key;
-    top->m_pendingModifiers = modifiers;
-    const bool taken = gtk_im_context_filter_keypress(top->m_inputMethod, event);
-    const bool stillPending = top->m_pendingKey != 0;
-    top->m_pendingKey = 0;
-    if (taken) return TRUE;
-    if (!stillPending) return TRUE;
-  }
-  const gunichar typed = shortcut ? 0 : gdk_keyval_to_unicode(event->keyval);
-  Input().Key(top->m_hwnd, key, modifiers, typed, true);
-  return TRUE;
-}
-
-gboolean CGtkTopLevel::OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  if (!top->IsOwnEvent(event->window)) return TRUE;
-  if (top->m_textInput) gtk_im_context_filter_keypress(top->m_inputMethod, event);
-  Input().Key(top->m_hwnd, VirtualKey(event->keyval), Modifiers(event->state), 0, false);
-  return TRUE;
-}
-
-void CGtkTopLevel::OnCommit(GtkIMContext*, const gchar* text, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  if (top->m_pendingKey != 0) {
-    Input().Key(top->m_hwnd, top->m_pendingKey, top->m_pendingModifiers, 0, true);
-    top->m_pendingKey = 0;
-  }
-  Input().Characters(top->m_hwnd, DecodeUtf8(text != nullptr ? text : ""));
-}
-
-gboolean CGtkTopLevel::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  if (top->m_textInput) gtk_im_context_focus_in(top->m_inputMethod);
-  return FALSE;
-}
-
-gboolean CGtkTopLevel::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  if (top->m_textInput) gtk_im_context_focus_out(top->m_inputMethod);
-  return FALSE;
-}
-
 gboolean CGtkTopLevel::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   CWindowSystem::Get().CloseFromDesktop(static_cast<CGtkTopLevel*>(self)->m_hwnd);
   return TRUE;
 }
 
+void CGtkTopLevel::SetTextInput(const std::optional<TextInputState>& state) { m_keys->SetTextInput(state); }
+
 void CGtkTopLevel::OnRealize(GtkWidget*, gpointer self) { static_cast<CGtkTopLevel*>(self)->UpdateModalHint(); }
-
-void CGtkTopLevel::OnPreeditChanged(GtkIMContext* context, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  gchar* text = nullptr;
-  gint cursor = 0;
-  gtk_im_context_get_preedit_string(context, &text, nullptr, &cursor);
-  ImeComposition composition;
-  if (text != nullptr) {
-    composition.text = text;
-    // GTK counts the cursor in characters.
-    const gchar* at = g_utf8_offset_to_pointer(text, std::clamp<glong>(cursor, 0, g_utf8_strlen(text, -1)));
-    composition.cursor = static_cast<std::size_t>(at - text);
-  }
-  g_free(text);
-  Input().Composition(top->m_hwnd, composition);
-}
-
-// The input method is made, and attached to the window, when a text field
-// first takes the focus: attaching it loads the input method modules and
-// the X locale and may start a D-Bus connection, work that a window without
-// a field (the main window) never needs.
-void CGtkTopLevel::SetTextInput(const std::optional<TextInputState>& state) {
-  if (!state) {
-    if (!m_textInput) return;
-    m_textInput = false;
-    gtk_im_context_reset(m_inputMethod);
-    gtk_im_context_focus_out(m_inputMethod);
-    return;
-  }
-  if (m_inputMethod == nullptr) {
-    m_inputMethod = gtk_im_multicontext_new();
-    g_signal_connect(m_inputMethod, "commit", G_CALLBACK(OnCommit), this);
-    g_signal_connect(m_inputMethod, "preedit-changed", G_CALLBACK(OnPreeditChanged), this);
-  }
-  GdkWindow* window = gtk_widget_get_window(m_window);
-  if (window != m_inputMethodWindow) {
-    gtk_im_context_set_client_window(m_inputMethod, window);
-    m_inputMethodWindow = window;
-  }
-  GtkInputPurpose purpose = GTK_INPUT_PURPOSE_FREE_FORM;
-  if (state->purpose == InputPurpose::Email) purpose = GTK_INPUT_PURPOSE_EMAIL;
-  if (state->purpose == InputPurpose::Phone) purpose = GTK_INPUT_PURPOSE_PHONE;
-  g_object_set(m_inputMethod, "input-purpose", purpose, nullptr);
-  const GdkRectangle caret{state->caret.left, state->caret.top, state->caret.Width(), state->caret.Height()};
-  gtk_im_context_set_cursor_location(m_inputMethod, &caret);
-  if (!m_textInput) {
-    m_textInput = true;
-    if (gtk_window_has_toplevel_focus(Window())) gtk_im_context_focus_in(m_inputMethod);
-  }
-}
 
 }  // namespace quellor
