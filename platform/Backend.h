@@ -2,7 +2,6 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Clipboard.h"
-#include "platform/FdWatch.h"
 #include "platform/Messages.h"
 #include "platform/PixelBuffer.h"
 
@@ -89,9 +88,8 @@ class ITopLevelBackend {
 };
 
 // What a backend gives the window system: native top-levels, a clock, a way
-// to wait, file descriptors watched while it waits, and the few services of
-// the desktop.
-class IPlatformBackend : public IFdWatchService {
+// to wait, and the few services of the desktop.
+class IPlatformBackend {
  public:
   virtual ~IPlatformBackend() = default;
 

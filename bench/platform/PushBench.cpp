@@ -8,7 +8,7 @@
 #include "platform/Dialog.h"
 #include "platform/WindowSystem.h"
 #include "platform/gtk/GtkBackend.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "ui/Graphics.h"
 #include "ui/OutlineWatch.h"
 
@@ -49,7 +49,7 @@ void InstallBackend(bool gtk) {
       g_gtk = UseGtkBackend(&argc, &argv);
     }
   } else if (g_gtk || !CWindowSystem::Get().HasBackend()) {
-    UseHeadlessBackend();
+    UseHeadlessDriver();
     g_gtk = false;
   }
 }

@@ -5,7 +5,7 @@
 // submit dialog, with its six text lines and two fields, shows what the
 // text adds.
 #include "app/BgDlg.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "res/ResourceIds.h"
 #include "submit/SubmitDialog.h"
 #include "ui/ResourceImages.h"
@@ -21,7 +21,7 @@ namespace quellor {
 namespace {
 
 void BM_MainWindowComposition(benchmark::State& state) {
-  UseHeadlessBackend();
+  UseHeadlessDriver();
   // The settings only matter once the start command runs.
   CBgDlg dialog(Settings{});
   dialog.Create();
@@ -31,7 +31,7 @@ void BM_MainWindowComposition(benchmark::State& state) {
 BENCHMARK(BM_MainWindowComposition)->Unit(benchmark::kMicrosecond);
 
 void BM_SubmitDialogComposition(benchmark::State& state) {
-  CHeadlessBackend& headless = UseHeadlessBackend();
+  CHeadlessDriver& headless = UseHeadlessDriver();
   CSubmitDialog dialog;
   dialog.m_strCpu = "Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz";
   dialog.m_strGpu = "NVIDIA GeForce RTX 3060";

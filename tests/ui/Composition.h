@@ -5,7 +5,7 @@
 // software blending, pixel comparisons against the last pushed surface, and
 // a fixture
 // with a fresh headless window system.
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "tests/ui/PixelHelpers.h"
 #include "ui/ResourceImages.h"
 #include "ui/TranslucentButton.h"
@@ -59,7 +59,7 @@ inline CReference::CReference(const std::vector<Layer>& layers) {
 
 // Number of pixels of `rect` where the pushed surface differs from the
 // reference (0 means the rectangle looks exactly as expected).
-inline int Mismatches(const CHeadlessBackend& headless, const CWnd& window, const CReference& reference,
+inline int Mismatches(const CHeadlessDriver& headless, const CWnd& window, const CReference& reference,
                       const CRect& rect) {
   int count = 0;
   for (int y = rect.top; y < rect.bottom; ++y) {
@@ -71,7 +71,7 @@ inline int Mismatches(const CHeadlessBackend& headless, const CWnd& window, cons
 }
 
 // Pixels of `rect` where the pushed surface differs from the bare background.
-inline int InkOverBackground(const CHeadlessBackend& headless, const CWnd& window, unsigned backgroundId,
+inline int InkOverBackground(const CHeadlessDriver& headless, const CWnd& window, unsigned backgroundId,
                              const CRect& rect) {
   return Mismatches(headless, window, CReference({{backgroundId, 0, 0}}), rect);
 }
@@ -79,7 +79,7 @@ inline int InkOverBackground(const CHeadlessBackend& headless, const CWnd& windo
 // Whether the button `id` shows image `imageId` at its rectangle over the
 // background: exactly, when the image has the button's size, else by the
 // slot it shows (scaled pixels are the drawing layer's business).
-inline bool ShowsImage(const CHeadlessBackend& headless, const CWnd& dialog, unsigned backgroundId, int id,
+inline bool ShowsImage(const CHeadlessDriver& headless, const CWnd& dialog, unsigned backgroundId, int id,
                        ButtonImageSlot slot, unsigned imageId) {
   const auto* button = dynamic_cast<const CTranslucentButton*>(dialog.GetDlgItem(id));
   if (button == nullptr || button->GetCurrentSlot() != slot) return false;
@@ -92,7 +92,7 @@ inline bool ShowsImage(const CHeadlessBackend& headless, const CWnd& dialog, uns
 // The pointer rests on the button `id` (hover image), presses it (pressed
 // image) and lets go outside the dialog, so nothing is clicked and the
 // button is back in its normal look.
-inline void ExpectHoverAndPressedLooks(CHeadlessBackend& headless, CWnd& dialog, unsigned backgroundId, int id,
+inline void ExpectHoverAndPressedLooks(CHeadlessDriver& headless, CWnd& dialog, unsigned backgroundId, int id,
                                        unsigned normal, unsigned hover, unsigned pressed) {
   SCOPED_TRACE("control " + std::to_string(id));
   const CPoint over = ControlRect(*dialog.GetDlgItem(id)).CenterPoint();
@@ -123,15 +123,15 @@ inline void ExpectOnOpaquePanel(const CWnd& dialog, unsigned backgroundId, std::
 
 class KitTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_headless = &UseHeadlessBackend(); }
-  CHeadlessBackend& Headless() { return *m_headless; }
+  void SetUp() override { m_headless = &UseHeadlessDriver(); }
+  CHeadlessDriver& Headless() { return *m_headless; }
   int Pushes(const CWnd& window) {
     const HeadlessWindowState* state = Headless().State(window);
     return state != nullptr ? state->pushCount : -1;
   }
 
  private:
-  CHeadlessBackend* m_headless = nullptr;
+  CHeadlessDriver* m_headless = nullptr;
 };
 
 }  // namespace quellor::test

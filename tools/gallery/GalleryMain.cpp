@@ -6,7 +6,7 @@
 #include "app/BgDlg.h"
 #include "platform/WindowSystem.h"
 #include "platform/gtk/GtkBackend.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "res/ResourceIds.h"
 #include "submit/SubmitDialog.h"
 #include "submit/SubmitFailDialog.h"
@@ -326,7 +326,7 @@ int WritePng(const Options& options) {
     std::fprintf(stderr, "quellor-gallery: --png takes exactly one --window\n");
     return 2;
   }
-  CHeadlessBackend& headless = UseHeadlessBackend();
+  CHeadlessDriver& headless = UseHeadlessDriver();
   headless.SetScaleFactor(options.scale);
   headless.SetComposited(options.composited);
   std::unique_ptr<CTranslucentDialog> window = MakeWindow(options.windows[0], options.gallery);
