@@ -112,10 +112,9 @@ class CWnd {
   // pptDst (screen) or where the window is, and has them on the screen
   // before returning. The window takes their logical size: their pixel size
   // over their scale. The window keeps them: nobody draws into them after.
-  // `sameOutline`
-  // promises the last push's outline (the pixels that are not fully
-  // transparent; without a compositor those of half opacity and more),
-  // which spares rebuilding the window's shape.
+  // `sameOutline` promises the last push's outline (the pixels that are not
+  // fully transparent; without a compositor those of half opacity and
+  // more), which spares rebuilding the window's shape.
   bool UpdateLayeredWindow(const CPoint* pptDst, PixelBufferRef surface, bool sameOutline = false);
   void SetIcon(PixelBufferRef icon, bool big);
   // Top-level windows only: the icon at every size it comes in, smallest

@@ -25,7 +25,7 @@ struct TextLineMetrics {
 // draws it with `font`. Needs no surface.
 TextLineMetrics MeasureTextLine(std::string_view text, const CFont& font);
 
-struct CGraphicsImpl;
+class CGraphicsImpl;
 
 // Draws images and text into a premultiplied ARGB32 composition surface,
 // each blended over what is already there. Text is UTF-8, laid out by pango

@@ -2,7 +2,6 @@
 
 #include "GtkAccessible.h"
 #include "GtkKeyInput.h"
-#include "platform/Utf8.h"
 #include "platform/WindowSystem.h"
 
 #include <algorithm>

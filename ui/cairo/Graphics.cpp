@@ -57,24 +57,42 @@ TextLineMetrics MeasureTextLine(std::string_view text, const CFont& font) {
   return metrics;
 }
 
-struct CGraphicsImpl {
+// The drawing itself, on a cairo context over the target's pixels.
+class CGraphicsImpl {
+ public:
   explicit CGraphicsImpl(cairo_surface_t* target);
   ~CGraphicsImpl();
+  CGraphicsImpl(const CGraphicsImpl&) = delete;
+  CGraphicsImpl& operator=(const CGraphicsImpl&) = delete;
+
+  void DrawImage(const CImage& image, const RectF& rect);
+  void DrawString(std::string_view text, const CFont& font, const RectF& layoutRect, const CStringFormat* format,
+                  const CSolidBrush& brush);
+  void FillRectangle(const CSolidBrush& brush, const RectF& rect);
+  void SetClip(const RectF& rect);
+  void ResetClip();
+  void DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width);
+
+ private:
   PangoContext* TextContext();
 
-  cairo_t* cr = nullptr;
-  int scale = 1;                  // the target's device pixels per logical pixel
-  PangoContext* pango = nullptr;  // made by TextContext()
+  cairo_t* m_cr = nullptr;
+  int m_scale = 1;                  // the target's device pixels per logical pixel
+  PangoContext* m_pango = nullptr;  // made by TextContext()
 };
+
+CGraphics::CGraphics(CImage& target) : m_impl(std::make_unique<CGraphicsImpl>(CairoSurface(target))) {}
+
+CGraphics::~CGraphics() = default;
 
 CGraphicsImpl::CGraphicsImpl(cairo_surface_t* target) {
   // An empty target still gets a context: drawing into it does nothing.
-  cr = cairo_create(target != nullptr ? target : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
-  if (target == nullptr) cairo_surface_destroy(cairo_get_target(cr));
+  m_cr = cairo_create(target != nullptr ? target : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
+  if (target == nullptr) cairo_surface_destroy(cairo_get_target(m_cr));
   double scaleX = 1;
   double scaleY = 1;
-  cairo_surface_get_device_scale(cairo_get_target(cr), &scaleX, &scaleY);
-  scale = std::max(1, static_cast<int>(scaleX + 0.5));
+  cairo_surface_get_device_scale(cairo_get_target(m_cr), &scaleX, &scaleY);
+  m_scale = std::max(1, static_cast<int>(scaleX + 0.5));
 }
 
 // Made on the first text only: a pango context starts fontconfig, whose set-up
@@ -82,49 +100,45 @@ CGraphicsImpl::CGraphicsImpl(cairo_surface_t* target) {
 // main window) never needs it. The cairo state it copies is the one the
 // constructor left, since every drawing call restores it.
 PangoContext* CGraphicsImpl::TextContext() {
-  if (pango != nullptr) return pango;
-  pango = pango_cairo_create_context(cr);
-  SetUpTextContext(pango);
-  return pango;
+  if (m_pango != nullptr) return m_pango;
+  m_pango = pango_cairo_create_context(m_cr);
+  SetUpTextContext(m_pango);
+  return m_pango;
 }
 
 CGraphicsImpl::~CGraphicsImpl() {
-  if (pango != nullptr) g_object_unref(pango);
-  cairo_destroy(cr);
+  if (m_pango != nullptr) g_object_unref(m_pango);
+  cairo_destroy(m_cr);
 }
-
-CGraphics::CGraphics(CImage& target) : m_impl(std::make_unique<CGraphicsImpl>(CairoSurface(target))) {}
-
-CGraphics::~CGraphics() = default;
 
 void CGraphics::DrawImage(const CImage& image, int x, int y, int width, int height) {
   DrawImage(image,
             RectF{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)});
 }
 
-void CGraphics::DrawImage(const CImage& image, const RectF& rect) {
+void CGraphicsImpl::DrawImage(const CImage& image, const RectF& rect) {
   if (image.IsEmpty() || image.GetWidth() == 0 || image.GetHeight() == 0 || rect.Width <= 0 || rect.Height <= 0) return;
-  cairo_save(m_impl->cr);
-  cairo_set_operator(m_impl->cr, CAIRO_OPERATOR_OVER);
-  cairo_rectangle(m_impl->cr, rect.X, rect.Y, rect.Width, rect.Height);
-  cairo_clip(m_impl->cr);
-  cairo_translate(m_impl->cr, rect.X, rect.Y);
-  cairo_scale(m_impl->cr, rect.Width / image.GetWidth(), rect.Height / image.GetHeight());
+  cairo_save(m_cr);
+  cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+  cairo_rectangle(m_cr, rect.X, rect.Y, rect.Width, rect.Height);
+  cairo_clip(m_cr);
+  cairo_translate(m_cr, rect.X, rect.Y);
+  cairo_scale(m_cr, rect.Width / image.GetWidth(), rect.Height / image.GetHeight());
   // Either rendering has the image's logical size (its device scale says
   // so), so the same scaling places both.
-  cairo_set_source_surface(m_impl->cr, CairoSurfaceForScale(image, m_impl->scale), 0, 0);
-  cairo_pattern_t* pattern = cairo_get_source(m_impl->cr);
+  cairo_set_source_surface(m_cr, CairoSurfaceForScale(image, m_scale), 0, 0);
+  cairo_pattern_t* pattern = cairo_get_source(m_cr);
   // Edge pixels are repeated outward so a scaled image keeps crisp borders.
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-  cairo_paint(m_impl->cr);
-  cairo_restore(m_impl->cr);
+  cairo_paint(m_cr);
+  cairo_restore(m_cr);
 }
 
-void CGraphics::DrawString(std::string_view text, const CFont& font, const RectF& layoutRect,
-                           const CStringFormat* format, const CSolidBrush& brush) {
+void CGraphicsImpl::DrawString(std::string_view text, const CFont& font, const RectF& layoutRect,
+                               const CStringFormat* format, const CSolidBrush& brush) {
   if (text.empty()) return;
-  PangoLayout* layout = pango_layout_new(m_impl->TextContext());
+  PangoLayout* layout = pango_layout_new(TextContext());
   pango_layout_set_font_description(layout, font.Impl()->description);
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
 
@@ -154,18 +168,18 @@ void CGraphics::DrawString(std::string_view text, const CFont& font, const RectF
     if (lineAlignment == StringAlignmentFar) y += layoutRect.Height - logical.height;
   }
 
-  cairo_save(m_impl->cr);
+  cairo_save(m_cr);
   if (!point) {
-    cairo_rectangle(m_impl->cr, layoutRect.X, layoutRect.Y, layoutRect.Width, layoutRect.Height);
-    cairo_clip(m_impl->cr);
+    cairo_rectangle(m_cr, layoutRect.X, layoutRect.Y, layoutRect.Width, layoutRect.Height);
+    cairo_clip(m_cr);
   }
   const ARGB color = brush.GetColor();
-  cairo_set_source_rgba(m_impl->cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-                        (color & 0xFF) / 255.0, ((color >> 24) & 0xFF) / 255.0);
-  cairo_set_operator(m_impl->cr, CAIRO_OPERATOR_OVER);
-  cairo_move_to(m_impl->cr, x, y);
-  pango_cairo_show_layout(m_impl->cr, layout);
-  cairo_restore(m_impl->cr);
+  cairo_set_source_rgba(m_cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                        ((color >> 24) & 0xFF) / 255.0);
+  cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+  cairo_move_to(m_cr, x, y);
+  pango_cairo_show_layout(m_cr, layout);
+  cairo_restore(m_cr);
   g_object_unref(layout);
 }
 
@@ -173,46 +187,63 @@ void CGraphics::DrawString(std::string_view text, const CFont& font, const Point
   DrawString(text, font, RectF{origin.X, origin.Y, 0, 0}, nullptr, brush);
 }
 
-void CGraphics::FillRectangle(const CSolidBrush& brush, const RectF& rect) {
+void CGraphicsImpl::FillRectangle(const CSolidBrush& brush, const RectF& rect) {
   if (rect.Width <= 0 || rect.Height <= 0) return;
-  cairo_save(m_impl->cr);
+  cairo_save(m_cr);
   const ARGB color = brush.GetColor();
-  cairo_set_source_rgba(m_impl->cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-                        (color & 0xFF) / 255.0, ((color >> 24) & 0xFF) / 255.0);
-  cairo_set_operator(m_impl->cr, CAIRO_OPERATOR_OVER);
-  cairo_rectangle(m_impl->cr, rect.X, rect.Y, rect.Width, rect.Height);
-  cairo_fill(m_impl->cr);
-  cairo_restore(m_impl->cr);
+  cairo_set_source_rgba(m_cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                        ((color >> 24) & 0xFF) / 255.0);
+  cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+  cairo_rectangle(m_cr, rect.X, rect.Y, rect.Width, rect.Height);
+  cairo_fill(m_cr);
+  cairo_restore(m_cr);
 }
 
-void CGraphics::SetClip(const RectF& rect) {
-  cairo_reset_clip(m_impl->cr);
-  cairo_rectangle(m_impl->cr, rect.X, rect.Y, rect.Width, rect.Height);
-  cairo_clip(m_impl->cr);
+void CGraphicsImpl::SetClip(const RectF& rect) {
+  cairo_reset_clip(m_cr);
+  cairo_rectangle(m_cr, rect.X, rect.Y, rect.Width, rect.Height);
+  cairo_clip(m_cr);
 }
 
-void CGraphics::ResetClip() { cairo_reset_clip(m_impl->cr); }
+void CGraphicsImpl::ResetClip() { cairo_reset_clip(m_cr); }
 
-void CGraphics::DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width) {
+void CGraphicsImpl::DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width) {
   if (rect.Width <= 0 || rect.Height <= 0 || width <= 0) return;
   const double r = std::clamp(static_cast<double>(radius), 0.0, std::min(rect.Width, rect.Height) / 2.0);
   const double left = rect.X;
   const double top = rect.Y;
   const double right = rect.X + rect.Width;
   const double bottom = rect.Y + rect.Height;
-  cairo_save(m_impl->cr);
-  cairo_set_operator(m_impl->cr, CAIRO_OPERATOR_OVER);
-  cairo_new_path(m_impl->cr);
-  cairo_arc(m_impl->cr, right - r, top + r, r, -M_PI / 2, 0);
-  cairo_arc(m_impl->cr, right - r, bottom - r, r, 0, M_PI / 2);
-  cairo_arc(m_impl->cr, left + r, bottom - r, r, M_PI / 2, M_PI);
-  cairo_arc(m_impl->cr, left + r, top + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(m_impl->cr);
-  cairo_set_source_rgba(m_impl->cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-                        (color & 0xFF) / 255.0, ((color >> 24) & 0xFF) / 255.0);
-  cairo_set_line_width(m_impl->cr, width);
-  cairo_stroke(m_impl->cr);
-  cairo_restore(m_impl->cr);
+  cairo_save(m_cr);
+  cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+  cairo_new_path(m_cr);
+  cairo_arc(m_cr, right - r, top + r, r, -M_PI / 2, 0);
+  cairo_arc(m_cr, right - r, bottom - r, r, 0, M_PI / 2);
+  cairo_arc(m_cr, left + r, bottom - r, r, M_PI / 2, M_PI);
+  cairo_arc(m_cr, left + r, top + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(m_cr);
+  cairo_set_source_rgba(m_cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                        ((color >> 24) & 0xFF) / 255.0);
+  cairo_set_line_width(m_cr, width);
+  cairo_stroke(m_cr);
+  cairo_restore(m_cr);
+}
+
+void CGraphics::DrawImage(const CImage& image, const RectF& rect) { m_impl->DrawImage(image, rect); }
+
+void CGraphics::DrawString(std::string_view text, const CFont& font, const RectF& layoutRect,
+                           const CStringFormat* format, const CSolidBrush& brush) {
+  m_impl->DrawString(text, font, layoutRect, format, brush);
+}
+
+void CGraphics::FillRectangle(const CSolidBrush& brush, const RectF& rect) { m_impl->FillRectangle(brush, rect); }
+
+void CGraphics::SetClip(const RectF& rect) { m_impl->SetClip(rect); }
+
+void CGraphics::ResetClip() { m_impl->ResetClip(); }
+
+void CGraphics::DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width) {
+  m_impl->DrawRoundedRectangle(rect, radius, color, width);
 }
 
 }  // namespace quellor
