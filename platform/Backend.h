@@ -1,11 +1,9 @@
 #pragma once
 
-#include "platform/Clipboard.h"
 #include "platform/Accessibility.h"
-#include "platform/FdWatch.h"
+#include "platform/Clipboard.h"
 #include "platform/Messages.h"
-
-#include <cairo.h>
+#include "platform/PixelBuffer.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,13 +30,12 @@ class ITopLevelBackend {
   virtual ~ITopLevelBackend() = default;
 
   virtual void SetTitle(std::string_view utf8) = 0;
-  // Icon images are premultiplied ARGB32 surfaces; the backend keeps what it
-  // needs.
-  virtual void SetIcon(cairo_surface_t* image, bool big) = 0;
+  // The backend keeps what it needs of the icon's pixels (nullptr: none).
+  virtual void SetIcon(PixelBufferRef image, bool big) = 0;
   // The window's icon at every size it comes in, smallest first; the desktop
   // picks the size it shows (task bar, window switcher). Shown beside what
   // SetIcon gave.
-  virtual void SetIconList(std::span<cairo_surface_t* const> images) = 0;
+  virtual void SetIconList(std::span<const PixelBufferRef> images) = 0;
   virtual void SetVisible(bool visible) = 0;
   // Tells the desktop that the window is modal. Input to the other windows
   // is not redirected to it: the framework disables them itself.
@@ -49,14 +46,13 @@ class ITopLevelBackend {
   // window is first shown.
   virtual void SetOwner(ITopLevelBackend* owner) = 0;
   virtual void Move(CPoint screenPosition) = 0;
-  // Makes the surface the window's whole look, its top-left corner at the
-  // screen position; the window takes the surface's size in logical pixels
-  // (its pixel size divided by its cairo device scale). The backend keeps a
-  // reference, so the caller must not draw into it afterwards.
+  // Makes the pixels the window's whole look, their top-left corner at the
+  // screen position; the window takes their logical size (their pixel size
+  // divided by their scale). The backend keeps them as long as it likes.
   // `sameOutline`: the caller knows that the surface has the last pushed
   // one's outline (the same pixels at or above the alpha the window's shape
   // is cut at), so the shape need not be rebuilt.
-  virtual void PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) = 0;
+  virtual void PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) = 0;
   // Puts the last pushed surface on the screen before it returns, so that
   // it shows even while the thread then blocks. A window that is not mapped
   // yet shows it as soon as it is.
@@ -64,6 +60,11 @@ class ITopLevelBackend {
   // Hands the pointer to the window manager's move loop, starting from the
   // press being dispatched now.
   virtual void BeginMoveDrag() = 0;
+  // A control of the window holds the pointer (true) from a press on until
+  // it lets go (false): moves and the release outside the window still come
+  // to it. A window system that grabs the pointer for the pressed window by
+  // itself needs nothing here.
+  virtual void SetPointerCapture(bool /*captured*/) {}
   virtual void SetCursor(CursorShape shape) = 0;
   // How many pushed surfaces have reached the screen so far.
   virtual int PresentedFrames() const = 0;
@@ -87,9 +88,8 @@ class ITopLevelBackend {
 };
 
 // What a backend gives the window system: native top-levels, a clock, a way
-// to wait, file descriptors watched while it waits, and the few services of
-// the desktop.
-class IPlatformBackend : public IFdWatchService {
+// to wait, and the few services of the desktop.
+class IPlatformBackend {
  public:
   virtual ~IPlatformBackend() = default;
 

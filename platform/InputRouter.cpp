@@ -251,13 +251,26 @@ void CInputRouter::HoverTimerFired(HWND window) {
 HWND CInputRouter::SetCapture(HWND window) {
   HWND previous = m_capture;
   m_capture = m_system.IsWindow(window) ? window : nullptr;
+  TellCapture(previous, m_capture);
   return previous;
 }
 
 void CInputRouter::ReleaseCapture() {
   if (m_capture == nullptr) return;
+  HWND previous = m_capture;
   m_capture = nullptr;
+  TellCapture(previous, nullptr);
   CheckLeave();
+}
+
+// The native window holds the pointer while one of its windows has the
+// capture; a capture passed within one top-level changes nothing there.
+void CInputRouter::TellCapture(HWND before, HWND after) {
+  ITopLevelBackend* from = before != nullptr ? before->TopLevel()->native.get() : nullptr;
+  ITopLevelBackend* to = after != nullptr ? after->TopLevel()->native.get() : nullptr;
+  if (from == to) return;
+  if (from != nullptr) from->SetPointerCapture(false);
+  if (to != nullptr) to->SetPointerCapture(true);
 }
 
 void CInputRouter::BeginMoveDrag(HWND topLevel) {
@@ -268,7 +281,10 @@ void CInputRouter::BeginMoveDrag(HWND topLevel) {
 }
 
 void CInputRouter::Forget(HWND window) {
-  if (m_capture == window) m_capture = nullptr;
+  if (m_capture == window) {
+    m_capture = nullptr;
+    TellCapture(window, nullptr);
+  }
   if (m_tracked == window) {
     m_tracked = nullptr;
     m_trackFlags = 0;

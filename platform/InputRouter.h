@@ -64,6 +64,7 @@ class CInputRouter {
  private:
   HWND PointerWindow() const;
   void CheckLeave();
+  void TellCapture(HWND before, HWND after);
   void PostLeave();
   UINT MouseFlags(UINT modifiers) const;
   // A button message to the window holding the capture, else to the enabled

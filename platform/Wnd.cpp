@@ -4,6 +4,7 @@
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quellor {
 
@@ -218,31 +219,22 @@ bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
-bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface, bool sameOutline) {
+bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, PixelBufferRef surface, bool sameOutline) {
   if (!Alive(m_hWnd) || m_hWnd->native == nullptr || surface == nullptr) return false;
-  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
-    return false;
-  }
-  cairo_surface_flush(surface);
   const CPoint position = pptDst != nullptr ? *pptDst : m_hWnd->rect.TopLeft();
-  double scaleX = 1;
-  double scaleY = 1;
-  cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
-  m_hWnd->rect = CRect(position, CSize(static_cast<int>(cairo_image_surface_get_width(surface) / scaleX),
-                                       static_cast<int>(cairo_image_surface_get_height(surface) / scaleY)));
-  m_hWnd->native->PushSurface(surface, position, sameOutline);
+  m_hWnd->rect = CRect(position, CSize(surface->LogicalWidth(), surface->LogicalHeight()));
+  m_hWnd->native->PushSurface(std::move(surface), position, sameOutline);
   // As with the desktop's layered windows, the new look is on the screen
   // when the call returns.
   m_hWnd->native->Present();
   return true;
 }
 
-void CWnd::SetIcon(cairo_surface_t* icon, bool big) {
-  if (Alive(m_hWnd) && m_hWnd->native != nullptr) m_hWnd->native->SetIcon(icon, big);
+void CWnd::SetIcon(PixelBufferRef icon, bool big) {
+  if (Alive(m_hWnd) && m_hWnd->native != nullptr) m_hWnd->native->SetIcon(std::move(icon), big);
 }
 
-void CWnd::SetIconList(std::span<cairo_surface_t* const> icons) {
+void CWnd::SetIconList(std::span<const PixelBufferRef> icons) {
   if (Alive(m_hWnd) && m_hWnd->native != nullptr) m_hWnd->native->SetIconList(icons);
 }
 

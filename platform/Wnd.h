@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/Clipboard.h"
 #include "platform/Accessibility.h"
+#include "platform/Clipboard.h"
 #include "platform/Geometry.h"
 #include "platform/Messages.h"
+#include "platform/PixelBuffer.h"
 #include "platform/WindowStyles.h"
-
-#include <cairo.h>
 
 #include <cstdint>
 #include <span>
@@ -109,18 +108,18 @@ class CWnd {
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
   bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
-  // Top-level windows only: shows the premultiplied ARGB32 surface as the
-  // window's whole look, at pptDst (screen) or where the window is, and has
-  // it on the screen before returning. The window takes the surface's
-  // logical size: its pixel size over its cairo device scale. `sameOutline`
-  // promises the last push's outline (the pixels that are not fully
-  // transparent; without a compositor those of half opacity and more),
-  // which spares rebuilding the window's shape.
-  bool UpdateLayeredWindow(const CPoint* pptDst, cairo_surface_t* surface, bool sameOutline = false);
-  void SetIcon(cairo_surface_t* icon, bool big);
+  // Top-level windows only: shows the pixels as the window's whole look, at
+  // pptDst (screen) or where the window is, and has them on the screen
+  // before returning. The window takes their logical size: their pixel size
+  // over their scale. The window keeps them: nobody draws into them after.
+  // `sameOutline` promises the last push's outline (the pixels that are not
+  // fully transparent; without a compositor those of half opacity and
+  // more), which spares rebuilding the window's shape.
+  bool UpdateLayeredWindow(const CPoint* pptDst, PixelBufferRef surface, bool sameOutline = false);
+  void SetIcon(PixelBufferRef icon, bool big);
   // Top-level windows only: the icon at every size it comes in, smallest
   // first.
-  void SetIconList(std::span<cairo_surface_t* const> icons);
+  void SetIconList(std::span<const PixelBufferRef> icons);
   // Pushed surfaces that have reached the screen (top-level windows).
   int GetPresentedFrameCount() const;
   // Device pixels per logical pixel of the display the window's top-level

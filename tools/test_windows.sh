@@ -12,6 +12,9 @@ root=$PWD
 tools/deps.sh windows
 tools/windows/build_deps.sh build-windows-deps
 
+# Every header of the GUI side compiles alone for Windows.
+tools/windows/check_headers.sh "$root/build-windows-deps/x86_64"
+
 linux_report=
 [ -x build/app/quellor-report ] && linux_report=$root/build/app/quellor-report
 

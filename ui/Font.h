@@ -2,12 +2,13 @@
 
 #include "ui/DrawingTypes.h"
 
-#include <pango/pango.h>
-
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace quellor {
+
+struct CFontImpl;
 
 // A font by family, em size and unit, always in regular style. Families
 // that this desktop lacks resolve through an explicit fallback list:
@@ -26,7 +27,8 @@ class CFont {
   Unit GetUnit() const { return m_unit; }
   // The em size in pixels of a 96 dots-per-inch surface: points are 1/72 inch.
   float GetPixelSize() const;
-  const PangoFontDescription* Description() const { return m_description; }
+  // The drawing layer's own description of the font (its files only).
+  const CFontImpl* Impl() const { return m_impl.get(); }
 
   // The comma-separated family list a requested family resolves to.
   static std::string FamilyListFor(std::string_view family);
@@ -38,7 +40,7 @@ class CFont {
   std::string m_family;
   float m_emSize;
   Unit m_unit;
-  PangoFontDescription* m_description = nullptr;
+  std::unique_ptr<CFontImpl> m_impl;
 };
 
 }  // namespace quellor

@@ -6,9 +6,7 @@
 #include "ui/SolidBrush.h"
 #include "ui/StringFormat.h"
 
-#include <cairo.h>
-#include <pango/pango.h>
-
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +25,8 @@ struct TextLineMetrics {
 // draws it with `font`. Needs no surface.
 TextLineMetrics MeasureTextLine(std::string_view text, const CFont& font);
 
+class CGraphicsImpl;
+
 // Draws images and text into a premultiplied ARGB32 composition surface,
 // each blended over what is already there. Text is UTF-8, laid out by pango
 // with Simplified Chinese as its language, so Han characters take their
@@ -36,7 +36,6 @@ TextLineMetrics MeasureTextLine(std::string_view text, const CFont& font);
 class CGraphics {
  public:
   explicit CGraphics(CImage& target);
-  explicit CGraphics(cairo_surface_t* target);
   ~CGraphics();
   CGraphics(const CGraphics&) = delete;
   CGraphics& operator=(const CGraphics&) = delete;
@@ -67,11 +66,7 @@ class CGraphics {
   void DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width);
 
  private:
-  PangoContext* TextContext();
-
-  cairo_t* m_cr = nullptr;
-  int m_scale = 1;                  // the target's device pixels per logical pixel
-  PangoContext* m_pango = nullptr;  // made by TextContext()
+  std::unique_ptr<CGraphicsImpl> m_impl;
   SmoothingMode m_smoothing = SmoothingModeDefault;
 };
 

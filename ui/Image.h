@@ -1,12 +1,15 @@
 #pragma once
 
-#include <cairo.h>
+#include "platform/PixelBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace quellor {
+
+struct CImageImpl;
 
 // A decoded picture: premultiplied ARGB32 pixels, ready to be drawn into a
 // composition surface. An image that failed to decode is empty: it reads
@@ -17,7 +20,7 @@ namespace quellor {
 // into a double-scale target prefers.
 class CImage {
  public:
-  CImage() = default;
+  CImage();
   ~CImage();
   CImage(const CImage&) = delete;
   CImage& operator=(const CImage&) = delete;
@@ -39,10 +42,10 @@ class CImage {
   int GetWidth() const;
   int GetHeight() const;
   // Device pixels per logical pixel, each way.
-  int GetScale() const { return m_scale; }
+  int GetScale() const;
   int GetPixelWidth() const;
   int GetPixelHeight() const;
-  bool IsEmpty() const { return m_surface == nullptr; }
+  bool IsEmpty() const;
   // One device pixel as premultiplied 0xAARRGGBB; 0 outside the image.
   std::uint32_t GetPixel(int x, int y) const;
 
@@ -50,29 +53,28 @@ class CImage {
   // double-scale target first draws the image. The bytes must outlive the
   // image (the program's embedded skin does). A PNG that does not decode to
   // exactly twice the size is never used.
-  void SetDoubleSizePng(std::span<const unsigned char> png) { m_doubleSizePng = png; }
-  bool HasDoubleSize() const { return !m_doubleSizePng.empty(); }
+  void SetDoubleSizePng(std::span<const unsigned char> png);
+  bool HasDoubleSize() const;
 
-  // The pixels as a cairo image surface (CAIRO_FORMAT_ARGB32) whose device
-  // scale is the image's scale, or nullptr for an empty image. The image
-  // keeps ownership.
-  cairo_surface_t* Surface() const { return m_surface; }
+  // The pixels, with everything drawn so far; nullptr for an empty image.
+  const CPixelBuffer* Pixels() const;
+  // The same pixels for writing into directly, between drawing calls.
+  CPixelBuffer* MutablePixels();
+  // The pixels to hand to a window, which keeps them: the image is not
+  // drawn into after.
+  PixelBufferRef SharePixels() const;
   // The best pixels to draw into a target of `scale`: the double-size
   // rendering (decoded on the first call) for a scale of 2 and more, when
-  // there is one; else Surface(). Its device scale makes it the same logical
-  // size as the image.
-  cairo_surface_t* SurfaceForScale(int scale) const;
+  // there is one; else Pixels(). Either has the image's logical size.
+  const CPixelBuffer* PixelsForScale(int scale) const;
+
+  // The drawing layer's own state of the image (its files only).
+  CImageImpl* Impl() const { return m_impl.get(); }
 
  private:
-  explicit CImage(cairo_surface_t* surface, int scale = 1) : m_surface(surface), m_scale(scale) {}
+  explicit CImage(std::unique_ptr<CImageImpl> impl);
 
-  cairo_surface_t* m_surface = nullptr;
-  int m_scale = 1;
-  std::span<const unsigned char> m_doubleSizePng;
-  // Decoded from m_doubleSizePng on first use; m_doubleSizeTried keeps a PNG
-  // that failed from being decoded again.
-  mutable cairo_surface_t* m_doubleSize = nullptr;
-  mutable bool m_doubleSizeTried = false;
+  std::unique_ptr<CImageImpl> m_impl;
 };
 
 }  // namespace quellor

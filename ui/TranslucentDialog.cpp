@@ -72,8 +72,8 @@ bool CTranslucentDialog::OnInitDialog() {
   // What the task bar and the window switcher show of every window of the
   // program: a dialog without a title of its own carries the program's.
   if (GetWindowTextLength() == 0) SetWindowText(texts::kWindowTitle);
-  std::vector<cairo_surface_t*> icons;
-  for (const CImage& icon : WindowIconDecoding().get()) icons.push_back(icon.Surface());
+  std::vector<PixelBufferRef> icons;
+  for (const CImage& icon : WindowIconDecoding().get()) icons.push_back(icon.SharePixels());
   SetIconList(icons);
   return true;
 }
@@ -123,7 +123,7 @@ void CTranslucentDialog::UpdateView() {
   const bool composited = IsCompositionEnabled();
   if (!composited) m_outline.ClearBelow(m_background, surface, kSolidAlpha);
   const bool sameOutline = m_outline.SameOutline(m_background, surface, composited ? 1 : kSolidAlpha);
-  UpdateLayeredWindow(&destination, surface.Surface(), sameOutline);
+  UpdateLayeredWindow(&destination, surface.SharePixels(), sameOutline);
 }
 
 LRESULT CTranslucentDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -5,6 +5,8 @@
 #include "platform/WinApp.h"
 
 #include <array>
+#include <memory>
+#include <utility>
 
 namespace quellor {
 
@@ -22,11 +24,16 @@ class CProbeDialog : public CDialog {
     CDialog::OnInitDialog();
     SetWindowText("launch probe");
     cairo_surface_t* frame = CreateBenchFrame();
+    cairo_surface_flush(frame);
+    // The window keeps the pixels, and with them the surface they live in.
+    PixelBufferRef pixels = CPixelBuffer::Wrap(
+        cairo_image_surface_get_data(frame), 715, 509, cairo_image_surface_get_stride(frame), 1,
+        std::shared_ptr<void>(frame,
+                              [](void* surface) { cairo_surface_destroy(static_cast<cairo_surface_t*>(surface)); }));
     CRect window;
     GetWindowRect(&window);
     const CPoint position = window.TopLeft();
-    UpdateLayeredWindow(&position, frame);
-    cairo_surface_destroy(frame);
+    UpdateLayeredWindow(&position, std::move(pixels));
     SetTimer(1, 1);
     return true;
   }

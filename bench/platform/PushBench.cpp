@@ -8,7 +8,7 @@
 #include "platform/Dialog.h"
 #include "platform/WindowSystem.h"
 #include "platform/gtk/GtkBackend.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "ui/Graphics.h"
 #include "ui/OutlineWatch.h"
 
@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace quellor {
 
@@ -30,10 +31,12 @@ bool g_gtk = false;
 CImage BenchFrameImage() {
   CImage image = CImage::Create(715, 509);
   cairo_surface_t* frame = CreateBenchFrame();
-  cairo_t* cr = cairo_create(image.Surface());
-  cairo_set_source_surface(cr, frame, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  cairo_surface_flush(frame);
+  CPixelBuffer& pixels = *image.MutablePixels();
+  for (int y = 0; y < pixels.Height(); ++y) {
+    std::memcpy(pixels.Row(y), cairo_image_surface_get_data(frame) + y * cairo_image_surface_get_stride(frame),
+                static_cast<std::size_t>(pixels.Width()) * 4);
+  }
   cairo_surface_destroy(frame);
   return image;
 }
@@ -46,7 +49,7 @@ void InstallBackend(bool gtk) {
       g_gtk = UseGtkBackend(&argc, &argv);
     }
   } else if (g_gtk || !CWindowSystem::Get().HasBackend()) {
-    UseHeadlessBackend();
+    UseHeadlessDriver();
     g_gtk = false;
   }
 }
@@ -70,7 +73,7 @@ void PushSurface(benchmark::State& state, bool gtk) {
   for (auto _ : state) {
     const int before = dialog.GetPresentedFrameCount();
     const CImage& frame = frames[turn++ % 2];
-    dialog.UpdateLayeredWindow(&position, frame.Surface(), outline.SameOutline(background, frame, 1));
+    dialog.UpdateLayeredWindow(&position, frame.SharePixels(), outline.SameOutline(background, frame, 1));
     // The first push of a window not mapped yet is drawn by its expose.
     if (gtk) CWindowSystem::Get().RunModalLoop([&] { return dialog.GetPresentedFrameCount() != before; });
   }
@@ -122,14 +125,7 @@ void BM_ComposeAndPushHeadless(benchmark::State& state) {
   InstallBackend(false);
   CDialog dialog(&kBenchTemplate);
   dialog.Create();
-  cairo_surface_t* frame = CreateBenchFrame();
-  CImage background = CImage::Create(715, 509);
-  {
-    cairo_t* cr = cairo_create(background.Surface());
-    cairo_set_source_surface(cr, frame, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-  }
+  const CImage background = BenchFrameImage();
   const CFont font("微软雅黑", 14, UnitPixel);
   const CSolidBrush brush(0xFF000000);
   for (auto _ : state) {
@@ -142,9 +138,8 @@ void BM_ComposeAndPushHeadless(benchmark::State& state) {
       graphics.DrawString("Microsoft Windows 10 专业版", font, PointF{288, 265}, brush);
     }
     const CPoint position(100, 100);
-    dialog.UpdateLayeredWindow(&position, surface.Surface());
+    dialog.UpdateLayeredWindow(&position, surface.SharePixels());
   }
-  cairo_surface_destroy(frame);
   dialog.DestroyWindow();
 }
 

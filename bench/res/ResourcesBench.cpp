@@ -18,7 +18,7 @@ void DecodeAllImages(benchmark::State& state) {
   for (auto _ : state) {
     for (unsigned id : ids) {
       CImage image = LoadImageFromResource(id);
-      benchmark::DoNotOptimize(image.Surface());
+      benchmark::DoNotOptimize(image.Pixels());
     }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -30,7 +30,7 @@ void DecodeOneBackground(benchmark::State& state) {
   const unsigned id = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
     CImage image = LoadImageFromResource(id);
-    benchmark::DoNotOptimize(image.Surface());
+    benchmark::DoNotOptimize(image.Pixels());
   }
 }
 BENCHMARK(DecodeOneBackground)->Arg(130)->Arg(162)->Arg(166)->Unit(benchmark::kMillisecond);

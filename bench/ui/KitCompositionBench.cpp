@@ -5,7 +5,7 @@
 // submit dialog, with its six text lines and two fields, shows what the
 // text adds.
 #include "app/BgDlg.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "res/ResourceIds.h"
 #include "submit/SubmitDialog.h"
 #include "ui/ResourceImages.h"
@@ -21,7 +21,7 @@ namespace quellor {
 namespace {
 
 void BM_MainWindowComposition(benchmark::State& state) {
-  UseHeadlessBackend();
+  UseHeadlessDriver();
   // The settings only matter once the start command runs.
   CBgDlg dialog(Settings{});
   dialog.Create();
@@ -31,7 +31,7 @@ void BM_MainWindowComposition(benchmark::State& state) {
 BENCHMARK(BM_MainWindowComposition)->Unit(benchmark::kMicrosecond);
 
 void BM_SubmitDialogComposition(benchmark::State& state) {
-  CHeadlessBackend& headless = UseHeadlessBackend();
+  CHeadlessDriver& headless = UseHeadlessDriver();
   CSubmitDialog dialog;
   dialog.m_strCpu = "Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz";
   dialog.m_strGpu = "NVIDIA GeForce RTX 3060";
@@ -55,17 +55,21 @@ BENCHMARK(BM_SubmitDialogComposition)->Unit(benchmark::kMicrosecond);
 // one copy of a whole image into it.
 void BM_Floor_ClearAndCopy(benchmark::State& state) {
   const CImage background = LoadImageFromResource(IDB_MAIN_BACKGROUND);
+  const CPixelBuffer& pixels = *background.Pixels();
+  cairo_surface_t* source = cairo_image_surface_create_for_data(
+      const_cast<unsigned char*>(pixels.Data()), CAIRO_FORMAT_ARGB32, pixels.Width(), pixels.Height(), pixels.Stride());
   for (auto _ : state) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 715, 509);
     cairo_t* cr = cairo_create(surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, background.Surface(), 0, 0);
+    cairo_set_source_surface(cr, source, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
     cairo_surface_destroy(surface);
   }
+  cairo_surface_destroy(source);
 }
 BENCHMARK(BM_Floor_ClearAndCopy)->Unit(benchmark::kMicrosecond);
 

@@ -17,7 +17,7 @@ namespace {
 
 // Timers and posted messages are sources of GLib's default main context, so
 // they keep running inside every nested loop (DoModal, message boxes).
-class CGtkBackend : public IPlatformBackend {
+class CGtkBackend : public IPlatformBackend, public IFdWatchService {
  public:
   ~CGtkBackend() override {
     if (m_timerSource != 0) g_source_remove(m_timerSource);

@@ -1,88 +1,47 @@
 #include "GtkTopLevel.h"
 
 #include "GtkAccessible.h"
-#include "platform/Utf8.h"
+#include "GtkKeyInput.h"
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace quellor {
 
 namespace {
 
-UINT Modifiers(guint state) {
-  UINT modifiers = 0;
-  if ((state & GDK_SHIFT_MASK) != 0) modifiers |= kModifierShift;
-  if ((state & GDK_CONTROL_MASK) != 0) modifiers |= kModifierControl;
-  if ((state & GDK_MOD1_MASK) != 0) modifiers |= kModifierAlt;
-  return modifiers;
+// A cairo surface over the buffer's own pixels, at its scale: GTK draws
+// from it and reads icons from it; the buffer must outlive it.
+cairo_surface_t* WrapPixels(const CPixelBuffer& pixels) {
+  // cairo reads a source surface only; the buffer stays unchanged.
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      const_cast<unsigned char*>(pixels.Data()), CAIRO_FORMAT_ARGB32, pixels.Width(), pixels.Height(), pixels.Stride());
+  cairo_surface_set_device_scale(surface, pixels.Scale(), pixels.Scale());
+  return surface;
 }
 
-UINT VirtualKey(guint keyval) {
-  switch (keyval) {
-    case GDK_KEY_BackSpace: return VK_BACK;
-    case GDK_KEY_Tab:
-    case GDK_KEY_ISO_Left_Tab:
-    case GDK_KEY_KP_Tab: return VK_TAB;
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter: return VK_RETURN;
-    case GDK_KEY_Escape: return VK_ESCAPE;
-    case GDK_KEY_space:
-    case GDK_KEY_KP_Space: return VK_SPACE;
-    case GDK_KEY_Delete:
-    case GDK_KEY_KP_Delete: return VK_DELETE;
-    case GDK_KEY_Insert:
-    case GDK_KEY_KP_Insert: return VK_INSERT;
-    case GDK_KEY_Left: return VK_LEFT;
-    case GDK_KEY_Right: return VK_RIGHT;
-    case GDK_KEY_Up: return VK_UP;
-    case GDK_KEY_Down: return VK_DOWN;
-    case GDK_KEY_Home:
-    case GDK_KEY_KP_Home: return VK_HOME;
-    case GDK_KEY_End:
-    case GDK_KEY_KP_End: return VK_END;
-    case GDK_KEY_Shift_L:
-    case GDK_KEY_Shift_R: return VK_SHIFT;
-    case GDK_KEY_Control_L:
-    case GDK_KEY_Control_R: return VK_CONTROL;
-    case GDK_KEY_Alt_L:
-    case GDK_KEY_Alt_R: return VK_MENU;
-    default: break;
-  }
-  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return VK_F1 + (keyval - GDK_KEY_F1);
-  const guint upper = gdk_keyval_to_upper(keyval);
-  if (upper >= 'A' && upper <= 'Z') return upper;
-  if (keyval >= '0' && keyval <= '9') return keyval;
-  return VK_UNKNOWN;
-}
-
-int DeviceScale(cairo_surface_t* surface) {
-  double scaleX = 1;
-  double scaleY = 1;
-  cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
-  return std::max(1, static_cast<int>(scaleX + 0.5));
-}
-
-const std::uint32_t* PixelRow(cairo_surface_t* surface, int y) {
-  return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                static_cast<std::size_t>(y) * cairo_image_surface_get_stride(surface));
+GdkPixbuf* IconFromPixels(const CPixelBuffer& pixels) {
+  cairo_surface_t* surface = WrapPixels(pixels);
+  GdkPixbuf* icon = gdk_pixbuf_get_from_surface(surface, 0, 0, pixels.Width(), pixels.Height());
+  cairo_surface_destroy(surface);
+  return icon;
 }
 
 // Rows of runs of logical pixels with a device pixel of at least `alpha`
 // (the shape is in logical coordinates).
-cairo_region_t* RegionFromAlpha(cairo_surface_t* surface, std::uint32_t alpha) {
-  const int scale = DeviceScale(surface);
-  const int width = cairo_image_surface_get_width(surface) / scale;
-  const int height = cairo_image_surface_get_height(surface) / scale;
+cairo_region_t* RegionFromAlpha(const CPixelBuffer& pixels, std::uint32_t alpha) {
+  const int scale = pixels.Scale();
+  const int width = pixels.LogicalWidth();
+  const int height = pixels.LogicalHeight();
   std::vector<cairo_rectangle_int_t> runs;
   std::vector<unsigned char> inside(static_cast<std::size_t>(width));
   for (int y = 0; y < height; ++y) {
     std::fill(inside.begin(), inside.end(), 0);
     for (int deviceY = y * scale; deviceY < (y + 1) * scale; ++deviceY) {
-      const std::uint32_t* row = PixelRow(surface, deviceY);
+      const std::uint32_t* row = pixels.Row(deviceY);
       for (int x = 0; x < width * scale; ++x) inside[x / scale] |= (row[x] >> 24) >= alpha ? 1 : 0;
     }
     int x = 0;
@@ -118,23 +77,16 @@ CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
   g_signal_connect(m_window, "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(m_window, "button-release-event", G_CALLBACK(OnButtonRelease), this);
   g_signal_connect(m_window, "leave-notify-event", G_CALLBACK(OnLeave), this);
-  g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKeyPress), this);
-  g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKeyRelease), this);
-  g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocusIn), this);
-  g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusOut), this);
   g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(m_window, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(m_window, "composited-changed", G_CALLBACK(OnCompositedChanged), this);
   g_signal_connect(m_window, "notify::scale-factor", G_CALLBACK(OnScaleFactorChanged), this);
+  m_keys = std::make_unique<CGtkKeyInput>(window, m_window);
 }
 
 CGtkTopLevel::~CGtkTopLevel() {
-  if (m_inputMethod != nullptr) {
-    g_signal_handlers_disconnect_by_data(m_inputMethod, this);
-    gtk_im_context_set_client_window(m_inputMethod, nullptr);
-    g_object_unref(m_inputMethod);
-  }
+  m_keys.reset();
   g_signal_handlers_disconnect_by_data(m_window, this);
   gtk_widget_destroy(m_window);
   g_object_unref(m_window);
@@ -150,22 +102,19 @@ void CGtkTopLevel::AccessibleChanged(HWND window, AccessibleChange change) {
 
 void CGtkTopLevel::SetTitle(std::string_view utf8) { gtk_window_set_title(Window(), std::string(utf8).c_str()); }
 
-void CGtkTopLevel::SetIcon(cairo_surface_t* image, bool big) {
+void CGtkTopLevel::SetIcon(PixelBufferRef image, bool big) {
   GdkPixbuf*& slot = big ? m_bigIcon : m_smallIcon;
   if (slot != nullptr) g_object_unref(slot);
-  slot = image != nullptr ? gdk_pixbuf_get_from_surface(image, 0, 0, cairo_image_surface_get_width(image),
-                                                        cairo_image_surface_get_height(image))
-                          : nullptr;
+  slot = image != nullptr ? IconFromPixels(*image) : nullptr;
   UpdateIcons();
 }
 
-void CGtkTopLevel::SetIconList(std::span<cairo_surface_t* const> images) {
+void CGtkTopLevel::SetIconList(std::span<const PixelBufferRef> images) {
   for (GdkPixbuf* icon : m_iconList) g_object_unref(icon);
   m_iconList.clear();
-  for (cairo_surface_t* image : images) {
-    if (GdkPixbuf* icon = gdk_pixbuf_get_from_surface(image, 0, 0, cairo_image_surface_get_width(image),
-                                                      cairo_image_surface_get_height(image)))
-      m_iconList.push_back(icon);
+  for (const PixelBufferRef& image : images) {
+    if (image == nullptr) continue;
+    if (GdkPixbuf* icon = IconFromPixels(*image)) m_iconList.push_back(icon);
   }
   UpdateIcons();
 }
@@ -225,17 +174,16 @@ void CGtkTopLevel::Move(CPoint screenPosition) {
   gtk_window_move(Window(), screenPosition.x, screenPosition.y);
 }
 
-void CGtkTopLevel::PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) {
-  cairo_surface_reference(surface);
+void CGtkTopLevel::PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) {
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
-  m_surface = surface;
+  m_pixels = std::move(surface);
+  m_surface = WrapPixels(*m_pixels);
   // Most pushes change a button or a line of text, not the outline; building
   // the shape from the alpha channel and sending it would cost more than the
   // push itself.
   if (!sameOutline) m_shapeAlpha = 0;
-  const int scale = DeviceScale(surface);
-  const int width = cairo_image_surface_get_width(surface) / scale;
-  const int height = cairo_image_surface_get_height(surface) / scale;
+  const int width = m_pixels->LogicalWidth();
+  const int height = m_pixels->LogicalHeight();
   if (width != m_width || height != m_height) {
     m_width = width;
     m_height = height;
@@ -280,7 +228,7 @@ void CGtkTopLevel::UpdateShape() {
   const std::uint32_t alpha = composited ? 1 : 128;
   if (alpha == m_shapeAlpha) return;
   m_shapeAlpha = alpha;
-  cairo_region_t* region = RegionFromAlpha(m_surface, alpha);
+  cairo_region_t* region = RegionFromAlpha(*m_pixels, alpha);
   gtk_widget_input_shape_combine_region(m_window, region);
   gtk_widget_shape_combine_region(m_window, composited ? nullptr : region);
   cairo_region_destroy(region);
@@ -355,7 +303,7 @@ gboolean CGtkTopLevel::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self
   auto* top = static_cast<CGtkTopLevel*>(self);
   if (!top->IsOwnEvent(event->window)) return TRUE;
   Input().PointerMove(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)),
-                      Modifiers(event->state));
+                      ModifiersFromGdk(event->state));
   return TRUE;
 }
 
@@ -364,12 +312,12 @@ gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer
   if (!top->IsOwnEvent(event->window)) return TRUE;
   const CPoint point(static_cast<int>(event->x), static_cast<int>(event->y));
   if (event->button == 2 && event->type == GDK_BUTTON_PRESS) {
-    Input().MiddleButton(top->m_hwnd, point, true, Modifiers(event->state));
+    Input().MiddleButton(top->m_hwnd, point, true, ModifiersFromGdk(event->state));
     return TRUE;
   }
   // Double and triple clicks arrive as extra events after the plain presses.
   if (event->button == 1 && event->type == GDK_2BUTTON_PRESS) {
-    Input().PointerDoubleClick(top->m_hwnd, point, Modifiers(event->state));
+    Input().PointerDoubleClick(top->m_hwnd, point, ModifiersFromGdk(event->state));
     return TRUE;
   }
   if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return TRUE;
@@ -378,7 +326,7 @@ gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer
   top->m_pressRootY = static_cast<gint>(event->y_root);
   top->m_pressTime = event->time;
   Input().PointerButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), true,
-                        Modifiers(event->state));
+                        ModifiersFromGdk(event->state));
   return TRUE;
 }
 
@@ -387,12 +335,12 @@ gboolean CGtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpoint
   if (!top->IsOwnEvent(event->window)) return TRUE;
   if (event->button == 2) {
     Input().MiddleButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), false,
-                         Modifiers(event->state));
+                         ModifiersFromGdk(event->state));
     return TRUE;
   }
   if (event->button != 1) return TRUE;
   Input().PointerButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), false,
-                        Modifiers(event->state));
+                        ModifiersFromGdk(event->state));
   return TRUE;
 }
 
@@ -403,115 +351,13 @@ gboolean CGtkTopLevel::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer sel
   return FALSE;
 }
 
-gboolean CGtkTopLevel::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  if (!top->IsOwnEvent(event->window)) return TRUE;
-  const UINT key = VirtualKey(event->keyval);
-  const UINT modifiers = Modifiers(event->state);
-  const bool shortcut = (modifiers & (kModifierControl | kModifierAlt)) != 0;
-  // While a text field has the focus every key goes to the input method
-  // first, as GtkEntry does: it composes with control keys too (Ctrl+Shift+U,
-  // Backspace and Enter inside a composition).
-  if (top->m_textInput) {
-    top->m_pendingKey = key;
-    top->m_pendingModifiers = modifiers;
-    const bool taken = gtk_im_context_filter_keypress(top->m_inputMethod, event);
-    const bool stillPending = top->m_pendingKey != 0;
-    top->m_pendingKey = 0;
-    if (taken) return TRUE;
-    if (!stillPending) return TRUE;
-  }
-  const gunichar typed = shortcut ? 0 : gdk_keyval_to_unicode(event->keyval);
-  Input().Key(top->m_hwnd, key, modifiers, typed, true);
-  return TRUE;
-}
-
-gboolean CGtkTopLevel::OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  if (!top->IsOwnEvent(event->window)) return TRUE;
-  if (top->m_textInput) gtk_im_context_filter_keypress(top->m_inputMethod, event);
-  Input().Key(top->m_hwnd, VirtualKey(event->keyval), Modifiers(event->state), 0, false);
-  return TRUE;
-}
-
-void CGtkTopLevel::OnCommit(GtkIMContext*, const gchar* text, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  if (top->m_pendingKey != 0) {
-    Input().Key(top->m_hwnd, top->m_pendingKey, top->m_pendingModifiers, 0, true);
-    top->m_pendingKey = 0;
-  }
-  Input().Characters(top->m_hwnd, DecodeUtf8(text != nullptr ? text : ""));
-}
-
-gboolean CGtkTopLevel::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  if (top->m_textInput) gtk_im_context_focus_in(top->m_inputMethod);
-  return FALSE;
-}
-
-gboolean CGtkTopLevel::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  if (top->m_textInput) gtk_im_context_focus_out(top->m_inputMethod);
-  return FALSE;
-}
-
 gboolean CGtkTopLevel::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   CWindowSystem::Get().CloseFromDesktop(static_cast<CGtkTopLevel*>(self)->m_hwnd);
   return TRUE;
 }
 
-void CGtkTopLevel::OnRealize(GtkWidget*, gpointer self) {
-  static_cast<CGtkTopLevel*>(self)->UpdateModalHint();
-}
+void CGtkTopLevel::SetTextInput(const std::optional<TextInputState>& state) { m_keys->SetTextInput(state); }
 
-void CGtkTopLevel::OnPreeditChanged(GtkIMContext* context, gpointer self) {
-  auto* top = static_cast<CGtkTopLevel*>(self);
-  gchar* text = nullptr;
-  gint cursor = 0;
-  gtk_im_context_get_preedit_string(context, &text, nullptr, &cursor);
-  ImeComposition composition;
-  if (text != nullptr) {
-    composition.text = text;
-    // GTK counts the cursor in characters.
-    const gchar* at = g_utf8_offset_to_pointer(text, std::clamp<glong>(cursor, 0, g_utf8_strlen(text, -1)));
-    composition.cursor = static_cast<std::size_t>(at - text);
-  }
-  g_free(text);
-  Input().Composition(top->m_hwnd, composition);
-}
-
-// The input method is made, and attached to the window, when a text field
-// first takes the focus: attaching it loads the input method modules and
-// the X locale and may start a D-Bus connection, work that a window without
-// a field (the main window) never needs.
-void CGtkTopLevel::SetTextInput(const std::optional<TextInputState>& state) {
-  if (!state) {
-    if (!m_textInput) return;
-    m_textInput = false;
-    gtk_im_context_reset(m_inputMethod);
-    gtk_im_context_focus_out(m_inputMethod);
-    return;
-  }
-  if (m_inputMethod == nullptr) {
-    m_inputMethod = gtk_im_multicontext_new();
-    g_signal_connect(m_inputMethod, "commit", G_CALLBACK(OnCommit), this);
-    g_signal_connect(m_inputMethod, "preedit-changed", G_CALLBACK(OnPreeditChanged), this);
-  }
-  GdkWindow* window = gtk_widget_get_window(m_window);
-  if (window != m_inputMethodWindow) {
-    gtk_im_context_set_client_window(m_inputMethod, window);
-    m_inputMethodWindow = window;
-  }
-  GtkInputPurpose purpose = GTK_INPUT_PURPOSE_FREE_FORM;
-  if (state->purpose == InputPurpose::Email) purpose = GTK_INPUT_PURPOSE_EMAIL;
-  if (state->purpose == InputPurpose::Phone) purpose = GTK_INPUT_PURPOSE_PHONE;
-  g_object_set(m_inputMethod, "input-purpose", purpose, nullptr);
-  const GdkRectangle caret{state->caret.left, state->caret.top, state->caret.Width(), state->caret.Height()};
-  gtk_im_context_set_cursor_location(m_inputMethod, &caret);
-  if (!m_textInput) {
-    m_textInput = true;
-    if (gtk_window_has_toplevel_focus(Window())) gtk_im_context_focus_in(m_inputMethod);
-  }
-}
+void CGtkTopLevel::OnRealize(GtkWidget*, gpointer self) { static_cast<CGtkTopLevel*>(self)->UpdateModalHint(); }
 
 }  // namespace quellor

@@ -4,9 +4,12 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <vector>
 
 namespace quellor {
+
+class CGtkKeyInput;
 
 // One top-level window on GTK 3: undecorated, RGBA visual, painted only from
 // the last pushed surface, at the window's scale. Fully transparent pixels
@@ -22,13 +25,13 @@ class CGtkTopLevel : public ITopLevelBackend {
   ~CGtkTopLevel() override;
 
   void SetTitle(std::string_view utf8) override;
-  void SetIcon(cairo_surface_t* image, bool big) override;
+  void SetIcon(PixelBufferRef image, bool big) override;
   void SetVisible(bool visible) override;
-  void SetIconList(std::span<cairo_surface_t* const> images) override;
+  void SetIconList(std::span<const PixelBufferRef> images) override;
   void SetModal(bool modal) override;
   void SetOwner(ITopLevelBackend* owner) override;
   void Move(CPoint screenPosition) override;
-  void PushSurface(cairo_surface_t* surface, CPoint screenPosition, bool sameOutline) override;
+  void PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) override;
   void Present() override;
   void BeginMoveDrag() override;
   void SetCursor(CursorShape shape) override;
@@ -46,17 +49,11 @@ class CGtkTopLevel : public ITopLevelBackend {
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self);
-  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
-  static gboolean OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self);
-  static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
-  static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
   static void OnCompositedChanged(GtkWidget*, gpointer self);
   static void OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self);
-  static void OnCommit(GtkIMContext*, const gchar* text, gpointer self);
-  static void OnPreeditChanged(GtkIMContext* context, gpointer self);
 
   bool IsOwnEvent(const GdkWindow* window) const;
   void Paint(cairo_t* cr);
@@ -67,10 +64,10 @@ class CGtkTopLevel : public ITopLevelBackend {
 
   HWND m_hwnd;
   GtkWidget* m_window = nullptr;
-  // Made when a text field first takes the focus; m_textInput while one has it.
-  GtkIMContext* m_inputMethod = nullptr;
-  GdkWindow* m_inputMethodWindow = nullptr;  // the window m_inputMethod is attached to
-  bool m_textInput = false;
+  // The window's keys and input method.
+  std::unique_ptr<CGtkKeyInput> m_keys;
+  // The last pushed pixels, and cairo's view of them for drawing.
+  PixelBufferRef m_pixels;
   cairo_surface_t* m_surface = nullptr;
   // The alpha from which the shape was last built (0: no shape yet); the
   // shape of m_surface is up to date while it is set.
@@ -92,10 +89,6 @@ class CGtkTopLevel : public ITopLevelBackend {
   gint m_pressRootX = 0;
   gint m_pressRootY = 0;
   guint32 m_pressTime = 0;
-  // A key the input method is looking at: its key-down goes out when the
-  // method commits text for it, and not at all while it composes.
-  UINT m_pendingKey = 0;
-  UINT m_pendingModifiers = 0;
 };
 
 }  // namespace quellor

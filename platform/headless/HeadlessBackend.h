@@ -1,13 +1,10 @@
 #pragma once
 
 #include "platform/Backend.h"
-#include "platform/Wnd.h"
 #include "platform/headless/HeadlessFdWatches.h"
 
-#include <cairo.h>
-
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,10 +25,10 @@ struct HeadlessWindowState {
   std::string title;
   bool hasBigIcon = false;
   bool hasSmallIcon = false;
-  std::vector<int> iconListSizes;      // widths of SetIconList's images, in order
-  HWND owner = nullptr;                // the top-level it is kept above
-  cairo_surface_t* surface = nullptr;  // last pushed surface (a reference)
-  CPoint surfacePosition;              // where it was pushed
+  std::vector<int> iconListSizes;  // widths of SetIconList's images, in order
+  HWND owner = nullptr;            // the top-level it is kept above
+  PixelBufferRef surface;          // the last pushed pixels
+  CPoint surfacePosition;          // where it was pushed
   int pushCount = 0;
   // Pushes that did not promise the last push's outline (a window system
   // would rebuild the window's shape for each).
@@ -41,6 +38,8 @@ struct HeadlessWindowState {
   int presentCount = 0;
   CursorShape cursor = CursorShape::Arrow;
   int moveDragCount = 0;
+  // Whether a window of it holds the pointer (SetPointerCapture).
+  bool pointerCaptured = false;
   // The focused text field's caret and purpose; none while no field of the
   // window has the focus. textInputStarts counts how often that began.
   std::optional<TextInputState> textInput;
@@ -75,22 +74,14 @@ class CHeadlessClipboard : public IClipboardService {
   bool m_hasPrimary = true;
 };
 
-struct HeadlessMessageBox {
-  std::string text;
-  std::string caption;
-  UINT type = 0;
-};
-
-// The framework without a display. Tests drive it: synthetic pointer and
-// keyboard input (delivered at once, as the GTK backend would deliver its
-// events), a virtual clock that fires timers as it advances, and a queue of
-// steps that nested loops (DoModal) run one at a time whenever they have
-// nothing else to do. A loop waits for the work of other threads
-// (CWorkerThread) before it takes the next step, so a step queued for a
-// dialog that opens when the work is done still reaches that dialog. A loop
-// with no messages, no work elsewhere and no steps left gives up (DoModal
-// returns -1) rather than hang, and counts a stall.
-class CHeadlessBackend : public IPlatformBackend {
+// The framework without a display: top-level windows that record what they
+// are given instead of showing it, a virtual clock that stands still until
+// someone moves it, and loops that never wait for input. A loop with no
+// messages, no work of other threads, no idle step and no ready descriptor
+// gives up (RunLoopUntil returns false, DoModal -1) rather than hang, and
+// counts a stall. Tests drive it through CHeadlessDriver
+// (HeadlessDriver.h); a program run headless just starts and ends.
+class CHeadlessBackend : public IPlatformBackend, public IFdWatchService {
  public:
   CHeadlessBackend();
   ~CHeadlessBackend() override;
@@ -104,84 +95,45 @@ class CHeadlessBackend : public IPlatformBackend {
   void WakeFromAnyThread() override {}
   bool RunLoopUntil(const std::function<bool()>& done) override;
   CRect GetWorkArea() const override { return m_workArea; }
+  // The idle handler's answer, else IDOK (IDYES for MB_YESNO).
   int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override;
+  static int DefaultAnswer(UINT type) { return (type & 0xF) == MB_YESNO ? IDYES : IDOK; }
   // Recorded, never opened.
   void OpenUri(std::string_view uri) override { m_openedUris.emplace_back(uri); }
   IClipboardService* Clipboard() override { return &m_clipboard; }
   void Beep() override { ++m_beeps; }
-  // Watched descriptors are served by loops that have nothing else to do
-  // (without waiting) and by WaitForFdWatches.
+  // Watched descriptors are served by loops that have nothing else to do,
+  // without waiting.
   FdWatchId AddFdWatch(int fd, std::function<void()> ready) override {
     return m_fdWatches.AddFdWatch(fd, std::move(ready));
   }
   void RemoveFdWatch(FdWatchId id) override { m_fdWatches.RemoveFdWatch(id); }
+  CHeadlessFdWatches& FdWatches() { return m_fdWatches; }
 
-  // Waits up to `milliseconds` of real time for a watched descriptor and
-  // serves the ready ones. Returns whether any callback ran.
-  bool WaitForFdWatches(int milliseconds) { return m_fdWatches.Poll(milliseconds); }
-
-  // Pointer input at a point in `window`'s client coordinates (any window:
-  // a control's point is turned into its dialog's).
-  void MouseMove(CWnd& window, CPoint point, UINT modifiers = 0);
-  void MouseDown(CWnd& window, CPoint point, UINT modifiers = 0);
-  void MouseUp(CWnd& window, CPoint point, UINT modifiers = 0);
-  // Move, press and release at the point.
-  void Click(CWnd& window, CPoint point);
-  // Two clicks at the point, the second also reported as a double click.
-  void DoubleClick(CWnd& window, CPoint point);
-  // Press and release of the middle button at the point.
-  void MiddleClick(CWnd& window, CPoint point);
-  // The pointer leaves the top-level window altogether.
-  void MouseLeave(CWnd& window);
-  // The desktop's close request to the top-level window of `window`.
-  void CloseFromDesktop(CWnd& window);
-  // Keyboard input to the top-level window of `window`. KeyDown also gives
-  // the key's character (letters, digits and space type themselves).
-  void KeyDown(CWnd& window, UINT virtualKey, UINT modifiers = 0);
-  void KeyUp(CWnd& window, UINT virtualKey, UINT modifiers = 0);
-  void PressKey(CWnd& window, UINT virtualKey, UINT modifiers = 0);
-  // Text as an input method commits it: character messages only.
-  void TypeText(CWnd& window, std::string_view utf8);
-  // The input method's composition text (pre-edit) changes to `utf8`, its
-  // cursor at the end; an empty text ends the composition.
-  void Compose(CWnd& window, std::string_view utf8);
-
-  // The window manager moves `window`'s top-level window to a screen
-  // position, as a drag by the user would.
-  void MoveByWindowManager(CWnd& window, CPoint screenPosition);
-
-  // The display's scale (device pixels per logical pixel) and whether a
-  // compositor runs, for every window; a change is told to each top-level
-  // window (WM_DPICHANGED, WM_DWMCOMPOSITIONCHANGED) as a desktop would.
-  void SetScaleFactor(int scale);
-  void SetComposited(bool composited);
-
-  // Moves the virtual clock on, firing every timer that falls due on the way
-  // at its own time.
-  void AdvanceClock(std::uint64_t milliseconds);
-  // Outside any loop: waits for the work of other threads and dispatches
-  // what they post (and what that runs), until no worker is left.
-  void FinishWorkers();
-  // A step for the innermost running loop.
-  void Queue(std::function<void()> step);
-  std::size_t PendingSteps() const { return m_steps.size(); }
-  int Stalls() const { return m_stalls; }
-
-  // The visible, enabled top-level window shown last (the running modal
-  // dialog), or nullptr.
-  CWnd* ActiveWindow() const;
-  // State of a top-level window (or of a control's top-level window).
-  const HeadlessWindowState* State(const CWnd& window) const;
-  std::size_t TopLevelCount() const { return m_windows.size(); }
-  // A device pixel of the last surface pushed to `window`'s top-level
-  // window, as premultiplied 0xAARRGGBB; 0 outside it or before any push.
-  std::uint32_t PushedPixel(const CWnd& window, int x, int y) const;
-
+  // The virtual clock; it never goes back.
+  void SetNow(std::uint64_t now) { m_now = std::max(m_now, now); }
+  // What the display is like for every window (device pixels per logical
+  // pixel, a compositor); whoever changes it tells the windows.
+  void SetScaleFactor(int scale) { m_scale = scale; }
+  int GetScaleFactor() const { return m_scale; }
+  void SetComposited(bool composited) { m_composited = composited; }
+  bool IsComposited() const { return m_composited; }
   void SetWorkArea(const CRect& workArea) { m_workArea = workArea; }
-  // Answers for the next message boxes, in order; then IDOK (IDYES for
-  // MB_YESNO).
-  void QueueMessageBoxAnswer(int answer) { m_answers.push_back(answer); }
-  const std::vector<HeadlessMessageBox>& MessageBoxes() const { return m_messageBoxes; }
+  // Run by a loop that has nothing else to do, before it gives up; returns
+  // whether it did something.
+  void SetIdleStep(std::function<bool()> step) { m_idleStep = std::move(step); }
+  // Answers message boxes in place of the default.
+  void SetMessageBoxHandler(std::function<int(HWND, std::string_view, std::string_view, UINT)> handler) {
+    m_messageBoxHandler = std::move(handler);
+  }
+
+  // What a top-level window was given (nullptr for other windows).
+  const HeadlessWindowState* WindowState(HWND topLevel) const;
+  HeadlessWindowState* WindowState(HWND topLevel);
+  std::vector<HWND> TopLevels() const;
+  // Visible top-level windows, the one shown last at the end.
+  const std::vector<HWND>& ShowOrder() const { return m_showOrder; }
+  int Stalls() const { return m_stalls; }
   // Every URI handed to the desktop's default handler, in order.
   const std::vector<std::string>& OpenedUris() const { return m_openedUris; }
   CHeadlessClipboard& ClipboardFake() { return m_clipboard; }
@@ -189,9 +141,6 @@ class CHeadlessBackend : public IPlatformBackend {
 
  private:
   friend class CHeadlessTopLevel;
-  HWND TopLevelAt(CWnd& window, CPoint point, CPoint* topLevelPoint) const;
-
-  void TellTopLevels(UINT message);
 
   std::uint64_t m_now = 1;
   int m_scale = 1;
@@ -199,10 +148,9 @@ class CHeadlessBackend : public IPlatformBackend {
   CRect m_workArea{0, 0, 1920, 1040};
   std::map<HWND, HeadlessWindowState*> m_windows;
   std::vector<HWND> m_showOrder;
-  std::deque<std::function<void()>> m_steps;
+  std::function<bool()> m_idleStep;
+  std::function<int(HWND, std::string_view, std::string_view, UINT)> m_messageBoxHandler;
   int m_stalls = 0;
-  std::deque<int> m_answers;
-  std::vector<HeadlessMessageBox> m_messageBoxes;
   std::vector<std::string> m_openedUris;
   CHeadlessClipboard m_clipboard;
   int m_beeps = 0;

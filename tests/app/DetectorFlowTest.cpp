@@ -70,7 +70,7 @@ struct SubmitSeen {
 // Queues a step for the submit dialog's loop: reads the dialog, then ends
 // it with `result`; without a result the loop runs dry and its DoModal
 // returns -1.
-void QueueSubmitDialogStep(CHeadlessBackend& headless, SubmitSeen& seen, std::optional<int> result) {
+void QueueSubmitDialogStep(CHeadlessDriver& headless, SubmitSeen& seen, std::optional<int> result) {
   headless.Queue([&headless, &seen, result] {
     auto* submit = dynamic_cast<CSubmitDialog*>(headless.ActiveWindow());
     ASSERT_NE(submit, nullptr) << "the submit dialog is not the active window";
@@ -319,15 +319,15 @@ const std::map<std::string, std::string> kGoodEnvironment{{kSiteRootSettingName,
 TEST(DetectAppTest, ClosingTheMainWindowEndsThroughExitInstance) {
   struct Row {
     const char* how;
-    std::function<void(CHeadlessBackend&, CWnd&)> close;
+    std::function<void(CHeadlessDriver&, CWnd&)> close;
   };
   const Row rows[] = {
-      {"close button", [](CHeadlessBackend& headless, CWnd& main) { headless.Click(main, kCloseRect.CenterPoint()); }},
-      {"Escape", [](CHeadlessBackend& headless, CWnd& main) { headless.PressKey(main, VK_ESCAPE); }},
+      {"close button", [](CHeadlessDriver& headless, CWnd& main) { headless.Click(main, kCloseRect.CenterPoint()); }},
+      {"Escape", [](CHeadlessDriver& headless, CWnd& main) { headless.PressKey(main, VK_ESCAPE); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.how);
-    CHeadlessBackend& headless = UseHeadlessBackend();
+    CHeadlessDriver& headless = UseHeadlessDriver();
     int runs = 0;
     std::vector<unsigned> exits;
     CObservedApp app(TestContext(kGoodEnvironment, runs, exits));
@@ -375,7 +375,7 @@ TEST(DetectAppTest, ABadSettingIsAMessageBoxNamingItAndNothingRuns) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.named) + " " + row.value);
-    CHeadlessBackend& headless = UseHeadlessBackend();
+    CHeadlessDriver& headless = UseHeadlessDriver();
     int runs = 0;
     std::vector<unsigned> exits;
     CObservedApp app(TestContext(row.environment, runs, exits));
@@ -409,7 +409,7 @@ TEST(DetectAppTest, TheSettingsAreReadThenKeptFromEveryProcessStartedLater) {
   // the engine's processes, the desktop's browser) inherits the environment.
   for (const bool good : {true, false}) {
     SCOPED_TRACE(good ? "good settings" : "a bad setting");
-    CHeadlessBackend& headless = UseHeadlessBackend();
+    CHeadlessDriver& headless = UseHeadlessDriver();
     setenv(kSiteRootSettingName, kSettings.m_strSiteRoot.c_str(), 1);
     setenv(kSigningSecretSettingName, good ? kSettings.m_strSigningSecret.c_str() : "short", 1);
     int runs = 0;
@@ -449,7 +449,7 @@ TEST(DetectorDeathTest, TheStartCommandEndsTheProcessWithZeroAtOnce) {
     SCOPED_TRACE(result ? std::to_string(*result) : "none");
     EXPECT_EXIT(
         {
-          CHeadlessBackend& headless = UseHeadlessBackend();
+          CHeadlessDriver& headless = UseHeadlessDriver();
           int runs = 0;
           std::vector<unsigned> exits;
           DetectAppContext context = TestContext(kGoodEnvironment, runs, exits);

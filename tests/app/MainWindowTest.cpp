@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, TitleNamesTheTaskBarEntryAndTheIconComesAtAllSizes) {
 TEST(MainWindowKeysTest, TheFirstEnterOrSpaceStartsTheRun) {
   for (UINT key : {VK_RETURN, VK_SPACE}) {
     SCOPED_TRACE(key);
-    CHeadlessBackend& headless = UseHeadlessBackend();
+    CHeadlessDriver& headless = UseHeadlessDriver();
     int runs = 0;
     int exits = 0;
     StartCommandContext context{[&runs](HardwareSummary&) {
@@ -82,7 +82,7 @@ TEST(MainWindowKeysTest, TheFirstEnterOrSpaceStartsTheRun) {
 // While the run lasts the start button is hidden but may keep the focus:
 // neither key presses it a second time.
 TEST(MainWindowKeysTest, AHiddenStartButtonIsPressedByNoKey) {
-  CHeadlessBackend& headless = UseHeadlessBackend();
+  CHeadlessDriver& headless = UseHeadlessDriver();
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::atomic<int> runs = 0;

@@ -27,7 +27,7 @@ using ChangeList = std::vector<std::pair<HWND, AccessibleChange>>;
 // construction on.
 class CChangesFrom {
  public:
-  CChangesFrom(CHeadlessBackend& headless, const CWnd& window)
+  CChangesFrom(CHeadlessDriver& headless, const CWnd& window)
       : m_headless(headless), m_window(window), m_start(All().size()) {}
   ChangeList operator()() const {
     const ChangeList& all = All();
@@ -37,7 +37,7 @@ class CChangesFrom {
  private:
   const ChangeList& All() const { return m_headless.State(m_window)->accessibleChanges; }
 
-  CHeadlessBackend& m_headless;
+  CHeadlessDriver& m_headless;
   const CWnd& m_window;
   std::size_t m_start;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/WinApp.h"
 
-#include <cairo.h>
+#include <algorithm>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -175,14 +175,11 @@ TEST_F(DialogTest, ShowEnableAndStyleChanges) {
 TEST_F(DialogTest, PushedSurfaceAndPositionAreReadBack) {
   CTestDialog dialog;
   ASSERT_TRUE(dialog.Create());
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 715, 509);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgba(cr, 0, 0, 1, 0.5);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  const std::shared_ptr<CPixelBuffer> surface = CPixelBuffer::Create(715, 509);
+  for (int y = 0; y < surface->Height(); ++y)
+    std::fill(surface->Row(y), surface->Row(y) + surface->Width(), 0x80000080u);
   const CPoint destination(40, 60);
   ASSERT_TRUE(dialog.UpdateLayeredWindow(&destination, surface));
-  cairo_surface_destroy(surface);
 
   const HeadlessWindowState* state = Headless().State(dialog);
   ASSERT_NE(state, nullptr);
@@ -191,7 +188,7 @@ TEST_F(DialogTest, PushedSurfaceAndPositionAreReadBack) {
   EXPECT_EQ(dialog.GetPresentedFrameCount(), 1);
   EXPECT_EQ(state->surfacePosition, destination);
   ASSERT_NE(state->surface, nullptr);
-  EXPECT_EQ(cairo_image_surface_get_width(state->surface), 715);
+  EXPECT_EQ(state->surface, surface) << "kept as it was given, not copied";
   EXPECT_EQ(Headless().PushedPixel(dialog, 0, 0), 0x80000080u) << "premultiplied half-transparent blue";
   EXPECT_EQ(Headless().PushedPixel(dialog.m_button, 714, 508), 0x80000080u) << "a control reads its dialog's";
   EXPECT_EQ(Headless().PushedPixel(dialog, 715, 0), 0u);
@@ -201,6 +198,26 @@ TEST_F(DialogTest, PushedSurfaceAndPositionAreReadBack) {
   EXPECT_FALSE(dialog.UpdateLayeredWindow(nullptr, nullptr));
   EXPECT_FALSE(dialog.m_button.UpdateLayeredWindow(nullptr, state->surface))
       << "child windows have no look of their own";
+}
+
+TEST_F(DialogTest, PushedPixelsGiveTheWindowTheirLogicalSize) {
+  struct Row {
+    int width, height, scale;
+    CSize window;
+  };
+  const Row rows[] = {
+      {300, 163, 1, CSize(300, 163)},
+      {600, 326, 2, CSize(300, 163)},
+      {90, 60, 3, CSize(30, 20)},
+  };
+  CTestDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  for (const Row& row : rows) {
+    ASSERT_TRUE(dialog.UpdateLayeredWindow(nullptr, CPixelBuffer::Create(row.width, row.height, row.scale)));
+    CRect window;
+    dialog.GetWindowRect(&window);
+    EXPECT_EQ(window.Size(), row.window) << row.width << " x " << row.height << " at scale " << row.scale;
+  }
 }
 
 TEST_F(DialogTest, WindowMovedByTheDesktopStaysWhereItWasPut) {
@@ -216,9 +233,7 @@ TEST_F(DialogTest, WindowMovedByTheDesktopStaysWhereItWasPut) {
 
   // Neither the next push at the window's place nor hiding and showing
   // again takes it back.
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 163);
-  ASSERT_TRUE(dialog.UpdateLayeredWindow(nullptr, surface));
-  cairo_surface_destroy(surface);
+  ASSERT_TRUE(dialog.UpdateLayeredWindow(nullptr, CPixelBuffer::Create(300, 163)));
   dialog.ShowWindow(SW_HIDE);
   dialog.ShowWindow(SW_SHOW);
   EXPECT_EQ(Headless().State(dialog)->surfacePosition, CPoint(300, 200));

@@ -15,7 +15,7 @@ class FdWatchTest : public HeadlessTest {
   }
 
   FdWatchId Watch(std::function<void()> extra = {}) {
-    return Headless().AddFdWatch(m_fds[0], [this, extra] {
+    return Headless().Backend().AddFdWatch(m_fds[0], [this, extra] {
       char byte;
       if (read(m_fds[0], &byte, 1) == 1) m_received.push_back(byte);
       if (extra) extra();
@@ -46,14 +46,14 @@ TEST_F(FdWatchTest, ModalLoopServesReadyDescriptorsBeforeItGivesUp) {
 
 TEST_F(FdWatchTest, WatchRemovedFromItsOwnCallbackIsNotCalledAgain) {
   FdWatchId id = 0;
-  id = Watch([this, &id] { Headless().RemoveFdWatch(id); });
+  id = Watch([this, &id] { Headless().Backend().RemoveFdWatch(id); });
   Write('c');
   Write('d');
   EXPECT_TRUE(Headless().WaitForFdWatches(1000));
   EXPECT_FALSE(Headless().WaitForFdWatches(0));
   EXPECT_EQ(m_received, "c");
-  Headless().RemoveFdWatch(id);
-  Headless().RemoveFdWatch(12345);
+  Headless().Backend().RemoveFdWatch(id);
+  Headless().Backend().RemoveFdWatch(12345);
 }
 
 }  // namespace

@@ -71,6 +71,40 @@ TEST_F(MouseInputTest, PressCapturesAndReleaseInsideSendsTheCommandOnce) {
   EXPECT_THAT(m_dialog.m_commands, ElementsAre(kPushButtonId));
 }
 
+// The native window is told when one of its windows takes or lets go of the
+// pointer, so a window system that grabs only when asked (Win32's
+// SetCapture) keeps the release that happens outside.
+TEST_F(MouseInputTest, NativeWindowHoldsThePointerWhileAWindowOfItHasTheCapture) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool captured;
+  };
+  const CPoint over = Inside(kButtonRect);
+  const Step steps[] = {
+      {"press on the button", [&] { Headless().MouseDown(m_dialog, over); }, true},
+      {"moved out while held", [&] { Headless().MouseMove(m_dialog, CPoint(250, 140)); }, true},
+      {"released outside", [&] { Headless().MouseUp(m_dialog, CPoint(250, 140)); }, false},
+      {"capture passed from one control to another",
+       [&] {
+         m_dialog.m_button.SetCapture();
+         m_dialog.m_edit.SetCapture();
+       },
+       true},
+      {"released by the program", [] { ReleaseCapture(); }, false},
+      {"capturing control destroyed",
+       [&] {
+         m_dialog.m_edit2.SetCapture();
+         m_dialog.m_edit2.DestroyWindow();
+       },
+       false},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(Headless().State(m_dialog)->pointerCaptured, step.captured) << step.what;
+  }
+}
+
 TEST_F(MouseInputTest, ReleaseOutsideGoesToTheCapturingButtonAndClicksNothing) {
   CProbe& button = m_dialog.m_button;
   const CPoint over = Inside(kButtonRect);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Dialog.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDriver.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -112,11 +112,11 @@ class CTestDialog : public CDialog {
 // Every test starts with a fresh headless window system.
 class HeadlessTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_headless = &UseHeadlessBackend(); }
-  CHeadlessBackend& Headless() { return *m_headless; }
+  void SetUp() override { m_headless = &UseHeadlessDriver(); }
+  CHeadlessDriver& Headless() { return *m_headless; }
 
  private:
-  CHeadlessBackend* m_headless = nullptr;
+  CHeadlessDriver* m_headless = nullptr;
 };
 
 }  // namespace quellor::test

@@ -33,7 +33,7 @@ TEST(WinApp, ExitCodeIsWhatExitInstanceReturns) {
     CScriptedApp app(row.runLoop);
     char name[] = "scripted";
     char* argv[] = {name, nullptr};
-    UseHeadlessBackend();
+    UseHeadlessDriver();
     EXPECT_EQ(AfxWinMain(1, argv), row.exitCode);
     EXPECT_TRUE(app.m_initialised);
     EXPECT_TRUE(app.m_exited);

@@ -13,11 +13,12 @@
 #include "platform/WinApp.h"
 #include "platform/gtk/GtkBackend.h"
 
-#include <cairo.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace quellor {
@@ -38,11 +39,10 @@ constexpr DialogTemplate kDemoTemplate{600, 200,   123, WS_POPUP | WS_SYSMENU | 
 constexpr UINT_PTR kGiveUpTimer = 99;
 constexpr int kInnerResult = 5;
 
-struct Colour {
-  double red, green, blue;
-};
-constexpr Colour kFirst{0.125, 0.375, 0.75};  // srgb(32,96,191)
-constexpr Colour kSecond{0.125, 0.75, 0.25};  // srgb(32,191,64)
+using Colour = std::uint32_t;            // opaque 0xAARRGGBB
+constexpr Colour kFirst = 0xFF2060BFu;   // srgb(32,96,191)
+constexpr Colour kSecond = 0xFF20BF40u;  // srgb(32,191,64)
+constexpr Colour kButton = 0xFFBF4020u;  // srgb(191,64,32)
 
 std::string g_scenario = "basic";
 
@@ -106,26 +106,20 @@ class CDemoDialog : public CDialog {
   // the button's rectangle in its own colour, pushed where the window system
   // has the window.
   void Compose(const Colour& colour) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 200);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_rectangle(cr, 0, 0, 40, 40);
-    cairo_fill(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    const std::shared_ptr<CPixelBuffer> surface = CPixelBuffer::Create(300, 200);
     CRect button;
     GetDlgItem(kButtonId)->GetWindowRect(&button);
     ScreenToClient(&button);
-    cairo_set_source_rgb(cr, 0.75, 0.25, 0.125);
-    cairo_rectangle(cr, button.left, button.top, button.Width(), button.Height());
-    cairo_fill(cr);
-    cairo_destroy(cr);
+    for (int y = 0; y < surface->Height(); ++y) {
+      for (int x = 0; x < surface->Width(); ++x) {
+        const bool corner = x < 40 && y < 40;
+        surface->Row(y)[x] = corner ? 0u : button.PtInRect(CPoint(x, y)) ? kButton : colour;
+      }
+    }
     CRect window;
     GetWindowRect(&window);
     const CPoint position = window.TopLeft();
     UpdateLayeredWindow(&position, surface);
-    cairo_surface_destroy(surface);
     Say("pushed %s %d %d %d %d button %d %d", m_name.c_str(), position.x, position.y, 300, 200, button.CenterPoint().x,
         button.CenterPoint().y);
   }

@@ -6,12 +6,14 @@
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "tests/res/SkinTable.h"
+#include "ui/Graphics.h"
+#include "ui/PngEncoder.h"
 #include "ui/ResourceImages.h"
 
 #include <gtest/gtest.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,43 +21,18 @@
 namespace quellor {
 namespace {
 
-void DrawLabel(cairo_t* cr, double x, double y, const std::string& label, double grey) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("Sans");
-  pango_font_description_set_absolute_size(font, 12 * PANGO_SCALE);
-  pango_layout_set_font_description(layout, font);
-  pango_layout_set_text(layout, label.c_str(), -1);
-  cairo_set_source_rgb(cr, grey, grey, grey);
-  cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
-  pango_font_description_free(font);
-  g_object_unref(layout);
-}
-
-void DrawImage(cairo_t* cr, const CImage& image, double x, double y, double width, double height) {
-  if (image.IsEmpty()) return;
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_scale(cr, width / image.GetWidth(), height / image.GetHeight());
-  cairo_set_source_surface(cr, image.Surface(), 0, 0);
-  cairo_paint(cr);
-  cairo_restore(cr);
-}
-
-void DrawChecker(cairo_t* cr, double x, double y, double width, double height) {
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, width, height);
-  cairo_clip(cr);
+void DrawChecker(CGraphics& graphics, float x, float y, float width, float height) {
+  graphics.SetClip(RectF{x, y, width, height});
   constexpr int kSquare = 8;
+  const CSolidBrush light(0xFFF2F2F2u);
+  const CSolidBrush dark(0xFFCCCCCCu);
   for (int row = 0; row * kSquare < height; ++row) {
     for (int column = 0; column * kSquare < width; ++column) {
-      const double shade = (row + column) % 2 == 0 ? 0.80 : 0.95;
-      cairo_set_source_rgb(cr, shade, shade, shade);
-      cairo_rectangle(cr, x + column * kSquare, y + row * kSquare, kSquare, kSquare);
-      cairo_fill(cr);
+      graphics.FillRectangle((row + column) % 2 == 0 ? dark : light,
+                             RectF{x + column * kSquare, y + row * kSquare, kSquare, kSquare});
     }
   }
-  cairo_restore(cr);
+  graphics.ResetClip();
 }
 
 TEST(ContactSheet, WritesEveryImageAndIcon) {
@@ -86,35 +63,38 @@ TEST(ContactSheet, WritesEveryImageAndIcon) {
   const int iconY = cursorY + rowHeight + kMargin + kLabel;
   const int sheetHeight = iconY + 256 + kMargin;
 
-  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSheetWidth, sheetHeight);
-  cairo_t* cr = cairo_create(sheet);
-  cairo_set_source_rgb(cr, 0.55, 0.57, 0.60);
-  cairo_paint(cr);
-
-  for (const Cell& cell : cells) {
-    DrawLabel(cr, cell.x, cell.y - kLabel,
-              std::to_string(cell.image.id) + "  " + std::to_string(cell.image.width) + "×" +
-                  std::to_string(cell.image.height),
-              1.0);
-    DrawChecker(cr, cell.x, cell.y, cell.image.width, cell.image.height);
-    const CImage image = LoadImageFromResource(cell.image.id);
-    DrawImage(cr, image, cell.x, cell.y, image.GetWidth(), image.GetHeight());
+  CImage sheet = CImage::Create(kSheetWidth, sheetHeight);
+  ASSERT_FALSE(sheet.IsEmpty());
+  {
+    CGraphics graphics(sheet);
+    graphics.FillRectangle(CSolidBrush(0xFF8C9199u), RectF{0, 0, kSheetWidth, static_cast<float>(sheetHeight)});
+    const CFont labelFont("sans-serif", 12, UnitPixel);
+    const CSolidBrush white(0xFFFFFFFFu);
+    auto label = [&](int x, int y, const std::string& text) {
+      graphics.DrawString(text, labelFont, PointF{static_cast<float>(x), static_cast<float>(y)}, white);
+    };
+    for (const Cell& cell : cells) {
+      label(cell.x, cell.y - kLabel,
+            std::to_string(cell.image.id) + "  " + std::to_string(cell.image.width) + "×" +
+                std::to_string(cell.image.height));
+      DrawChecker(graphics, cell.x, cell.y, cell.image.width, cell.image.height);
+      const CImage image = LoadImageFromResource(cell.image.id);
+      graphics.DrawImage(image, cell.x, cell.y, image.GetWidth(), image.GetHeight());
+    }
+    for (const IconPng& icon : FindIconGroup(IDR_MAINFRAME)) {
+      label(iconX, iconY - kLabel, "icon " + std::to_string(icon.size));
+      DrawChecker(graphics, iconX, iconY, icon.size, icon.size);
+      graphics.DrawImage(CImage::FromPng(icon.png), iconX, iconY, icon.size, icon.size);
+      iconX += std::max(icon.size, 56) + kMargin;
+    }
   }
-  for (const IconPng& icon : FindIconGroup(IDR_MAINFRAME)) {
-    DrawLabel(cr, iconX, iconY - kLabel, "icon " + std::to_string(icon.size), 1.0);
-    DrawChecker(cr, iconX, iconY, icon.size, icon.size);
-    const CImage image = CImage::FromPng(icon.png);
-    DrawImage(cr, image, iconX, iconY, icon.size, icon.size);
-    iconX += std::max(icon.size, 56) + kMargin;
-  }
-
-  const cairo_status_t drawing = cairo_status(cr);
-  cairo_destroy(cr);
-  ASSERT_EQ(drawing, CAIRO_STATUS_SUCCESS) << cairo_status_to_string(drawing);
+  const std::vector<unsigned char> png = EncodePng(*sheet.Pixels());
+  ASSERT_FALSE(png.empty());
   const std::string path = std::string(QUELLOR_BINARY_DIR) + "/res-contact-sheet.png";
-  const cairo_status_t status = cairo_surface_write_to_png(sheet, path.c_str());
-  cairo_surface_destroy(sheet);
-  ASSERT_EQ(status, CAIRO_STATUS_SUCCESS) << cairo_status_to_string(status);
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  file.close();
+  ASSERT_TRUE(file) << path;
   std::cout << "Contact sheet of the skin: " << path << std::endl;
 }
 

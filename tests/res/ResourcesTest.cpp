@@ -98,11 +98,12 @@ TEST_P(SkinImageTest, HasADoubleSizeRenderingOfTheSamePicture) {
 
   const CImage single = LoadImageFromResource(expected.id);
   ASSERT_TRUE(single.HasDoubleSize());
-  cairo_surface_t* doubled = single.SurfaceForScale(2);
-  ASSERT_EQ(cairo_image_surface_get_width(doubled), 2 * expected.width);
-  ASSERT_EQ(cairo_image_surface_get_height(doubled), 2 * expected.height);
-  EXPECT_EQ(single.SurfaceForScale(1), single.Surface());
-  EXPECT_EQ(single.SurfaceForScale(2), doubled) << "decoded once";
+  const CPixelBuffer* doubled = single.PixelsForScale(2);
+  ASSERT_EQ(doubled->Width(), 2 * expected.width);
+  ASSERT_EQ(doubled->Height(), 2 * expected.height);
+  EXPECT_EQ(doubled->Scale(), 2);
+  EXPECT_EQ(single.PixelsForScale(1), single.Pixels());
+  EXPECT_EQ(single.PixelsForScale(2), doubled) << "decoded once";
 
   const CImage decoded = CImage::FromPng(png);
   double difference = 0;
@@ -145,31 +146,19 @@ TEST(LoadImageFromResource, EachCallYieldsAnIndependentImage) {
   CImage first = LoadImageFromResource(133);
   CImage second = LoadImageFromResource(133);
   ASSERT_FALSE(first.IsEmpty());
-  ASSERT_NE(first.Surface(), second.Surface());
+  ASSERT_NE(first.Pixels(), second.Pixels());
 
   // Painting over one must leave the other as decoded.
-  cairo_surface_flush(second.Surface());
-  const std::size_t bytes =
-      static_cast<std::size_t>(cairo_image_surface_get_stride(second.Surface())) * second.GetHeight();
-  const std::string before(reinterpret_cast<const char*>(cairo_image_surface_get_data(second.Surface())), bytes);
-  cairo_t* cr = cairo_create(first.Surface());
-  cairo_set_source_rgba(cr, 1, 0, 1, 1);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(second.Surface());
-  const std::string after(reinterpret_cast<const char*>(cairo_image_surface_get_data(second.Surface())), bytes);
+  const std::size_t bytes = static_cast<std::size_t>(second.Pixels()->Stride()) * second.GetHeight();
+  const std::string before(reinterpret_cast<const char*>(second.Pixels()->Data()), bytes);
+  CPixelBuffer& painted = *first.MutablePixels();
+  for (int y = 0; y < painted.Height(); ++y) std::fill(painted.Row(y), painted.Row(y) + painted.Width(), 0xFFFF00FFu);
+  const std::string after(reinterpret_cast<const char*>(second.Pixels()->Data()), bytes);
   EXPECT_EQ(before, after);
 }
 
 // Alpha (0..255) of one pixel of a premultiplied ARGB32 image.
-int AlphaAt(const CImage& image, int x, int y) {
-  cairo_surface_flush(image.Surface());
-  const unsigned char* row =
-      cairo_image_surface_get_data(image.Surface()) + y * cairo_image_surface_get_stride(image.Surface());
-  std::uint32_t pixel;
-  std::memcpy(&pixel, row + 4 * x, 4);
-  return static_cast<int>(pixel >> 24);
-}
+int AlphaAt(const CImage& image, int x, int y) { return static_cast<int>(image.Pixels()->Pixel(x, y) >> 24); }
 
 TEST(SkinLayout, BackgroundsFadeOutAtTheirEdges) {
   for (unsigned id : {IDB_MAIN_BACKGROUND, IDB_SUBMIT_BACKGROUND, IDB_SUCCESS_BACKGROUND, IDB_FAILURE_BACKGROUND}) {

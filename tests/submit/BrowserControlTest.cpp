@@ -1,5 +1,5 @@
 #include "platform/Dialog.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "submit/browser/Explorer2.h"
 #include "submit/browser/ScriptedBrowser.h"
 
@@ -70,7 +70,7 @@ class CSilentDialog : public CDialog {
 
 class BrowserControlTest : public ::testing::Test {
  protected:
-  CHeadlessBackend& m_backend = UseHeadlessBackend();
+  CHeadlessDriver& m_backend = UseHeadlessDriver();
   CScriptedBrowser m_browser;
 };
 

@@ -99,7 +99,7 @@ TEST_F(SubmitDialogAccessibilityTest, TheCloseButtonsClickActionEndsTheDialog) {
 }
 
 TEST(ResultDialogAccessibilityTest, TheButtonsAndTheDialogCarryTheWordsOfTheirImages) {
-  UseHeadlessBackend();
+  UseHeadlessDriver();
   using R = AccessibleRole;
   {
     CSubmitOKDialog success;

@@ -1,4 +1,4 @@
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "submit/browser/BrowserProtocol.h"
 #include "submit/browser/linux/HelperBrowserEngine.h"
 #include "tests/submit/RecordingBrowserEvents.h"
@@ -121,7 +121,7 @@ class HelperEngineTest : public ::testing::Test {
   bool ServeUntil(const std::function<bool()>& done) { return test::ServeUntil(m_backend, done, 30000); }
 
   static constexpr const char* kStandIn = QUELLOR_TEST_DATA_DIR "/stand_in_browser_helper.py";
-  CHeadlessBackend& m_backend = UseHeadlessBackend();
+  CHeadlessDriver& m_backend = UseHeadlessDriver();
   RecordingBrowserEvents m_events;
 };
 

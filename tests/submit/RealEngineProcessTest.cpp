@@ -117,7 +117,7 @@ bool IsZombie(pid_t pid) {
 
 class RealEngineProcessTest : public ::testing::Test {
  protected:
-  CHeadlessBackend& m_backend = UseHeadlessBackend();
+  CHeadlessDriver& m_backend = UseHeadlessDriver();
   RecordingBrowserEvents m_events;
 };
 

@@ -101,7 +101,7 @@ class RealEngineTest : public ::testing::Test {
     return paths;
   }
 
-  CHeadlessBackend& m_backend = UseHeadlessBackend();
+  CHeadlessDriver& m_backend = UseHeadlessDriver();
   NavigationServer m_server;
   RecordingBrowserEvents m_events;
   std::unique_ptr<CHelperBrowserEngine> m_engine =

@@ -82,7 +82,7 @@ class RealSubmitDialogTest : public ::testing::Test {
     return found;
   }
 
-  CHeadlessBackend& m_backend = UseHeadlessBackend();
+  CHeadlessDriver& m_backend = UseHeadlessDriver();
   NavigationServer m_server;
   BrowserEngineFactory m_previous;
   std::string m_root;

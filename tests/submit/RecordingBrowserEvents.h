@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "submit/browser/BrowserEngine.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ class RecordingBrowserEvents : public IBrowserEvents {
 
 // Serves the headless backend's descriptor watches in real time until
 // `done` holds; false when `milliseconds` pass first.
-inline bool ServeUntil(CHeadlessBackend& backend, const std::function<bool()>& done, int milliseconds = 5000) {
+inline bool ServeUntil(CHeadlessDriver& backend, const std::function<bool()>& done, int milliseconds = 5000) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

@@ -96,12 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct Ending {
   const char* name;
   std::function<std::unique_ptr<CTranslucentDialog>()> make;
-  std::function<void(CHeadlessBackend&, CWnd&)> act;
+  std::function<void(CHeadlessDriver&, CWnd&)> act;
   int result;
 };
 void PrintTo(const Ending& row, std::ostream* out) { *out << row.name; }
 
-void PressButton(CHeadlessBackend& headless, CWnd& dialog, int id) {
+void PressButton(CHeadlessDriver& headless, CWnd& dialog, int id) {
   headless.Click(dialog, ControlRect(*dialog.GetDlgItem(id)).CenterPoint());
 }
 
@@ -122,22 +122,22 @@ INSTANTIATE_TEST_SUITE_P(
     Both, ResultDialogEndingTest,
     ::testing::Values(
         Ending{"FailureSubmitAgainButton", MakeFailure,
-               [](CHeadlessBackend& headless, CWnd& dialog) { PressButton(headless, dialog, IDOK); }, 1},
+               [](CHeadlessDriver& headless, CWnd& dialog) { PressButton(headless, dialog, IDOK); }, 1},
         Ending{"FailureGiveUpButton", MakeFailure,
-               [](CHeadlessBackend& headless, CWnd& dialog) { PressButton(headless, dialog, IDCANCEL); }, 0},
+               [](CHeadlessDriver& headless, CWnd& dialog) { PressButton(headless, dialog, IDCANCEL); }, 0},
         // The focus starts on the default button, submit again.
         Ending{"FailureEnter", MakeFailure,
-               [](CHeadlessBackend& headless, CWnd& dialog) { headless.PressKey(dialog, VK_RETURN); }, 1},
+               [](CHeadlessDriver& headless, CWnd& dialog) { headless.PressKey(dialog, VK_RETURN); }, 1},
         Ending{"FailureEscape", MakeFailure,
-               [](CHeadlessBackend& headless, CWnd& dialog) { headless.PressKey(dialog, VK_ESCAPE); }, 0},
+               [](CHeadlessDriver& headless, CWnd& dialog) { headless.PressKey(dialog, VK_ESCAPE); }, 0},
         Ending{"FailureCloseRequest", MakeFailure,
-               [](CHeadlessBackend&, CWnd& dialog) { dialog.SendMessage(WM_CLOSE); }, 0},
+               [](CHeadlessDriver&, CWnd& dialog) { dialog.SendMessage(WM_CLOSE); }, 0},
         Ending{"SuccessConfirmButton", MakeSuccess,
-               [](CHeadlessBackend& headless, CWnd& dialog) { PressButton(headless, dialog, IDOK); }, IDOK},
+               [](CHeadlessDriver& headless, CWnd& dialog) { PressButton(headless, dialog, IDOK); }, IDOK},
         Ending{"SuccessEnter", MakeSuccess,
-               [](CHeadlessBackend& headless, CWnd& dialog) { headless.PressKey(dialog, VK_RETURN); }, IDOK},
+               [](CHeadlessDriver& headless, CWnd& dialog) { headless.PressKey(dialog, VK_RETURN); }, IDOK},
         Ending{"SuccessEscape", MakeSuccess,
-               [](CHeadlessBackend& headless, CWnd& dialog) { headless.PressKey(dialog, VK_ESCAPE); }, IDCANCEL}),
+               [](CHeadlessDriver& headless, CWnd& dialog) { headless.PressKey(dialog, VK_ESCAPE); }, IDCANCEL}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 using SiteLinkTest = KitTest;

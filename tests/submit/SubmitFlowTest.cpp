@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(States, SubmitCloseTest,
 // whichever it is.
 struct SuccessCloser {
   const char* name;
-  std::function<void(CHeadlessBackend&, CWnd&)> close;
+  std::function<void(CHeadlessDriver&, CWnd&)> close;
 };
 void PrintTo(const SuccessCloser& closer, std::ostream* out) { *out << closer.name; }
 
@@ -391,13 +391,13 @@ INSTANTIATE_TEST_SUITE_P(
     Closers, SubmitSuccessTest,
     ::testing::Values(
         SuccessCloser{"ConfirmButton",
-                      [](CHeadlessBackend& headless, CWnd& dialog) {
+                      [](CHeadlessDriver& headless, CWnd& dialog) {
                         CRect rect;
                         dialog.GetDlgItem(IDOK)->GetClientRect(&rect);
                         headless.Click(*dialog.GetDlgItem(IDOK), rect.CenterPoint());
                       }},
-        SuccessCloser{"Escape", [](CHeadlessBackend& headless, CWnd& dialog) { headless.PressKey(dialog, VK_ESCAPE); }},
-        SuccessCloser{"CloseRequest", [](CHeadlessBackend&, CWnd& dialog) { dialog.SendMessage(WM_CLOSE); }}),
+        SuccessCloser{"Escape", [](CHeadlessDriver& headless, CWnd& dialog) { headless.PressKey(dialog, VK_ESCAPE); }},
+        SuccessCloser{"CloseRequest", [](CHeadlessDriver&, CWnd& dialog) { dialog.SendMessage(WM_CLOSE); }}),
     [](const ::testing::TestParamInfo<SuccessCloser>& info) { return std::string(info.param.name); });
 
 TEST_F(SubmitFlowTest, SuccessWhileTheFailureDialogIsOpenEndsItBeforeTheSuccessDialogShows) {

@@ -2,15 +2,15 @@
 
 // Checks of what a translucent dialog composed, for the kit's tests and the
 // tests of the program's windows: an expected composition made with plain
-// cairo, pixel comparisons against the last pushed surface, and a fixture
+// software blending, pixel comparisons against the last pushed surface, and
+// a fixture
 // with a fresh headless window system.
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDriver.h"
+#include "tests/ui/PixelHelpers.h"
 #include "ui/ResourceImages.h"
 #include "ui/TranslucentButton.h"
 
 #include <gtest/gtest.h>
-
-#include <cairo.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -32,7 +32,7 @@ inline CRect ControlRect(const CWnd& control) {
   return rect;
 }
 
-// The expected composition, made independently with plain cairo: each
+// The expected composition, made independently of the drawing layer: each
 // image blended at its integer place over what is there.
 struct Layer {
   unsigned imageId;
@@ -41,39 +41,25 @@ struct Layer {
 class CReference {
  public:
   explicit CReference(const std::vector<Layer>& layers);
-  ~CReference() { cairo_surface_destroy(m_surface); }
-  std::uint32_t Pixel(int x, int y) const;
+  std::uint32_t Pixel(int x, int y) const { return m_pixels != nullptr ? m_pixels->Pixel(x, y) : 0; }
 
  private:
-  cairo_surface_t* m_surface = nullptr;
+  std::shared_ptr<CPixelBuffer> m_pixels;
 };
 
 inline CReference::CReference(const std::vector<Layer>& layers) {
   const CImage background = LoadImageFromResource(layers.front().imageId);
-  m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, background.GetWidth(), background.GetHeight());
-  cairo_t* cr = cairo_create(m_surface);
+  m_pixels = CPixelBuffer::Create(background.GetWidth(), background.GetHeight());
+  if (m_pixels == nullptr) return;
   for (const Layer& layer : layers) {
     const CImage image = LoadImageFromResource(layer.imageId);
-    if (image.IsEmpty()) continue;
-    cairo_set_source_surface(cr, image.Surface(), layer.x, layer.y);
-    cairo_paint(cr);
+    if (!image.IsEmpty()) BlendOver(*m_pixels, *image.Pixels(), layer.x, layer.y);
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(m_surface);
-}
-
-inline std::uint32_t CReference::Pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(m_surface) ||
-      y >= cairo_image_surface_get_height(m_surface)) {
-    return 0;
-  }
-  const unsigned char* row = cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
-  return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 
 // Number of pixels of `rect` where the pushed surface differs from the
 // reference (0 means the rectangle looks exactly as expected).
-inline int Mismatches(const CHeadlessBackend& headless, const CWnd& window, const CReference& reference,
+inline int Mismatches(const CHeadlessDriver& headless, const CWnd& window, const CReference& reference,
                       const CRect& rect) {
   int count = 0;
   for (int y = rect.top; y < rect.bottom; ++y) {
@@ -85,7 +71,7 @@ inline int Mismatches(const CHeadlessBackend& headless, const CWnd& window, cons
 }
 
 // Pixels of `rect` where the pushed surface differs from the bare background.
-inline int InkOverBackground(const CHeadlessBackend& headless, const CWnd& window, unsigned backgroundId,
+inline int InkOverBackground(const CHeadlessDriver& headless, const CWnd& window, unsigned backgroundId,
                              const CRect& rect) {
   return Mismatches(headless, window, CReference({{backgroundId, 0, 0}}), rect);
 }
@@ -93,7 +79,7 @@ inline int InkOverBackground(const CHeadlessBackend& headless, const CWnd& windo
 // Whether the button `id` shows image `imageId` at its rectangle over the
 // background: exactly, when the image has the button's size, else by the
 // slot it shows (scaled pixels are the drawing layer's business).
-inline bool ShowsImage(const CHeadlessBackend& headless, const CWnd& dialog, unsigned backgroundId, int id,
+inline bool ShowsImage(const CHeadlessDriver& headless, const CWnd& dialog, unsigned backgroundId, int id,
                        ButtonImageSlot slot, unsigned imageId) {
   const auto* button = dynamic_cast<const CTranslucentButton*>(dialog.GetDlgItem(id));
   if (button == nullptr || button->GetCurrentSlot() != slot) return false;
@@ -106,7 +92,7 @@ inline bool ShowsImage(const CHeadlessBackend& headless, const CWnd& dialog, uns
 // The pointer rests on the button `id` (hover image), presses it (pressed
 // image) and lets go outside the dialog, so nothing is clicked and the
 // button is back in its normal look.
-inline void ExpectHoverAndPressedLooks(CHeadlessBackend& headless, CWnd& dialog, unsigned backgroundId, int id,
+inline void ExpectHoverAndPressedLooks(CHeadlessDriver& headless, CWnd& dialog, unsigned backgroundId, int id,
                                        unsigned normal, unsigned hover, unsigned pressed) {
   SCOPED_TRACE("control " + std::to_string(id));
   const CPoint over = ControlRect(*dialog.GetDlgItem(id)).CenterPoint();
@@ -137,15 +123,15 @@ inline void ExpectOnOpaquePanel(const CWnd& dialog, unsigned backgroundId, std::
 
 class KitTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_headless = &UseHeadlessBackend(); }
-  CHeadlessBackend& Headless() { return *m_headless; }
+  void SetUp() override { m_headless = &UseHeadlessDriver(); }
+  CHeadlessDriver& Headless() { return *m_headless; }
   int Pushes(const CWnd& window) {
     const HeadlessWindowState* state = Headless().State(window);
     return state != nullptr ? state->pushCount : -1;
   }
 
  private:
-  CHeadlessBackend* m_headless = nullptr;
+  CHeadlessDriver* m_headless = nullptr;
 };
 
 }  // namespace quellor::test

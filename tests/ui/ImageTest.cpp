@@ -8,11 +8,8 @@ namespace {
 
 CImage Canvas(int width, int height, std::uint32_t fill) {
   CImage canvas = CImage::Create(width, height);
-  cairo_t* cr = cairo_create(canvas.Surface());
-  cairo_set_source_rgba(cr, Red(fill) / 255.0, Green(fill) / 255.0, Blue(fill) / 255.0, Alpha(fill) / 255.0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  CPixelBuffer& pixels = *canvas.MutablePixels();
+  for (int y = 0; y < pixels.Height(); ++y) std::fill(pixels.Row(y), pixels.Row(y) + pixels.Width(), fill);
   return canvas;
 }
 
@@ -58,7 +55,7 @@ TEST(Image, PixelsAreCopiedOnlyWhenTheyFillTheSize) {
   EXPECT_EQ(image.GetPixel(0, 0), 0xFF0000FFu);
   EXPECT_EQ(image.GetPixel(2, 0), 0x80000080u);
   EXPECT_EQ(image.GetPixel(2, 1), 0xFFFFFFFFu);
-  EXPECT_NE(cairo_image_surface_get_data(image.Surface()), bytes.data()) << "a copy, free to draw into";
+  EXPECT_NE(image.Pixels()->Data(), bytes.data()) << "a copy, free to draw into";
   EXPECT_TRUE(CImage::FromPixels(3, 2, bytes.first(20)).IsEmpty());
   EXPECT_TRUE(CImage::FromPixels(2, 2, bytes).IsEmpty());
   EXPECT_TRUE(CImage::FromPixels(0, 0, {}).IsEmpty());

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "ui/Image.h"
+#include "ui/PngEncoder.h"
 
-#include <cairo.h>
-
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,27 +52,38 @@ inline bool SamePixels(const CImage& a, const CImage& b) {
 
 // PNG bytes of a small image whose pixels are given as premultiplied ARGB.
 inline std::vector<unsigned char> EncodePng(int width, int height, const std::vector<std::uint32_t>& pixels) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  const std::shared_ptr<CPixelBuffer> buffer = CPixelBuffer::Create(width, height);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = pixels[static_cast<std::size_t>(y * width + x)];
+    for (int x = 0; x < width; ++x) buffer->Row(y)[x] = pixels[static_cast<std::size_t>(y * width + x)];
+  }
+  return quellor::EncodePng(*buffer);
+}
+
+// Premultiplied `source` over `target`, channel by channel, rounded as an
+// 8-bit compositor rounds: target * (255 - source alpha) / 255 + source.
+inline std::uint32_t Over(std::uint32_t source, std::uint32_t target) {
+  const std::uint32_t keep = 255 - Alpha(source);
+  std::uint32_t result = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t below = ((target >> shift) & 0xFF) * keep + 128;
+    const std::uint32_t channel =
+        std::min<std::uint32_t>(255, ((below + (below >> 8)) >> 8) + ((source >> shift) & 0xFF));
+    result |= channel << shift;
+  }
+  return result;
+}
+
+// Blends `image`'s device pixels over `target`'s with their top-left corner
+// at the device pixel (x, y), unscaled.
+inline void BlendOver(CPixelBuffer& target, const CPixelBuffer& image, int x, int y) {
+  for (int row = 0; row < image.Height(); ++row) {
+    if (y + row < 0 || y + row >= target.Height()) continue;
+    for (int column = 0; column < image.Width(); ++column) {
+      if (x + column < 0 || x + column >= target.Width()) continue;
+      std::uint32_t& pixel = target.Row(y + row)[x + column];
+      pixel = Over(image.Row(row)[column], pixel);
     }
   }
-  cairo_surface_mark_dirty(surface);
-  std::vector<unsigned char> bytes;
-  cairo_surface_write_to_png_stream(
-      surface,
-      [](void* closure, const unsigned char* chunk, unsigned int length) {
-        auto* out = static_cast<std::vector<unsigned char>*>(closure);
-        out->insert(out->end(), chunk, chunk + length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &bytes);
-  cairo_surface_destroy(surface);
-  return bytes;
 }
 
 }  // namespace quellor::test

@@ -45,8 +45,8 @@ class ScaleTest : public KitTest {
     Pushed pushed;
     const HeadlessWindowState* state = Headless().State(m_dialog);
     if (state == nullptr || state->surface == nullptr) return pushed;
-    pushed.width = cairo_image_surface_get_width(state->surface);
-    pushed.height = cairo_image_surface_get_height(state->surface);
+    pushed.width = state->surface->Width();
+    pushed.height = state->surface->Height();
     for (int y = 0; y < pushed.height; ++y) {
       for (int x = 0; x < pushed.width; ++x) pushed.pixels.push_back(Headless().PushedPixel(m_dialog, x, y));
     }
@@ -66,13 +66,9 @@ TEST_F(ScaleTest, AtDoubleScaleTheSurfaceHasTwiceThePixelsForTheSameWindow) {
   EXPECT_EQ(window.Size(), CSize(353, 185)) << "the window keeps its logical size";
   const HeadlessWindowState* state = Headless().State(m_dialog);
   ASSERT_NE(state->surface, nullptr);
-  EXPECT_EQ(cairo_image_surface_get_width(state->surface), 706);
-  EXPECT_EQ(cairo_image_surface_get_height(state->surface), 370);
-  double scaleX = 0;
-  double scaleY = 0;
-  cairo_surface_get_device_scale(state->surface, &scaleX, &scaleY);
-  EXPECT_EQ(scaleX, 2);
-  EXPECT_EQ(scaleY, 2);
+  EXPECT_EQ(state->surface->Width(), 706);
+  EXPECT_EQ(state->surface->Height(), 370);
+  EXPECT_EQ(state->surface->Scale(), 2);
   EXPECT_EQ(ControlRect(m_dialog.m_buttonA), CRect(kButtonAt, CSize(37, 37)));
 }
 
@@ -84,25 +80,16 @@ TEST_F(ScaleTest, AtDoubleScaleTheImagesAreTheSkinsDoubleSizeRenderings) {
   const CImage button = DoubleSize(IDB_CLOSE_NORMAL);
   ASSERT_EQ(background.GetWidth(), 706);
   ASSERT_EQ(button.GetWidth(), 74);
-  cairo_surface_t* reference = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 706, 370);
-  cairo_t* cr = cairo_create(reference);
-  cairo_set_source_surface(cr, background.Surface(), 0, 0);
-  cairo_paint(cr);
-  cairo_set_source_surface(cr, button.Surface(), 2 * kButtonAt.x, 2 * kButtonAt.y);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(reference);
+  const std::shared_ptr<CPixelBuffer> reference = CPixelBuffer::Create(706, 370);
+  BlendOver(*reference, *background.Pixels(), 0, 0);
+  BlendOver(*reference, *button.Pixels(), 2 * kButtonAt.x, 2 * kButtonAt.y);
 
   const Pushed pushed = Surface();
   ASSERT_EQ(pushed.width, 706);
   int mismatches = 0;
-  const unsigned char* data = cairo_image_surface_get_data(reference);
-  const int stride = cairo_image_surface_get_stride(reference);
   for (int y = 0; y < 370; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < 706; ++x) mismatches += pushed.At(x, y) != row[x] ? 1 : 0;
+    for (int x = 0; x < 706; ++x) mismatches += pushed.At(x, y) != reference->Pixel(x, y) ? 1 : 0;
   }
-  cairo_surface_destroy(reference);
   EXPECT_EQ(mismatches, 0);
 }
 

@@ -31,8 +31,8 @@ TEST_F(KitTest, CreationCentresByTheImageSizeTurnsCaptionIntoPopupAndComposesThe
   EXPECT_EQ(Pushes(dialog), 1);
   const HeadlessWindowState* state = Headless().State(dialog);
   ASSERT_NE(state->surface, nullptr);
-  EXPECT_EQ(cairo_image_surface_get_width(state->surface), 353);
-  EXPECT_EQ(cairo_image_surface_get_height(state->surface), 185);
+  EXPECT_EQ(state->surface->Width(), 353);
+  EXPECT_EQ(state->surface->Height(), 185);
   EXPECT_EQ(state->surfacePosition, window.TopLeft());
   EXPECT_EQ(Mismatches(Headless(), dialog, CReference({{kBackgroundId, 0, 0}}), CRect(0, 0, 353, 185)), 0);
 }
@@ -247,11 +247,11 @@ TEST_F(KitTest, EveryCompositionIsOnTheScreenWhenItReturns) {
 TEST_F(KitTest, EveryCompositionIsANewSurface) {
   CKitDialog dialog;
   ASSERT_TRUE(dialog.Create());
-  cairo_surface_t* first = Headless().State(dialog)->surface;
-  cairo_surface_reference(first);
+  const PixelBufferRef first = Headless().State(dialog)->surface;
+  const std::uint32_t corner = first->Pixel(0, 0);
   dialog.UpdateView();
   EXPECT_NE(Headless().State(dialog)->surface, first);
-  cairo_surface_destroy(first);
+  EXPECT_EQ(first->Pixel(0, 0), corner) << "a pushed surface is never drawn into again";
 }
 
 }  // namespace

@@ -6,17 +6,16 @@
 #include "app/BgDlg.h"
 #include "platform/WindowSystem.h"
 #include "platform/gtk/GtkBackend.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDriver.h"
 #include "res/ResourceIds.h"
 #include "submit/SubmitDialog.h"
 #include "submit/SubmitFailDialog.h"
 #include "submit/SubmitOKDialog.h"
 #include "ui/AniButton.h"
+#include "ui/PngEncoder.h"
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentEdit.h"
 #include "ui/TranslucentText.h"
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -327,7 +326,7 @@ int WritePng(const Options& options) {
     std::fprintf(stderr, "quellor-gallery: --png takes exactly one --window\n");
     return 2;
   }
-  CHeadlessBackend& headless = UseHeadlessBackend();
+  CHeadlessDriver& headless = UseHeadlessDriver();
   headless.SetScaleFactor(options.scale);
   headless.SetComposited(options.composited);
   std::unique_ptr<CTranslucentDialog> window = MakeWindow(options.windows[0], options.gallery);
@@ -340,13 +339,14 @@ int WritePng(const Options& options) {
     std::fprintf(stderr, "quellor-gallery: the %s window composed nothing\n", options.windows[0].c_str());
     return 1;
   }
-  const cairo_status_t status = cairo_surface_write_to_png(state->surface, options.png.c_str());
-  if (status != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "quellor-gallery: %s: %s\n", options.png.c_str(), cairo_status_to_string(status));
+  const std::vector<unsigned char> png = EncodePng(*state->surface);
+  FILE* file = std::fopen(options.png.c_str(), "wb");
+  const bool written = file != nullptr && !png.empty() && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  if (file == nullptr || std::fclose(file) != 0 || !written) {
+    std::fprintf(stderr, "quellor-gallery: %s: cannot write the PNG\n", options.png.c_str());
     return 1;
   }
-  std::printf("wrote %s (%d x %d)\n", options.png.c_str(), cairo_image_surface_get_width(state->surface),
-              cairo_image_surface_get_height(state->surface));
+  std::printf("wrote %s (%d x %d)\n", options.png.c_str(), state->surface->Width(), state->surface->Height());
   return 0;
 }
 

@@ -68,6 +68,8 @@ CHelperBrowserEngine::~CHelperBrowserEngine() { Stop(); }
 bool CHelperBrowserEngine::Start(const std::string& helperPath) {
   CWindowSystem& system = CWindowSystem::Get();
   if (helperPath.empty() || helperPath.front() != '/' || !system.HasBackend()) return false;
+  IFdWatchService* watches = FdWatchServiceOf(system.Backend());
+  if (watches == nullptr) return false;
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
   // The helper's end is moved above the standard descriptors first, so that
@@ -110,7 +112,7 @@ bool CHelperBrowserEngine::Start(const std::string& helperPath) {
   }
   m_pid = pid;
   m_socket = ends[0];
-  m_watch = system.Backend().AddFdWatch(m_socket, [this] { OnSocketReady(); });
+  m_watch = watches->AddFdWatch(m_socket, [this] { OnSocketReady(); });
   return true;
 }
 
@@ -156,7 +158,9 @@ void CHelperBrowserEngine::Dispatch(const BrowserFrame& frame) {
 }
 
 void CHelperBrowserEngine::Stop() {
-  if (m_watch != 0 && CWindowSystem::Get().HasBackend()) CWindowSystem::Get().Backend().RemoveFdWatch(m_watch);
+  if (m_watch != 0 && CWindowSystem::Get().HasBackend()) {
+    if (IFdWatchService* watches = FdWatchServiceOf(CWindowSystem::Get().Backend())) watches->RemoveFdWatch(m_watch);
+  }
   m_watch = 0;
   if (m_socket >= 0) close(m_socket);
   m_socket = -1;

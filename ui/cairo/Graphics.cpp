@@ -1,5 +1,8 @@
 #include "ui/Graphics.h"
 
+#include "CairoFont.h"
+#include "CairoImage.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -32,7 +35,7 @@ TextLineMetrics MeasureTextLine(std::string_view text, const CFont& font) {
     return made;
   }();
   PangoLayout* layout = pango_layout_new(context);
-  pango_layout_set_font_description(layout, font.Description());
+  pango_layout_set_font_description(layout, font.Impl()->description);
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
@@ -54,9 +57,35 @@ TextLineMetrics MeasureTextLine(std::string_view text, const CFont& font) {
   return metrics;
 }
 
-CGraphics::CGraphics(CImage& target) : CGraphics(target.Surface()) {}
+// The drawing itself, on a cairo context over the target's pixels.
+class CGraphicsImpl {
+ public:
+  explicit CGraphicsImpl(cairo_surface_t* target);
+  ~CGraphicsImpl();
+  CGraphicsImpl(const CGraphicsImpl&) = delete;
+  CGraphicsImpl& operator=(const CGraphicsImpl&) = delete;
 
-CGraphics::CGraphics(cairo_surface_t* target) {
+  void DrawImage(const CImage& image, const RectF& rect);
+  void DrawString(std::string_view text, const CFont& font, const RectF& layoutRect, const CStringFormat* format,
+                  const CSolidBrush& brush);
+  void FillRectangle(const CSolidBrush& brush, const RectF& rect);
+  void SetClip(const RectF& rect);
+  void ResetClip();
+  void DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width);
+
+ private:
+  PangoContext* TextContext();
+
+  cairo_t* m_cr = nullptr;
+  int m_scale = 1;                  // the target's device pixels per logical pixel
+  PangoContext* m_pango = nullptr;  // made by TextContext()
+};
+
+CGraphics::CGraphics(CImage& target) : m_impl(std::make_unique<CGraphicsImpl>(CairoSurface(target))) {}
+
+CGraphics::~CGraphics() = default;
+
+CGraphicsImpl::CGraphicsImpl(cairo_surface_t* target) {
   // An empty target still gets a context: drawing into it does nothing.
   m_cr = cairo_create(target != nullptr ? target : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
   if (target == nullptr) cairo_surface_destroy(cairo_get_target(m_cr));
@@ -70,14 +99,14 @@ CGraphics::CGraphics(cairo_surface_t* target) {
 // costs more than a composition of images, and a window without text (the
 // main window) never needs it. The cairo state it copies is the one the
 // constructor left, since every drawing call restores it.
-PangoContext* CGraphics::TextContext() {
+PangoContext* CGraphicsImpl::TextContext() {
   if (m_pango != nullptr) return m_pango;
   m_pango = pango_cairo_create_context(m_cr);
   SetUpTextContext(m_pango);
   return m_pango;
 }
 
-CGraphics::~CGraphics() {
+CGraphicsImpl::~CGraphicsImpl() {
   if (m_pango != nullptr) g_object_unref(m_pango);
   cairo_destroy(m_cr);
 }
@@ -87,7 +116,7 @@ void CGraphics::DrawImage(const CImage& image, int x, int y, int width, int heig
             RectF{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)});
 }
 
-void CGraphics::DrawImage(const CImage& image, const RectF& rect) {
+void CGraphicsImpl::DrawImage(const CImage& image, const RectF& rect) {
   if (image.IsEmpty() || image.GetWidth() == 0 || image.GetHeight() == 0 || rect.Width <= 0 || rect.Height <= 0) return;
   cairo_save(m_cr);
   cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
@@ -97,7 +126,7 @@ void CGraphics::DrawImage(const CImage& image, const RectF& rect) {
   cairo_scale(m_cr, rect.Width / image.GetWidth(), rect.Height / image.GetHeight());
   // Either rendering has the image's logical size (its device scale says
   // so), so the same scaling places both.
-  cairo_set_source_surface(m_cr, image.SurfaceForScale(m_scale), 0, 0);
+  cairo_set_source_surface(m_cr, CairoSurfaceForScale(image, m_scale), 0, 0);
   cairo_pattern_t* pattern = cairo_get_source(m_cr);
   // Edge pixels are repeated outward so a scaled image keeps crisp borders.
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
@@ -106,11 +135,11 @@ void CGraphics::DrawImage(const CImage& image, const RectF& rect) {
   cairo_restore(m_cr);
 }
 
-void CGraphics::DrawString(std::string_view text, const CFont& font, const RectF& layoutRect,
-                           const CStringFormat* format, const CSolidBrush& brush) {
+void CGraphicsImpl::DrawString(std::string_view text, const CFont& font, const RectF& layoutRect,
+                               const CStringFormat* format, const CSolidBrush& brush) {
   if (text.empty()) return;
   PangoLayout* layout = pango_layout_new(TextContext());
-  pango_layout_set_font_description(layout, font.Description());
+  pango_layout_set_font_description(layout, font.Impl()->description);
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
 
   const StringAlignment alignment = format != nullptr ? format->GetAlignment() : StringAlignmentNear;
@@ -158,7 +187,7 @@ void CGraphics::DrawString(std::string_view text, const CFont& font, const Point
   DrawString(text, font, RectF{origin.X, origin.Y, 0, 0}, nullptr, brush);
 }
 
-void CGraphics::FillRectangle(const CSolidBrush& brush, const RectF& rect) {
+void CGraphicsImpl::FillRectangle(const CSolidBrush& brush, const RectF& rect) {
   if (rect.Width <= 0 || rect.Height <= 0) return;
   cairo_save(m_cr);
   const ARGB color = brush.GetColor();
@@ -170,15 +199,15 @@ void CGraphics::FillRectangle(const CSolidBrush& brush, const RectF& rect) {
   cairo_restore(m_cr);
 }
 
-void CGraphics::SetClip(const RectF& rect) {
+void CGraphicsImpl::SetClip(const RectF& rect) {
   cairo_reset_clip(m_cr);
   cairo_rectangle(m_cr, rect.X, rect.Y, rect.Width, rect.Height);
   cairo_clip(m_cr);
 }
 
-void CGraphics::ResetClip() { cairo_reset_clip(m_cr); }
+void CGraphicsImpl::ResetClip() { cairo_reset_clip(m_cr); }
 
-void CGraphics::DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width) {
+void CGraphicsImpl::DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width) {
   if (rect.Width <= 0 || rect.Height <= 0 || width <= 0) return;
   const double r = std::clamp(static_cast<double>(radius), 0.0, std::min(rect.Width, rect.Height) / 2.0);
   const double left = rect.X;
@@ -198,6 +227,23 @@ void CGraphics::DrawRoundedRectangle(const RectF& rect, float radius, ARGB color
   cairo_set_line_width(m_cr, width);
   cairo_stroke(m_cr);
   cairo_restore(m_cr);
+}
+
+void CGraphics::DrawImage(const CImage& image, const RectF& rect) { m_impl->DrawImage(image, rect); }
+
+void CGraphics::DrawString(std::string_view text, const CFont& font, const RectF& layoutRect,
+                           const CStringFormat* format, const CSolidBrush& brush) {
+  m_impl->DrawString(text, font, layoutRect, format, brush);
+}
+
+void CGraphics::FillRectangle(const CSolidBrush& brush, const RectF& rect) { m_impl->FillRectangle(brush, rect); }
+
+void CGraphics::SetClip(const RectF& rect) { m_impl->SetClip(rect); }
+
+void CGraphics::ResetClip() { m_impl->ResetClip(); }
+
+void CGraphics::DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width) {
+  m_impl->DrawRoundedRectangle(rect, radius, color, width);
 }
 
 }  // namespace quellor

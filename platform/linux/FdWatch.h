@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/Backend.h"
+
 #include <functional>
 
 namespace quellor {
 
 // Watching a file descriptor from the user-interface thread: what a helper
-// process's socket needs of the main loop.
+// process's socket needs of the main loop. The backends of a system with
+// descriptors (GTK, headless) offer it beside IPlatformBackend; code that
+// needs it asks the installed backend for it (FdWatchServiceOf).
 using FdWatchId = unsigned;
 
 class IFdWatchService {
@@ -20,5 +24,8 @@ class IFdWatchService {
   // ignored.
   virtual void RemoveFdWatch(FdWatchId id) = 0;
 };
+
+// The backend's descriptor watch, or nullptr where it has none.
+inline IFdWatchService* FdWatchServiceOf(IPlatformBackend& backend) { return dynamic_cast<IFdWatchService*>(&backend); }
 
 }  // namespace quellor

@@ -1,6 +1,7 @@
-// The process entry for programs whose application object derives from
-// CWinApp: QUELLOR_BACKEND=headless runs them on the headless twin, anything
-// else on the display; then AfxWinMain runs the application object's life.
+// The Linux process entry for programs whose application object derives
+// from CWinApp: the display through GTK, or, for tests,
+// QUELLOR_BACKEND=headless runs them on the headless twin; then AfxWinMain
+// runs the application object's life.
 #include "platform/WinApp.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/headless/HeadlessBackend.h"

@@ -1,4 +1,4 @@
-#include "ui/Font.h"
+#include "CairoFont.h"
 
 #include "res/Texts.h"
 
@@ -39,17 +39,17 @@ std::string CFont::FamilyListFor(std::string_view family) {
 }
 
 CFont::CFont(std::string_view family, float emSize, Unit unit, FontStyle)
-    : m_family(family), m_emSize(emSize), m_unit(unit) {
-  m_description = pango_font_description_new();
-  pango_font_description_set_family(m_description, FamilyListFor(family).c_str());
-  pango_font_description_set_style(m_description, PANGO_STYLE_NORMAL);
-  pango_font_description_set_weight(m_description, PANGO_WEIGHT_NORMAL);
+    : m_family(family), m_emSize(emSize), m_unit(unit), m_impl(std::make_unique<CFontImpl>()) {
+  PangoFontDescription* description = m_impl->description;
+  pango_font_description_set_family(description, FamilyListFor(family).c_str());
+  pango_font_description_set_style(description, PANGO_STYLE_NORMAL);
+  pango_font_description_set_weight(description, PANGO_WEIGHT_NORMAL);
   const float pixels = GetPixelSize();
-  pango_font_description_set_absolute_size(m_description,
+  pango_font_description_set_absolute_size(description,
                                            std::max(1.0, std::round(static_cast<double>(pixels) * PANGO_SCALE)));
 }
 
-CFont::~CFont() { pango_font_description_free(m_description); }
+CFont::~CFont() = default;
 
 float CFont::GetPixelSize() const { return m_unit == UnitPoint ? m_emSize * 96.0f / 72.0f : m_emSize; }
 
@@ -59,7 +59,7 @@ std::string CFont::FaceFor(std::string_view text) const {
   PangoLayout* layout = pango_cairo_create_layout(cr);
   pango_context_set_language(pango_layout_get_context(layout), pango_language_from_string("zh-cn"));
   pango_layout_context_changed(layout);
-  pango_layout_set_font_description(layout, m_description);
+  pango_layout_set_font_description(layout, m_impl->description);
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   std::string face;
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
