@@ -54,7 +54,9 @@ TextLineMetrics MeasureTextLine(std::string_view text, const CFont& font) {
   return metrics;
 }
 
-CGraphics::CGraphics(CImage& target) : CGraphics(target.Surface()) {}
+// Pixels that are only lent to an image (the embedded skin) are never drawn
+// into: such a target gets the empty target's context.
+CGraphics::CGraphics(CImage& target) : CGraphics(target.IsReadOnly() ? nullptr : target.Surface()) {}
 
 CGraphics::CGraphics(cairo_surface_t* target) {
   // An empty target still gets a context: drawing into it does nothing.

@@ -30,6 +30,7 @@ CImage::~CImage() {
 CImage::CImage(CImage&& other) noexcept
     : m_surface(std::exchange(other.m_surface, nullptr)),
       m_scale(std::exchange(other.m_scale, 1)),
+      m_readOnly(std::exchange(other.m_readOnly, false)),
       m_doubleSizePng(std::exchange(other.m_doubleSizePng, {})),
       m_doubleSize(std::exchange(other.m_doubleSize, nullptr)),
       m_doubleSizeTried(std::exchange(other.m_doubleSizeTried, false)) {}
@@ -40,6 +41,7 @@ CImage& CImage::operator=(CImage&& other) noexcept {
     if (m_doubleSize != nullptr) cairo_surface_destroy(m_doubleSize);
     m_surface = std::exchange(other.m_surface, nullptr);
     m_scale = std::exchange(other.m_scale, 1);
+    m_readOnly = std::exchange(other.m_readOnly, false);
     m_doubleSizePng = std::exchange(other.m_doubleSizePng, {});
     m_doubleSize = std::exchange(other.m_doubleSize, nullptr);
     m_doubleSizeTried = std::exchange(other.m_doubleSizeTried, false);
@@ -82,6 +84,24 @@ CImage CImage::FromPixels(int width, int height, std::span<const unsigned char> 
     std::memcpy(data + static_cast<std::size_t>(y) * stride, pixels.data() + y * rowBytes, rowBytes);
   }
   cairo_surface_mark_dirty(image.m_surface);
+  return image;
+}
+
+CImage CImage::FromConstPixels(int width, int height, std::span<const unsigned char> pixels) {
+  if (width <= 0 || height <= 0) return CImage();
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  if (pixels.size() != rowBytes * static_cast<std::size_t>(height)) return CImage();
+  if (reinterpret_cast<std::uintptr_t>(pixels.data()) % alignof(std::uint32_t) != 0) return CImage();
+  // cairo only reads a surface that is a source; CGraphics refuses a
+  // read-only target, so nothing ever writes through this pointer.
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      const_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, width, height, static_cast<int>(rowBytes));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return CImage();
+  }
+  CImage image(surface);
+  image.m_readOnly = true;
   return image;
 }
 

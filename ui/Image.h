@@ -30,6 +30,13 @@ class CImage {
   // A copy of premultiplied ARGB32 pixels given as `height` rows of `width`
   // 32-bit words without padding; empty when `pixels` is not that long.
   static CImage FromPixels(int width, int height, std::span<const unsigned char> pixels);
+  // The same pixels drawn from where they are, without a copy: for pixels
+  // that outlive the image and never change (the program's embedded skin,
+  // which a copy would double in memory and in start-up time). Such an image
+  // is read-only: a CGraphics made on it draws nothing. Empty under the same
+  // conditions as FromPixels, and when the pixels are not aligned to 32-bit
+  // words.
+  static CImage FromConstPixels(int width, int height, std::span<const unsigned char> pixels);
   // A fully transparent image to compose into, `width` x `height` logical
   // pixels at `scale` device pixels each way; empty for a size or scale of
   // 0 or less, or when the pixels cannot be allocated.
@@ -43,6 +50,8 @@ class CImage {
   int GetPixelWidth() const;
   int GetPixelHeight() const;
   bool IsEmpty() const { return m_surface == nullptr; }
+  // Made by FromConstPixels: never to be drawn into.
+  bool IsReadOnly() const { return m_readOnly; }
   // One device pixel as premultiplied 0xAARRGGBB; 0 outside the image.
   std::uint32_t GetPixel(int x, int y) const;
 
@@ -68,6 +77,7 @@ class CImage {
 
   cairo_surface_t* m_surface = nullptr;
   int m_scale = 1;
+  bool m_readOnly = false;
   std::span<const unsigned char> m_doubleSizePng;
   // Decoded from m_doubleSizePng on first use; m_doubleSizeTried keeps a PNG
   // that failed from being decoded again.
