@@ -22,9 +22,20 @@ cairo_status_t ReadPngBytes(void* closure, unsigned char* data, unsigned int len
 
 }  // namespace
 
+namespace {
+
+// A decoding started ahead and never drawn still has its pixels to free.
+void DropDecoding(std::future<cairo_surface_t*>& decoding) {
+  if (!decoding.valid()) return;
+  if (cairo_surface_t* surface = decoding.get()) cairo_surface_destroy(surface);
+}
+
+}  // namespace
+
 CImage::~CImage() {
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
   if (m_doubleSize != nullptr) cairo_surface_destroy(m_doubleSize);
+  DropDecoding(m_doubleSizeAhead);
 }
 
 CImage::CImage(CImage&& other) noexcept
@@ -33,18 +44,21 @@ CImage::CImage(CImage&& other) noexcept
       m_readOnly(std::exchange(other.m_readOnly, false)),
       m_doubleSizePng(std::exchange(other.m_doubleSizePng, {})),
       m_doubleSize(std::exchange(other.m_doubleSize, nullptr)),
-      m_doubleSizeTried(std::exchange(other.m_doubleSizeTried, false)) {}
+      m_doubleSizeTried(std::exchange(other.m_doubleSizeTried, false)),
+      m_doubleSizeAhead(std::move(other.m_doubleSizeAhead)) {}
 
 CImage& CImage::operator=(CImage&& other) noexcept {
   if (this != &other) {
     if (m_surface != nullptr) cairo_surface_destroy(m_surface);
     if (m_doubleSize != nullptr) cairo_surface_destroy(m_doubleSize);
+    DropDecoding(m_doubleSizeAhead);
     m_surface = std::exchange(other.m_surface, nullptr);
     m_scale = std::exchange(other.m_scale, 1);
     m_readOnly = std::exchange(other.m_readOnly, false);
     m_doubleSizePng = std::exchange(other.m_doubleSizePng, {});
     m_doubleSize = std::exchange(other.m_doubleSize, nullptr);
     m_doubleSizeTried = std::exchange(other.m_doubleSizeTried, false);
+    m_doubleSizeAhead = std::move(other.m_doubleSizeAhead);
   }
   return *this;
 }
@@ -118,11 +132,21 @@ CImage CImage::Create(int width, int height, int scale) {
   return CImage(surface, scale);
 }
 
+void CImage::DecodeDoubleSizeAhead() {
+  if (m_scale >= 2 || m_doubleSizePng.empty() || m_doubleSizeTried || m_doubleSizeAhead.valid()) return;
+  // The bytes are the executable's own (see SetDoubleSizePng), so the thread
+  // may read them whatever becomes of this image.
+  m_doubleSizeAhead = std::async(std::launch::async, [png = m_doubleSizePng] {
+    CImage decoded = FromPng(png);
+    return std::exchange(decoded.m_surface, nullptr);
+  });
+}
+
 cairo_surface_t* CImage::SurfaceForScale(int scale) const {
   if (scale < 2 || m_scale >= 2 || m_doubleSizePng.empty()) return m_surface;
   if (!m_doubleSizeTried) {
     m_doubleSizeTried = true;
-    CImage decoded = FromPng(m_doubleSizePng);
+    CImage decoded = m_doubleSizeAhead.valid() ? CImage(m_doubleSizeAhead.get()) : FromPng(m_doubleSizePng);
     if (decoded.GetPixelWidth() == 2 * GetPixelWidth() && decoded.GetPixelHeight() == 2 * GetPixelHeight()) {
       m_doubleSize = std::exchange(decoded.m_surface, nullptr);
       cairo_surface_set_device_scale(m_doubleSize, 2, 2);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <span>
 
 namespace quellor {
@@ -71,6 +72,10 @@ class CImage {
   // there is one; else Surface(). Its device scale makes it the same logical
   // size as the image.
   cairo_surface_t* SurfaceForScale(int scale) const;
+  // Starts decoding the double-size rendering on a thread of its own, for an
+  // image that a double-scale target is about to draw: the decoding then
+  // runs while the window is being made. SurfaceForScale waits for it.
+  void DecodeDoubleSizeAhead();
 
  private:
   explicit CImage(cairo_surface_t* surface, int scale = 1) : m_surface(surface), m_scale(scale) {}
@@ -83,6 +88,8 @@ class CImage {
   // that failed from being decoded again.
   mutable cairo_surface_t* m_doubleSize = nullptr;
   mutable bool m_doubleSizeTried = false;
+  // A decoding started by DecodeDoubleSizeAhead and not yet taken.
+  mutable std::future<cairo_surface_t*> m_doubleSizeAhead;
 };
 
 }  // namespace quellor

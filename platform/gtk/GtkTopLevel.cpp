@@ -98,6 +98,37 @@ cairo_region_t* RegionFromAlpha(cairo_surface_t* surface, std::uint32_t alpha) {
 
 CInputRouter& Input() { return CWindowSystem::Get().Input(); }
 
+// cairo hands an image to the X server through shared memory as large as
+// what one paint sends, and that memory stays with the process: the whole
+// window at double scale would keep 6 MB of it. Sent in bands, each taken
+// by the server before the next is written, the one band's worth is reused.
+void PaintInBands(cairo_t* cr, cairo_surface_t* image) {
+  constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
+  const std::size_t logicalRowBytes =
+      static_cast<std::size_t>(cairo_image_surface_get_stride(image)) * DeviceScale(image);
+  const int bandRows =
+      static_cast<int>(std::max<std::size_t>(1, kBandBytes / std::max<std::size_t>(1, logicalRowBytes)));
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_XLIB || bottom - top <= bandRows) {
+    cairo_paint(cr);
+    return;
+  }
+  GdkDisplay* display = gdk_display_get_default();
+  for (double band = top; band < bottom; band += bandRows) {
+    cairo_save(cr);
+    cairo_rectangle(cr, left, band, right - left, std::min<double>(bandRows, bottom - band));
+    cairo_clip(cr);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_flush(target);
+    // Back from this round trip, the server has taken the band, and cairo
+    // gives its shared memory to the next one.
+    gdk_display_sync(display);
+  }
+}
+
 }  // namespace
 
 CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
@@ -322,16 +353,17 @@ void CGtkTopLevel::SetCursor(CursorShape shape) {
 
 void CGtkTopLevel::Paint(cairo_t* cr) {
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  if (m_surface != nullptr) {
-    cairo_set_source_surface(cr, m_surface, 0, 0);
-    if (m_drawPending) {
-      m_drawPending = false;
-      ++m_presentedFrames;
-    }
-  } else {
+  if (m_surface == nullptr) {
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+    return;
   }
-  cairo_paint(cr);
+  cairo_set_source_surface(cr, m_surface, 0, 0);
+  if (m_drawPending) {
+    m_drawPending = false;
+    ++m_presentedFrames;
+  }
+  PaintInBands(cr, m_surface);
 }
 
 gboolean CGtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {

@@ -103,6 +103,7 @@ class CHeadlessBackend : public IPlatformBackend {
   // Loops wait for other threads themselves (CWindowSystem::WaitForOtherThreads).
   void WakeFromAnyThread() override {}
   bool RunLoopUntil(const std::function<bool()>& done) override;
+  int DefaultScaleFactor() const override { return m_scale; }
   CRect GetWorkArea() const override { return m_workArea; }
   int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override;
   // Recorded, never opened.

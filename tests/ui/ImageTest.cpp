@@ -137,6 +137,33 @@ TEST(Image, ConstPixelsOfTheWrongSizeOrAlignmentGiveNothing) {
   }
 }
 
+// The double-size rendering decoded on a thread ahead of the first draw is
+// the one a draw would have decoded; an image without one keeps its own.
+TEST(Image, DoubleSizeDecodedAheadIsTheOneDrawn) {
+  const std::vector<unsigned char> single = EncodePng(1, 1, {0xFF0000FF});
+  const std::vector<unsigned char> twice = EncodePng(2, 2, {0xFF00FF00, 0xFFFF0000, 0x80000080, 0xFFFFFFFF});
+  CImage lazy = CImage::FromPng(single);
+  lazy.SetDoubleSizePng(twice);
+  CImage ahead = CImage::FromPng(single);
+  ahead.SetDoubleSizePng(twice);
+  ahead.DecodeDoubleSizeAhead();
+  ahead.DecodeDoubleSizeAhead();  // once is enough
+  // Moved while it decodes, as a dialog's member is not, but may be.
+  const CImage moved = std::move(ahead);
+  for (const CImage* image : {static_cast<const CImage*>(&lazy), &moved}) {
+    cairo_surface_t* surface = image->SurfaceForScale(2);
+    ASSERT_EQ(cairo_image_surface_get_width(surface), 2);
+    cairo_surface_flush(surface);
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+    EXPECT_EQ(pixels[0], 0xFF00FF00u);
+    EXPECT_EQ(pixels[1], 0xFFFF0000u);
+    EXPECT_EQ(image->SurfaceForScale(1), image->Surface());
+  }
+  CImage without = CImage::FromPng(single);
+  without.DecodeDoubleSizeAhead();
+  EXPECT_EQ(without.SurfaceForScale(2), without.Surface());
+}
+
 TEST(Image, CreateGivesATransparentSurfaceOrNothing) {
   CImage image = CImage::Create(715, 509);
   EXPECT_EQ(image.GetWidth(), 715);
