@@ -166,6 +166,7 @@ CGtkTopLevel::~CGtkTopLevel() {
     gtk_im_context_set_client_window(m_inputMethod, nullptr);
     g_object_unref(m_inputMethod);
   }
+  if (m_iconSource != 0) g_source_remove(m_iconSource);
   g_signal_handlers_disconnect_by_data(m_window, this);
   gtk_widget_destroy(m_window);
   g_object_unref(m_window);
@@ -201,7 +202,16 @@ void CGtkTopLevel::SetIconList(std::span<cairo_surface_t* const> images) {
   UpdateIcons();
 }
 
+// The icons are sent after the window's first frame: at nine sizes they are
+// half a megabyte for the X server, and converting and sending them before
+// the window shows would delay its first frame, which a window manager shows
+// long before it looks at the icon.
 void CGtkTopLevel::UpdateIcons() {
+  if (m_presentedFrames == 0) {
+    m_iconsPending = true;
+    return;
+  }
+  m_iconsPending = false;
   // Smallest first: a display server without big requests takes the icons
   // that fit and drops the largest.
   GList* icons = nullptr;
@@ -364,6 +374,14 @@ void CGtkTopLevel::Paint(cairo_t* cr) {
     ++m_presentedFrames;
   }
   PaintInBands(cr, m_surface);
+  if (m_iconsPending && m_iconSource == 0) m_iconSource = g_idle_add(OnIconsDue, this);
+}
+
+gboolean CGtkTopLevel::OnIconsDue(gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  top->m_iconSource = 0;
+  top->UpdateIcons();
+  return G_SOURCE_REMOVE;
 }
 
 gboolean CGtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {

@@ -57,6 +57,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   static void OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self);
   static void OnCommit(GtkIMContext*, const gchar* text, gpointer self);
   static void OnPreeditChanged(GtkIMContext* context, gpointer self);
+  static gboolean OnIconsDue(gpointer self);
 
   bool IsOwnEvent(const GdkWindow* window) const;
   void Paint(cairo_t* cr);
@@ -78,6 +79,10 @@ class CGtkTopLevel : public ITopLevelBackend {
   GdkPixbuf* m_bigIcon = nullptr;
   GdkPixbuf* m_smallIcon = nullptr;
   std::vector<GdkPixbuf*> m_iconList;
+  // Icons given before the first frame wait for it (m_iconSource: the idle
+  // call that then sends them).
+  bool m_iconsPending = false;
+  guint m_iconSource = 0;
   CPoint m_position;
   int m_width = 0;
   int m_height = 0;
