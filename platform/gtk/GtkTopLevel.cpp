@@ -102,7 +102,10 @@ CInputRouter& Input() { return CWindowSystem::Get().Input(); }
 // what one paint sends, and that memory stays with the process: the whole
 // window at double scale would keep 6 MB of it. Sent in bands, each taken
 // by the server before the next is written, the one band's worth is reused.
+// A window at single scale (1.4 MB) still goes in one piece: each band costs
+// a round trip, which a push at single scale should not pay.
 void PaintInBands(cairo_t* cr, cairo_surface_t* image) {
+  constexpr std::size_t kOnePieceBytes = std::size_t{2} << 20;
   constexpr std::size_t kBandBytes = std::size_t{1} << 20;
   double left = 0, top = 0, right = 0, bottom = 0;
   cairo_clip_extents(cr, &left, &top, &right, &bottom);
@@ -111,7 +114,8 @@ void PaintInBands(cairo_t* cr, cairo_surface_t* image) {
   const int bandRows =
       static_cast<int>(std::max<std::size_t>(1, kBandBytes / std::max<std::size_t>(1, logicalRowBytes)));
   cairo_surface_t* target = cairo_get_target(cr);
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_XLIB || bottom - top <= bandRows) {
+  const double bytes = (bottom - top) * static_cast<double>(logicalRowBytes);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_XLIB || bytes <= static_cast<double>(kOnePieceBytes)) {
     cairo_paint(cr);
     return;
   }
