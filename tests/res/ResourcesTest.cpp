@@ -2,6 +2,7 @@
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "tests/res/SkinTable.h"
+#include "ui/Graphics.h"
 #include "ui/ResourceImages.h"
 
 #include <gtest/gtest.h>
@@ -147,15 +148,16 @@ TEST(LoadImageFromResource, EachCallYieldsAnIndependentImage) {
   ASSERT_FALSE(first.IsEmpty());
   ASSERT_NE(first.Surface(), second.Surface());
 
-  // Painting over one must leave the other as decoded.
+  // Painting over one must leave the other as decoded: the pixels both draw
+  // from are the program's own, which the drawing layer never paints into.
   cairo_surface_flush(second.Surface());
   const std::size_t bytes =
       static_cast<std::size_t>(cairo_image_surface_get_stride(second.Surface())) * second.GetHeight();
   const std::string before(reinterpret_cast<const char*>(cairo_image_surface_get_data(second.Surface())), bytes);
-  cairo_t* cr = cairo_create(first.Surface());
-  cairo_set_source_rgba(cr, 1, 0, 1, 1);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  {
+    CGraphics graphics(first);
+    graphics.DrawImage(LoadImageFromResource(IDB_MAIN_BACKGROUND), 0, 0, first.GetWidth(), first.GetHeight());
+  }
   cairo_surface_flush(second.Surface());
   const std::string after(reinterpret_cast<const char*>(cairo_image_surface_get_data(second.Surface())), bytes);
   EXPECT_EQ(before, after);
