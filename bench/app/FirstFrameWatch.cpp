@@ -15,7 +15,9 @@
 // one). Either adds a fourth figure: the milliseconds from the start to the
 // end of the process; peak memory and processor time are then those of the
 // whole run.
-//   quellor_first_frame_watch [--close|--wait] WIDTH HEIGHT PROGRAM [ARGUMENT...]
+// --settle=MS asks to close only MS milliseconds after the frame, for the
+// peak memory of a window that has been on the screen a while.
+//   quellor_first_frame_watch [--close|--wait] [--settle=MS] WIDTH HEIGHT PROGRAM [ARGUMENT...]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -78,8 +80,14 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
+  int settleMs = 0;
+  if (argc > 1 && std::strncmp(argv[1], "--settle=", 9) == 0) {
+    settleMs = std::atoi(argv[1] + 9);
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s [--close|--wait] WIDTH HEIGHT PROGRAM [ARGUMENT...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--close|--wait] [--settle=MS] WIDTH HEIGHT PROGRAM [ARGUMENT...]\n", argv[0]);
     return 2;
   }
   const int width = std::atoi(argv[1]);
@@ -140,6 +148,7 @@ int main(int argc, char** argv) {
 
   g_child = child;
   if (close && drawn) {
+    if (settleMs > 0) usleep(static_cast<useconds_t>(settleMs) * 1000);
     if (askToClose) AskToClose(display, watched);
     signal(SIGALRM, KillChild);
     alarm(10);

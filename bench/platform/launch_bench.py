@@ -36,10 +36,13 @@ def run_once(command, env):
     return elapsed * 1000.0, usage.ru_maxrss / 1024.0
 
 
-def watch_once(watch, command, env, mode=None, size=(715, 509)):
+def watch_once(watch, command, env, mode=None, size=(715, 509), settle_ms=0):
     """One launch through the watch: first frame (ms), peak memory (MB), processor time (ms) and, with a mode
-    (--close or --wait), start to exit (ms); peak memory and processor time then cover the whole run."""
+    (--close or --wait), start to exit (ms); peak memory and processor time then cover the whole run, which
+    settle_ms keeps going that long after the first frame."""
     options = [mode] if mode else []
+    if settle_ms:
+        options.append(f"--settle={settle_ms}")
     result = subprocess.run([watch, *options, str(size[0]), str(size[1]), *command], env=env, capture_output=True,
                             text=True, timeout=60)
     if result.returncode != 0:
@@ -69,9 +72,14 @@ def compare_program(build, floor, runs, env):
         mode = "--close" if program_side else "--wait"
         if name == "whole":
             return watch_once(watch, command, launch_env, mode)
-        return watch_once(watch, command, dict(launch_env, GDK_SCALE="2"), mode, double)
+        if name == "double":
+            return watch_once(watch, command, dict(launch_env, GDK_SCALE="2"), mode, double)
+        # Memory after a second on the screen: later draws may add to it.
+        if name == "settled":
+            return watch_once(watch, command, launch_env, mode, settle_ms=1000)
+        return watch_once(watch, command, dict(launch_env, GDK_SCALE="2"), mode, double, settle_ms=1000)
 
-    names = ("frame", "whole", "double")
+    names = ("frame", "whole", "double", "settled", "settled double")
     for name in names:
         launch(name, False)
         launch(name, True)
@@ -108,6 +116,8 @@ def compare_program(build, floor, runs, env):
     print(f"peak resident memory of the whole run (MB): floor {peak('whole', False):.1f}, quellor-detector"
           f" {peak('whole', True):.1f}; at GDK_SCALE=2 floor {peak('double', False):.1f}, quellor-detector"
           f" {peak('double', True):.1f}   (goal < 40)")
+    print(f"  closed after a second on the screen: quellor-detector {peak('settled', True):.1f},"
+          f" at GDK_SCALE=2 {peak('settled double', True):.1f}")
 
 
 def main():
