@@ -18,7 +18,8 @@
 // --settle=MS asks to close only MS milliseconds after the frame, for the
 // peak memory of a window that has been on the screen a while.
 //   quellor_first_frame_watch [--close|--wait] [--settle=MS] WIDTH HEIGHT PROGRAM [ARGUMENT...]
-#include <X11/Xatom.h>
+#include "tests/app/CloseRequest.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -52,19 +53,6 @@ bool CentreIsDrawn(Display* display, Window window, int width, int height) {
   const unsigned long pixel = XGetPixel(image, 0, 0);
   XDestroyImage(image);
   return pixel != 0;
-}
-
-// What a window manager sends when the player closes a window.
-void AskToClose(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -149,7 +137,7 @@ int main(int argc, char** argv) {
   g_child = child;
   if (close && drawn) {
     if (settleMs > 0) usleep(static_cast<useconds_t>(settleMs) * 1000);
-    if (askToClose) AskToClose(display, watched);
+    if (askToClose) SendCloseRequest(display, watched);
     signal(SIGALRM, KillChild);
     alarm(10);
   } else {
