@@ -121,6 +121,9 @@ class IPlatformBackend {
   virtual IClipboardService* Clipboard() { return nullptr; }
   // The desktop's short warning sound for refused input.
   virtual void Beep() {}
+  // The scale a window would have if made now (device pixels per logical
+  // pixel), before there is one: what to prepare the first frame at.
+  virtual int DefaultScaleFactor() const { return 1; }
 };
 
 }  // namespace quellor

@@ -2,8 +2,8 @@
 
 #include "platform/WindowSystem.h"
 
-#include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace quellor {
@@ -59,7 +59,7 @@ void ExitProcess(unsigned exitCode) {
   CWindowSystem& system = CWindowSystem::Get();
   if (system.HasBackend()) system.Backend().FlushDisplay();
   std::fflush(nullptr);
-  _exit(static_cast<int>(exitCode));
+  std::_Exit(static_cast<int>(exitCode));
 }
 
 }  // namespace quellor

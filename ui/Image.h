@@ -33,6 +33,13 @@ class CImage {
   // A copy of premultiplied ARGB32 pixels given as `height` rows of `width`
   // 32-bit words without padding; empty when `pixels` is not that long.
   static CImage FromPixels(int width, int height, std::span<const unsigned char> pixels);
+  // The same pixels drawn from where they are, without a copy: for pixels
+  // that outlive the image and never change (the program's embedded skin,
+  // which a copy would double in memory and in start-up time). Such an image
+  // is read-only: a CGraphics made on it draws nothing and MutablePixels()
+  // gives nothing. Empty under the same conditions as FromPixels, and when
+  // the pixels are not aligned to 32-bit words.
+  static CImage FromConstPixels(int width, int height, std::span<const unsigned char> pixels);
   // A fully transparent image to compose into, `width` x `height` logical
   // pixels at `scale` device pixels each way; empty for a size or scale of
   // 0 or less, or when the pixels cannot be allocated.
@@ -46,6 +53,8 @@ class CImage {
   int GetPixelWidth() const;
   int GetPixelHeight() const;
   bool IsEmpty() const;
+  // Made by FromConstPixels: never to be drawn into.
+  bool IsReadOnly() const;
   // One device pixel as premultiplied 0xAARRGGBB; 0 outside the image.
   std::uint32_t GetPixel(int x, int y) const;
 
@@ -58,7 +67,8 @@ class CImage {
 
   // The pixels, with everything drawn so far; nullptr for an empty image.
   const CPixelBuffer* Pixels() const;
-  // The same pixels for writing into directly, between drawing calls.
+  // The same pixels for writing into directly, between drawing calls;
+  // nullptr for a read-only image too.
   CPixelBuffer* MutablePixels();
   // The pixels to hand to a window, which keeps them: the image is not
   // drawn into after.
@@ -67,6 +77,10 @@ class CImage {
   // rendering (decoded on the first call) for a scale of 2 and more, when
   // there is one; else Pixels(). Either has the image's logical size.
   const CPixelBuffer* PixelsForScale(int scale) const;
+  // Starts decoding the double-size rendering on a thread of its own, for an
+  // image that a double-scale target is about to draw: the decoding then
+  // runs while the window is being made. PixelsForScale waits for it.
+  void DecodeDoubleSizeAhead();
 
   // The drawing layer's own state of the image (its files only).
   CImageImpl* Impl() const { return m_impl.get(); }

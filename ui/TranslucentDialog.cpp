@@ -1,5 +1,6 @@
 #include "ui/TranslucentDialog.h"
 
+#include "platform/WindowSystem.h"
 #include "res/DialogTemplates.h"
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
@@ -42,6 +43,11 @@ CTranslucentDialog::CTranslucentDialog(int templateId, unsigned backgroundId)
 CTranslucentDialog::CTranslucentDialog(const DialogTemplate* dialogTemplate, unsigned backgroundId)
     : CDialog(dialogTemplate), m_background(LoadImageFromResource(backgroundId)) {
   WindowIconDecoding();
+  // At double scale the first frame draws the background's double-size
+  // rendering, the longest decoding of the skin: it runs on a thread while
+  // the window is being made.
+  CWindowSystem& system = CWindowSystem::Get();
+  if (system.HasBackend() && system.Backend().DefaultScaleFactor() >= 2) m_background.DecodeDoubleSizeAhead();
 }
 
 CTranslucentDialog::~CTranslucentDialog() {

@@ -7,7 +7,10 @@ compositor that this script starts and stops.
 Then the program itself: quellor-detector's main window next to the minimal
 GTK 3 program, both timed by the X server's view (bench/app's watch: from
 the start of the process to the first damage that leaves the window's centre
-drawn), with their peak resident memory.
+drawn), and from the start to the end of the process (the bare program ends
+after its first frame, quellor-detector is closed as the desktop closes a
+window right after its own), with their processor time and peak resident
+memory, at scale 1 and at GDK_SCALE=2.
 
 Usage: bench/platform/launch_bench.py BUILD_DIR [RUNS]
 """
@@ -33,12 +36,20 @@ def run_once(command, env):
     return elapsed * 1000.0, usage.ru_maxrss / 1024.0
 
 
-def watch_once(watch, command, env):
-    result = subprocess.run([watch, "715", "509", *command], env=env, capture_output=True, text=True, timeout=60)
+def watch_once(watch, command, env, mode=None, size=(715, 509), settle_ms=0):
+    """One launch through the watch: first frame (ms), peak memory (MB), processor time (ms) and, with a mode
+    (--close or --wait), start to exit (ms); peak memory and processor time then cover the whole run, which
+    settle_ms keeps going that long after the first frame."""
+    options = [mode] if mode else []
+    if settle_ms:
+        options.append(f"--settle={settle_ms}")
+    result = subprocess.run([watch, *options, str(size[0]), str(size[1]), *command], env=env, capture_output=True,
+                            text=True, timeout=60)
     if result.returncode != 0:
         raise SystemExit(f"{command[0]}: {result.stderr.strip()}")
-    ms, kb, cpu_ms = result.stdout.split()
-    return float(ms), int(kb) / 1024.0, float(cpu_ms)
+    fields = [float(field) for field in result.stdout.split()]
+    fields[1] /= 1024.0
+    return fields
 
 
 def compare_program(build, floor, runs, env):
@@ -47,30 +58,66 @@ def compare_program(build, floor, runs, env):
     # Settings that pass the check; nothing is sent before the start button.
     program_env = dict(env, QUELLOR_SITE_ROOT="http://127.0.0.1:9/",
                        QUELLOR_SIGNING_SECRET="Qx7Lm2Vb9Tr4Ws1Kd8Hn3Jf6Pg0Zc5Ya")
-    watch_once(watch, [floor], env)
-    watch_once(watch, [program], program_env)
-    floor_times, program_times, floor_rss, program_rss, floor_cpu, program_cpu = [], [], [], [], [], []
+    # The bare program ends by itself right after its first frame; the program
+    # is closed as a player closes it (the desktop's close), right after its
+    # own. At double scale both windows are twice the size in the server's
+    # pixels.
+    double = (1430, 1018)
+
+    def launch(name, program_side):
+        command = [program] if program_side else [floor]
+        launch_env = program_env if program_side else env
+        if name == "frame":
+            return watch_once(watch, command, launch_env)
+        mode = "--close" if program_side else "--wait"
+        if name == "whole":
+            return watch_once(watch, command, launch_env, mode)
+        if name == "double":
+            return watch_once(watch, command, dict(launch_env, GDK_SCALE="2"), mode, double)
+        # Memory after a second on the screen: later draws may add to it.
+        if name == "settled":
+            return watch_once(watch, command, launch_env, mode, settle_ms=1000)
+        return watch_once(watch, command, dict(launch_env, GDK_SCALE="2"), mode, double, settle_ms=1000)
+
+    names = ("frame", "whole", "double", "settled", "settled double")
+    for name in names:
+        launch(name, False)
+        launch(name, True)
+    figures = {(name, side): [] for name in names for side in (False, True)}
     for _ in range(runs):
-        ms, mb, cpu = watch_once(watch, [floor], env)
-        floor_times.append(ms)
-        floor_rss.append(mb)
-        floor_cpu.append(cpu)
-        ms, mb, cpu = watch_once(watch, [program], program_env)
-        program_times.append(ms)
-        program_rss.append(mb)
-        program_cpu.append(cpu)
-    floor_median = statistics.median(floor_times)
-    program_median = statistics.median(program_times)
-    print(f"quellor-detector, launch to first frame as the X server sees it, median of {runs} (ms):")
-    print(f"  minimal GTK 3 program (floor): {floor_median:7.1f}   min {min(floor_times):.1f}")
-    print(f"  quellor-detector main window:  {program_median:7.1f}   min {min(program_times):.1f}")
-    print(f"  ratio to the floor:            {program_median / floor_median:7.2f}   (goal <= 1.20)")
-    # Processor time is steadier than wall time on a shared machine.
-    print(f"processor time to the first frame, median (ms): floor {statistics.median(floor_cpu):.1f}, "
-          f"quellor-detector {statistics.median(program_cpu):.1f}, ratio "
-          f"{statistics.median(program_cpu) / statistics.median(floor_cpu):.2f}")
-    print(f"peak resident memory (MB): floor {max(floor_rss):.1f}, quellor-detector {max(program_rss):.1f}"
-          f"   (goal < 40)")
+        for name in names:
+            for side in (False, True):
+                figures[(name, side)].append(launch(name, side))
+
+    def median(name, side, field):
+        return statistics.median(row[field] for row in figures[(name, side)])
+
+    def peak(name, side):
+        return max(row[1] for row in figures[(name, side)])
+
+    print(f"quellor-detector beside the minimal GTK 3 program (the floor), as the X server sees them,"
+          f" median of {runs}:")
+    print("                                        floor   quellor-detector   ratio   goal")
+    rows = (
+        ("launch to first frame (ms)", "frame", 0, "<= 1.10"),
+        ("start to exit (ms)", "whole", 3, "<= 1.10"),
+        ("processor time to first frame (ms)", "frame", 2, ""),
+        ("processor time, whole run (ms)", "whole", 2, ""),
+        ("GDK_SCALE=2: launch to first frame (ms)", "double", 0, ""),
+        ("GDK_SCALE=2: start to exit (ms)", "double", 3, ""),
+    )
+    for label, name, field, goal in rows:
+        floor_figure = median(name, False, field)
+        program_figure = median(name, True, field)
+        print(f"  {label:40s} {floor_figure:7.1f}   {program_figure:7.1f}          {program_figure / floor_figure:5.2f}"
+              f"   {goal}")
+    print(f"  fastest first frame (ms): floor {min(row[0] for row in figures[('frame', False)]):.1f},"
+          f" quellor-detector {min(row[0] for row in figures[('frame', True)]):.1f}")
+    print(f"peak resident memory of the whole run (MB): floor {peak('whole', False):.1f}, quellor-detector"
+          f" {peak('whole', True):.1f}; at GDK_SCALE=2 floor {peak('double', False):.1f}, quellor-detector"
+          f" {peak('double', True):.1f}   (goal < 40)")
+    print(f"  closed after a second on the screen: quellor-detector {peak('settled', True):.1f},"
+          f" at GDK_SCALE=2 {peak('settled double', True):.1f}")
 
 
 def main():

@@ -8,6 +8,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -99,6 +100,11 @@ class CGtkBackend : public IPlatformBackend, public IFdWatchService {
 
   void Beep() override {
     if (GdkDisplay* display = gdk_display_get_default()) gdk_display_beep(display);
+  }
+
+  int DefaultScaleFactor() const override {
+    GdkWindow* root = gdk_get_default_root_window();
+    return root != nullptr ? std::max(1, gdk_window_get_scale_factor(root)) : 1;
   }
 
   void FlushDisplay() override {

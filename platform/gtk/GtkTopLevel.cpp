@@ -57,6 +57,40 @@ cairo_region_t* RegionFromAlpha(const CPixelBuffer& pixels, std::uint32_t alpha)
 
 CInputRouter& Input() { return CWindowSystem::Get().Input(); }
 
+// cairo hands an image to the X server through shared memory as large as
+// what one paint sends, and that memory stays with the process: the whole
+// window at double scale would keep 6 MB of it. Sent in bands, each taken
+// by the server before the next is written, the one band's worth is reused.
+// A window at single scale (1.4 MB) still goes in one piece: each band costs
+// a round trip, which a push at single scale should not pay.
+void PaintInBands(cairo_t* cr, cairo_surface_t* image, int scale) {
+  constexpr std::size_t kOnePieceBytes = std::size_t{2} << 20;
+  constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
+  const std::size_t logicalRowBytes = static_cast<std::size_t>(cairo_image_surface_get_stride(image)) * scale;
+  const int bandRows =
+      static_cast<int>(std::max<std::size_t>(1, kBandBytes / std::max<std::size_t>(1, logicalRowBytes)));
+  cairo_surface_t* target = cairo_get_target(cr);
+  const double bytes = (bottom - top) * static_cast<double>(logicalRowBytes);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_XLIB || bytes <= static_cast<double>(kOnePieceBytes)) {
+    cairo_paint(cr);
+    return;
+  }
+  GdkDisplay* display = gdk_display_get_default();
+  for (double band = top; band < bottom; band += bandRows) {
+    cairo_save(cr);
+    cairo_rectangle(cr, left, band, right - left, std::min<double>(bandRows, bottom - band));
+    cairo_clip(cr);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_flush(target);
+    // Back from this round trip, the server has taken the band, and cairo
+    // gives its shared memory to the next one.
+    gdk_display_sync(display);
+  }
+}
+
 }  // namespace
 
 CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
@@ -87,6 +121,7 @@ CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
 
 CGtkTopLevel::~CGtkTopLevel() {
   m_keys.reset();
+  if (m_iconSource != 0) g_source_remove(m_iconSource);
   g_signal_handlers_disconnect_by_data(m_window, this);
   gtk_widget_destroy(m_window);
   g_object_unref(m_window);
@@ -119,7 +154,16 @@ void CGtkTopLevel::SetIconList(std::span<const PixelBufferRef> images) {
   UpdateIcons();
 }
 
+// The icons are sent after the window's first frame: at nine sizes they are
+// half a megabyte for the X server, and converting and sending them before
+// the window shows would delay its first frame, which a window manager shows
+// long before it looks at the icon.
 void CGtkTopLevel::UpdateIcons() {
+  if (m_presentedFrames == 0) {
+    m_iconsPending = true;
+    return;
+  }
+  m_iconsPending = false;
   // Smallest first: a display server without big requests takes the icons
   // that fit and drops the largest.
   GList* icons = nullptr;
@@ -270,16 +314,25 @@ void CGtkTopLevel::SetCursor(CursorShape shape) {
 
 void CGtkTopLevel::Paint(cairo_t* cr) {
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  if (m_surface != nullptr) {
-    cairo_set_source_surface(cr, m_surface, 0, 0);
-    if (m_drawPending) {
-      m_drawPending = false;
-      ++m_presentedFrames;
-    }
-  } else {
+  if (m_surface == nullptr) {
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+    return;
   }
-  cairo_paint(cr);
+  cairo_set_source_surface(cr, m_surface, 0, 0);
+  if (m_drawPending) {
+    m_drawPending = false;
+    ++m_presentedFrames;
+  }
+  PaintInBands(cr, m_surface, m_pixels->Scale());
+  if (m_iconsPending && m_iconSource == 0) m_iconSource = g_idle_add(OnIconsDue, this);
+}
+
+gboolean CGtkTopLevel::OnIconsDue(gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  top->m_iconSource = 0;
+  top->UpdateIcons();
+  return G_SOURCE_REMOVE;
 }
 
 gboolean CGtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {

@@ -54,6 +54,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   static void OnRealize(GtkWidget*, gpointer self);
   static void OnCompositedChanged(GtkWidget*, gpointer self);
   static void OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self);
+  static gboolean OnIconsDue(gpointer self);
 
   bool IsOwnEvent(const GdkWindow* window) const;
   void Paint(cairo_t* cr);
@@ -75,6 +76,10 @@ class CGtkTopLevel : public ITopLevelBackend {
   GdkPixbuf* m_bigIcon = nullptr;
   GdkPixbuf* m_smallIcon = nullptr;
   std::vector<GdkPixbuf*> m_iconList;
+  // Icons given before the first frame wait for it (m_iconSource: the idle
+  // call that then sends them).
+  bool m_iconsPending = false;
+  guint m_iconSource = 0;
   CPoint m_position;
   int m_width = 0;
   int m_height = 0;

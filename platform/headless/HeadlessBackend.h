@@ -94,6 +94,7 @@ class CHeadlessBackend : public IPlatformBackend, public IFdWatchService {
   // Loops wait for other threads themselves (CWindowSystem::WaitForOtherThreads).
   void WakeFromAnyThread() override {}
   bool RunLoopUntil(const std::function<bool()>& done) override;
+  int DefaultScaleFactor() const override { return m_scale; }
   CRect GetWorkArea() const override { return m_workArea; }
   // The idle handler's answer, else IDOK (IDYES for MB_YESNO).
   int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override;

@@ -1,7 +1,8 @@
 // The Linux process entry for programs whose application object derives
 // from CWinApp: the display through GTK, or, for tests,
 // QUELLOR_BACKEND=headless runs them on the headless twin; then AfxWinMain
-// runs the application object's life.
+// runs the application object's life, and the process ends as soon as that
+// is over.
 #include "platform/WinApp.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -20,5 +21,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot open the display\n", name);
     return 1;
   }
-  return quellor::AfxWinMain(argc, argv);
+  // The application object's life is over (its ExitInstance has run): what
+  // is left is tearing down libraries and memory that the end of the process
+  // frees all the same. Only what is still queued for the display and the
+  // standard streams has to go out first.
+  quellor::ExitProcess(static_cast<unsigned>(quellor::AfxWinMain(argc, argv)));
 }

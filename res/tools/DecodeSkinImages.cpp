@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
       << "static_assert(std::endian::native == std::endian::little, \"the pixels below are little-endian words\");\n\n"
       << "namespace quellor {\n\nnamespace {\n\n";
   for (const DecodedImage& image : images) {
-    out << "// " << image.fileName << "\nconst char kPixels" << image.id << "[] =\n";
+    out << "// " << image.fileName << "\nalignas(16) const char kPixels" << image.id << "[] =\n";
     WriteBytes(out, image.pixels);
     out << ";\n\n";
   }

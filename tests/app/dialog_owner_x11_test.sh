@@ -43,7 +43,10 @@ property() { xprop -id "$1" "$2"; }
 expect_identity() {
   local window=$1 what=$2 size
   property "$window" _NET_WM_NAME | grep -qF "= \"$title\"" || fail "$what: title $(property "$window" _NET_WM_NAME)"
-  # The whole property: xprop cuts long ones short by default.
+  # The whole property: xprop cuts long ones short by default. The icons
+  # follow the window's first frame.
+  wait_for 50 bash -c "xprop -len 2000000 -id $window _NET_WM_ICON | grep -q 'Icon (256 x 256)'" ||
+    fail "$what: no icons"
   xprop -len 2000000 -id "$window" _NET_WM_ICON >"$work/icon"
   for size in 16 24 32 48 64 72 96 128 256; do
     grep -q "Icon ($size x $size)" "$work/icon" || fail "$what: no icon of $size pixels"

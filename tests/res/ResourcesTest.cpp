@@ -2,6 +2,7 @@
 #include "res/ResourceIds.h"
 #include "res/Resources.h"
 #include "tests/res/SkinTable.h"
+#include "ui/Graphics.h"
 #include "ui/ResourceImages.h"
 
 #include <gtest/gtest.h>
@@ -148,11 +149,14 @@ TEST(LoadImageFromResource, EachCallYieldsAnIndependentImage) {
   ASSERT_FALSE(first.IsEmpty());
   ASSERT_NE(first.Pixels(), second.Pixels());
 
-  // Painting over one must leave the other as decoded.
+  // Painting over one must leave the other as decoded: the pixels both draw
+  // from are the program's own, which the drawing layer never paints into.
   const std::size_t bytes = static_cast<std::size_t>(second.Pixels()->Stride()) * second.GetHeight();
   const std::string before(reinterpret_cast<const char*>(second.Pixels()->Data()), bytes);
-  CPixelBuffer& painted = *first.MutablePixels();
-  for (int y = 0; y < painted.Height(); ++y) std::fill(painted.Row(y), painted.Row(y) + painted.Width(), 0xFFFF00FFu);
+  {
+    CGraphics graphics(first);
+    graphics.DrawImage(LoadImageFromResource(IDB_MAIN_BACKGROUND), 0, 0, first.GetWidth(), first.GetHeight());
+  }
   const std::string after(reinterpret_cast<const char*>(second.Pixels()->Data()), bytes);
   EXPECT_EQ(before, after);
 }

@@ -1,5 +1,10 @@
 #include "PixelHelpers.h"
+#include "ui/Font.h"
 #include "ui/Graphics.h"
+#include "ui/SolidBrush.h"
+
+#include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +65,100 @@ TEST(Image, PixelsAreCopiedOnlyWhenTheyFillTheSize) {
   EXPECT_TRUE(CImage::FromPixels(2, 2, bytes).IsEmpty());
   EXPECT_TRUE(CImage::FromPixels(0, 0, {}).IsEmpty());
   EXPECT_TRUE(CImage::FromPixels(-3, -2, bytes).IsEmpty());
+}
+
+// Pixels in read-only memory, as the embedded skin is: a write through the
+// image would end the test.
+alignas(16) const std::uint32_t kConstWords[] = {0xFF0000FF, 0, 0x80000080, 0, 0, 0xFFFFFFFF, 0x40404040, 0};
+
+TEST(Image, ConstPixelsAreDrawnInPlaceAsTheCopyIs) {
+  const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(kConstWords), 6 * 4);
+  const CImage lent = CImage::FromConstPixels(3, 2, bytes);
+  const CImage copied = CImage::FromPixels(3, 2, bytes);
+  ASSERT_FALSE(lent.IsEmpty());
+  EXPECT_TRUE(lent.IsReadOnly());
+  EXPECT_FALSE(copied.IsReadOnly());
+  EXPECT_EQ(lent.Pixels()->Data(), bytes.data()) << "no copy";
+  EXPECT_EQ(const_cast<CImage&>(lent).MutablePixels(), nullptr) << "never handed out for writing";
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(lent.GetPixel(x, y), copied.GetPixel(x, y)) << x << "," << y;
+  }
+  // Drawn into a composition, scaled and blended, both give the same pixels.
+  const auto compose = [](const CImage& image) {
+    CImage canvas = Canvas(9, 6, 0xFF204060);
+    CGraphics graphics(canvas);
+    graphics.DrawImage(image, RectF{0.5f, 0.5f, 7.0f, 5.0f});
+    return canvas;
+  };
+  const CImage fromLent = compose(lent);
+  const CImage fromCopy = compose(copied);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(fromLent.GetPixel(x, y), fromCopy.GetPixel(x, y)) << x << "," << y;
+  }
+}
+
+TEST(Image, ConstPixelsAreNeverDrawnInto) {
+  const std::vector<std::uint32_t> before(std::begin(kConstWords), std::end(kConstWords));
+  const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(kConstWords), 6 * 4);
+  CImage lent = CImage::FromConstPixels(3, 2, bytes);
+  const CImage opaque = Canvas(3, 2, 0xFF112233);
+  {
+    CGraphics graphics(lent);
+    graphics.DrawImage(opaque, 0, 0, 3, 2);
+    graphics.DrawString("x", CFont("Arial", 9), RectF{0, 0, 3, 2}, nullptr, CSolidBrush(0xFFFFFFFF));
+  }
+  EXPECT_EQ(std::vector<std::uint32_t>(std::begin(kConstWords), std::end(kConstWords)), before);
+  EXPECT_EQ(lent.GetPixel(0, 0), 0xFF0000FFu);
+  // A move keeps it read-only.
+  CImage moved = std::move(lent);
+  EXPECT_TRUE(moved.IsReadOnly());
+  EXPECT_FALSE(lent.IsReadOnly());
+}
+
+TEST(Image, ConstPixelsOfTheWrongSizeOrAlignmentGiveNothing) {
+  const auto* base = reinterpret_cast<const unsigned char*>(kConstWords);
+  struct Row {
+    const char* name;
+    int width;
+    int height;
+    std::span<const unsigned char> bytes;
+  };
+  const Row rows[] = {
+      {"short", 3, 2, {base, 20}},
+      {"long", 2, 2, {base, 24}},
+      {"no size", 0, 0, {}},
+      {"negative", -3, -2, {base, 24}},
+      {"not on a word", 3, 2, {base + 1, 24}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_TRUE(CImage::FromConstPixels(row.width, row.height, row.bytes).IsEmpty()) << row.name;
+  }
+}
+
+// The double-size rendering decoded on a thread ahead of the first draw is
+// the one a draw would have decoded; an image without one keeps its own.
+TEST(Image, DoubleSizeDecodedAheadIsTheOneDrawn) {
+  const std::vector<unsigned char> single = EncodePng(1, 1, {0xFF0000FF});
+  const std::vector<unsigned char> twice = EncodePng(2, 2, {0xFF00FF00, 0xFFFF0000, 0x80000080, 0xFFFFFFFF});
+  CImage lazy = CImage::FromPng(single);
+  lazy.SetDoubleSizePng(twice);
+  CImage ahead = CImage::FromPng(single);
+  ahead.SetDoubleSizePng(twice);
+  ahead.DecodeDoubleSizeAhead();
+  ahead.DecodeDoubleSizeAhead();  // once is enough
+  // Moved while it decodes, as a dialog's member is not, but may be.
+  const CImage moved = std::move(ahead);
+  for (const CImage* image : {static_cast<const CImage*>(&lazy), &moved}) {
+    const CPixelBuffer* pixels = image->PixelsForScale(2);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(pixels->Width(), 2);
+    EXPECT_EQ(pixels->Pixel(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(pixels->Pixel(1, 0), 0xFFFF0000u);
+    EXPECT_EQ(image->PixelsForScale(1), image->Pixels());
+  }
+  CImage without = CImage::FromPng(single);
+  without.DecodeDoubleSizeAhead();
+  EXPECT_EQ(without.PixelsForScale(2), without.Pixels());
 }
 
 TEST(Image, CreateGivesATransparentSurfaceOrNothing) {

@@ -4,6 +4,7 @@
 // compositor the soft edge and shadow left out.
 #include "res/Resources.h"
 #include "tests/ui/KitTestDialog.h"
+#include "ui/ResourceImages.h"
 
 #include <algorithm>
 #include <functional>
@@ -297,6 +298,28 @@ TEST_F(ScaleTest, OnlyPushesThatMayChangeTheOutlineAskForANewShape) {
   const std::vector<bool> shown = outline();
   m_dialog.m_buttonB.ShowWindow(SW_HIDE);
   EXPECT_NE(outline(), shown);
+}
+
+// The skin's images are drawn from the pixels the executable carries, not
+// from a copy of them: the same pixels as a copy, for every image, and at
+// double scale the double-size rendering all the same.
+TEST(SkinImages, DrawFromTheEmbeddedPixelsInPlace) {
+  for (unsigned id : ImageIds()) {
+    const ImagePixels embedded = FindImagePixels(id);
+    const CImage image = LoadImageFromResource(id);
+    ASSERT_FALSE(image.IsEmpty()) << id;
+    EXPECT_TRUE(image.IsReadOnly()) << id;
+    EXPECT_EQ(image.Pixels()->Data(), embedded.pixels.data()) << id;
+    const CImage copied = CImage::FromPixels(embedded.width, embedded.height, embedded.pixels);
+    int differing = 0;
+    for (int y = 0; y < copied.GetHeight(); ++y) {
+      for (int x = 0; x < copied.GetWidth(); ++x) differing += image.GetPixel(x, y) != copied.GetPixel(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << id;
+    if (image.HasDoubleSize()) {
+      EXPECT_EQ(image.PixelsForScale(2)->Width(), 2 * embedded.width) << id;
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <future>
 #include <memory>
 #include <span>
 
@@ -21,11 +22,15 @@ struct CImageImpl {
   // scale (both none for an empty image).
   std::shared_ptr<CPixelBuffer> pixels;
   cairo_surface_t* surface = nullptr;
+  // Pixels lent by their owner (CImage::FromConstPixels): never written.
+  bool readOnly = false;
   std::span<const unsigned char> doubleSizePng;
   // Decoded from doubleSizePng on first use; doubleSizeTried keeps a PNG
   // that failed from being decoded again.
   mutable std::unique_ptr<CImageImpl> doubleSize;
   mutable bool doubleSizeTried = false;
+  // A decoding started by CImage::DecodeDoubleSizeAhead and not yet taken.
+  mutable std::future<cairo_surface_t*> doubleSizeAhead;
 };
 
 // cairo's view of the image's pixels, or nullptr for an empty image. The

@@ -81,7 +81,10 @@ class CGraphicsImpl {
   PangoContext* m_pango = nullptr;  // made by TextContext()
 };
 
-CGraphics::CGraphics(CImage& target) : m_impl(std::make_unique<CGraphicsImpl>(CairoSurface(target))) {}
+// Pixels that are only lent to an image (the embedded skin) are never drawn
+// into: such a target gets the empty target's context.
+CGraphics::CGraphics(CImage& target)
+    : m_impl(std::make_unique<CGraphicsImpl>(target.IsReadOnly() ? nullptr : CairoSurface(target))) {}
 
 CGraphics::~CGraphics() = default;
 

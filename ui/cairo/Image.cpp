@@ -1,5 +1,6 @@
 #include "CairoImage.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -65,6 +66,10 @@ std::unique_ptr<CImageImpl> AdoptSurface(cairo_surface_t* surface, int scale) {
 
 CImageImpl::~CImageImpl() {
   if (surface != nullptr) cairo_surface_destroy(surface);
+  // A decoding started ahead and never drawn still has its pixels to free.
+  if (doubleSizeAhead.valid()) {
+    if (cairo_surface_t* decoded = doubleSizeAhead.get()) cairo_surface_destroy(decoded);
+  }
 }
 
 CImage::CImage() = default;
@@ -83,6 +88,30 @@ CImage CImage::FromPixels(int width, int height, std::span<const unsigned char> 
   if (target == nullptr) return image;
   for (int y = 0; y < height; ++y) std::memcpy(target->Row(y), pixels.data() + y * rowBytes, rowBytes);
   return image;
+}
+
+CImage CImage::FromConstPixels(int width, int height, std::span<const unsigned char> pixels) {
+  if (width <= 0 || height <= 0) return CImage();
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  if (pixels.size() != rowBytes * static_cast<std::size_t>(height)) return CImage();
+  if (reinterpret_cast<std::uintptr_t>(pixels.data()) % alignof(std::uint32_t) != 0) return CImage();
+  // cairo only reads a surface that is a source; CGraphics refuses a
+  // read-only target and MutablePixels() hands none out, so nothing ever
+  // writes through this pointer.
+  auto* data = const_cast<unsigned char*>(pixels.data());
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, static_cast<int>(rowBytes));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return CImage();
+  }
+  auto impl = std::make_unique<CImageImpl>();
+  impl->surface = surface;
+  impl->readOnly = true;
+  // The pixels belong to their owner, who outlives the image.
+  impl->pixels = CPixelBuffer::Wrap(data, width, height, static_cast<int>(rowBytes), 1, nullptr);
+  if (impl->pixels == nullptr) return CImage();
+  return CImage(std::move(impl));
 }
 
 CImage CImage::Create(int width, int height, int scale) {
@@ -107,6 +136,8 @@ bool CImage::HasDoubleSize() const { return m_impl != nullptr && !m_impl->double
 
 bool CImage::IsEmpty() const { return m_impl == nullptr || m_impl->pixels == nullptr; }
 
+bool CImage::IsReadOnly() const { return m_impl != nullptr && m_impl->readOnly; }
+
 const CPixelBuffer* CImage::Pixels() const {
   if (IsEmpty()) return nullptr;
   cairo_surface_flush(m_impl->surface);
@@ -114,7 +145,7 @@ const CPixelBuffer* CImage::Pixels() const {
 }
 
 CPixelBuffer* CImage::MutablePixels() {
-  if (IsEmpty()) return nullptr;
+  if (IsEmpty() || IsReadOnly()) return nullptr;
   // cairo keeps nothing of the pixels between its calls once told.
   cairo_surface_flush(m_impl->surface);
   cairo_surface_mark_dirty(m_impl->surface);
@@ -134,6 +165,15 @@ const CPixelBuffer* CImage::PixelsForScale(int scale) const {
   return Pixels();
 }
 
+void CImage::DecodeDoubleSizeAhead() {
+  if (IsEmpty() || GetScale() >= 2 || m_impl->doubleSizePng.empty() || m_impl->doubleSizeTried ||
+      m_impl->doubleSizeAhead.valid())
+    return;
+  // The bytes outlive the image (see SetDoubleSizePng), so the thread may
+  // read them whatever becomes of it.
+  m_impl->doubleSizeAhead = std::async(std::launch::async, [png = m_impl->doubleSizePng] { return DecodePng(png); });
+}
+
 cairo_surface_t* CairoSurface(const CImage& image) { return image.IsEmpty() ? nullptr : image.Impl()->surface; }
 
 cairo_surface_t* CairoSurfaceForScale(const CImage& image, int scale) {
@@ -142,7 +182,8 @@ cairo_surface_t* CairoSurfaceForScale(const CImage& image, int scale) {
   if (scale < 2 || image.GetScale() >= 2 || impl->doubleSizePng.empty()) return impl->surface;
   if (!impl->doubleSizeTried) {
     impl->doubleSizeTried = true;
-    cairo_surface_t* decoded = DecodePng(impl->doubleSizePng);
+    cairo_surface_t* decoded =
+        impl->doubleSizeAhead.valid() ? impl->doubleSizeAhead.get() : DecodePng(impl->doubleSizePng);
     if (decoded != nullptr && cairo_image_surface_get_width(decoded) == 2 * image.GetPixelWidth() &&
         cairo_image_surface_get_height(decoded) == 2 * image.GetPixelHeight()) {
       cairo_surface_set_device_scale(decoded, 2, 2);
