@@ -126,9 +126,6 @@ CGtkTopLevel::~CGtkTopLevel() {
   gtk_widget_destroy(m_window);
   g_object_unref(m_window);
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
-  if (m_bigIcon != nullptr) g_object_unref(m_bigIcon);
-  if (m_smallIcon != nullptr) g_object_unref(m_smallIcon);
-  for (GdkPixbuf* icon : m_iconList) g_object_unref(icon);
 }
 
 void CGtkTopLevel::AccessibleChanged(HWND window, AccessibleChange change) {
@@ -138,25 +135,18 @@ void CGtkTopLevel::AccessibleChanged(HWND window, AccessibleChange change) {
 void CGtkTopLevel::SetTitle(std::string_view utf8) { gtk_window_set_title(Window(), std::string(utf8).c_str()); }
 
 void CGtkTopLevel::SetIcon(PixelBufferRef image, bool big) {
-  GdkPixbuf*& slot = big ? m_bigIcon : m_smallIcon;
-  if (slot != nullptr) g_object_unref(slot);
-  slot = image != nullptr ? IconFromPixels(*image) : nullptr;
+  (big ? m_bigIcon : m_smallIcon) = std::move(image);
   UpdateIcons();
 }
 
 void CGtkTopLevel::SetIconList(std::span<const PixelBufferRef> images) {
-  for (GdkPixbuf* icon : m_iconList) g_object_unref(icon);
-  m_iconList.clear();
-  for (const PixelBufferRef& image : images) {
-    if (image == nullptr) continue;
-    if (GdkPixbuf* icon = IconFromPixels(*image)) m_iconList.push_back(icon);
-  }
+  m_iconList.assign(images.begin(), images.end());
   UpdateIcons();
 }
 
-// The icons are sent after the window's first frame: at nine sizes they are
-// half a megabyte for the X server, and converting and sending them before
-// the window shows would delay its first frame, which a window manager shows
+// The icons are converted and sent after the window's first frame: at nine
+// sizes they are half a megabyte for the X server, and doing it before the
+// window shows would delay its first frame, which a window manager shows
 // long before it looks at the icon.
 void CGtkTopLevel::UpdateIcons() {
   if (m_presentedFrames == 0) {
@@ -167,11 +157,15 @@ void CGtkTopLevel::UpdateIcons() {
   // Smallest first: a display server without big requests takes the icons
   // that fit and drops the largest.
   GList* icons = nullptr;
-  for (GdkPixbuf* icon : m_iconList) icons = g_list_append(icons, icon);
-  if (m_bigIcon != nullptr) icons = g_list_append(icons, m_bigIcon);
-  if (m_smallIcon != nullptr) icons = g_list_append(icons, m_smallIcon);
+  const auto add = [&icons](const PixelBufferRef& image) {
+    if (image == nullptr) return;
+    if (GdkPixbuf* icon = IconFromPixels(*image)) icons = g_list_append(icons, icon);
+  };
+  for (const PixelBufferRef& image : m_iconList) add(image);
+  add(m_bigIcon);
+  add(m_smallIcon);
   gtk_window_set_icon_list(Window(), icons);
-  g_list_free(icons);
+  g_list_free_full(icons, g_object_unref);
 }
 
 void CGtkTopLevel::SetVisible(bool visible) {

@@ -73,9 +73,10 @@ class CGtkTopLevel : public ITopLevelBackend {
   // The alpha from which the shape was last built (0: no shape yet); the
   // shape of m_surface is up to date while it is set.
   std::uint32_t m_shapeAlpha = 0;
-  GdkPixbuf* m_bigIcon = nullptr;
-  GdkPixbuf* m_smallIcon = nullptr;
-  std::vector<GdkPixbuf*> m_iconList;
+  // The icons as given (the buffers never change); GTK gets them converted.
+  PixelBufferRef m_bigIcon;
+  PixelBufferRef m_smallIcon;
+  std::vector<PixelBufferRef> m_iconList;
   // Icons given before the first frame wait for it (m_iconSource: the idle
   // call that then sends them).
   bool m_iconsPending = false;
