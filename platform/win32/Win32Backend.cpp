@@ -4,6 +4,7 @@
 #include "Utf16Native.h"
 #include "Win32Clipboard.h"
 #include "Win32Shell.h"
+#include "Win32TopLevel.h"
 #include "platform/WindowSystem.h"
 
 #include <atomic>
@@ -26,8 +27,9 @@ class CWin32Backend : public IPlatformBackend {
                  CWindowSystem::Get().DispatchPosted();
                }) {}
 
-  // The layered top-level windows come next; until then none.
-  std::unique_ptr<ITopLevelBackend> CreateTopLevel(HWND) override { return nullptr; }
+  std::unique_ptr<ITopLevelBackend> CreateTopLevel(HWND window) override {
+    return std::make_unique<CWin32TopLevel>(window);
+  }
 
   std::uint64_t Now() const override { return TickCountNative(); }
 
@@ -59,8 +61,11 @@ class CWin32Backend : public IPlatformBackend {
     return CRect(left, top, right, bottom);
   }
 
-  int MessageBox(HWND, std::string_view text, std::string_view caption, UINT type) override {
-    return MessageBoxNative(nullptr, WideFromUtf8(text), WideFromUtf8(caption), type);
+  int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override {
+    void* ownerWindow = nullptr;
+    if (CWindowSystem::Get().IsWindow(owner) && owner->native != nullptr)
+      ownerWindow = static_cast<CWin32TopLevel*>(owner->native.get())->NativeHandle();
+    return MessageBoxNative(ownerWindow, WideFromUtf8(text), WideFromUtf8(caption), type);
   }
 
   void OpenUri(std::string_view uri) override { Win32OpenUri(uri); }
