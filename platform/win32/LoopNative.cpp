@@ -57,9 +57,11 @@ CLoopNative::~CLoopNative() {
 }
 
 void CLoopNative::SetTimerAfter(std::uint64_t delayMs) {
-  // SetTimer takes at least USER_TIMER_MINIMUM (10 ms); a shorter wait is
-  // a wake message, which runs on the next turn of the loop.
-  if (delayMs < USER_TIMER_MINIMUM) {
+  // A timer due now runs on the next turn of the loop. One due later waits
+  // at least USER_TIMER_MINIMUM (10 ms), also one due in less: posting
+  // instead would spin until the tick count, which advances in steps of
+  // 10-16 ms, reaches it.
+  if (delayMs == 0) {
     CancelTimer();
     PostMessageW(static_cast<HWND>(m_window), WM_TIMER, kTimerId, 0);
     return;

@@ -93,15 +93,11 @@ void CWin32TopLevel::SetOwner(ITopLevelBackend* owner) {
   m_native.SetOwner(owner != nullptr ? &static_cast<CWin32TopLevel*>(owner)->m_native : nullptr);
 }
 
-void CWin32TopLevel::Move(CPoint screenPosition) {
-  m_position = screenPosition;
-  m_native.Move(screenPosition.x, screenPosition.y);
-}
+void CWin32TopLevel::Move(CPoint screenPosition) { m_native.Move(screenPosition.x, screenPosition.y); }
 
 void CWin32TopLevel::PushSurface(PixelBufferRef surface, CPoint screenPosition, bool) {
   if (surface == nullptr) return;
   m_pixels = std::move(surface);
-  m_position = screenPosition;
   // Device pixels one to one: the window's scale is not taken from the
   // monitor yet, so a surface is pushed at scale 1.
   if (m_native.Present(m_pixels->Data(), m_pixels->Width(), m_pixels->Height(), m_pixels->Stride(), screenPosition.x,
@@ -149,9 +145,6 @@ void CWin32TopLevel::Character(char32_t character) {
 
 void CWin32TopLevel::CloseRequest() { CWindowSystem::Get().CloseFromDesktop(m_hwnd); }
 
-void CWin32TopLevel::Moved(int x, int y) {
-  m_position = CPoint(x, y);
-  CWindowSystem::Get().TopLevelMoved(m_hwnd, m_position);
-}
+void CWin32TopLevel::Moved(int x, int y) { CWindowSystem::Get().TopLevelMoved(m_hwnd, CPoint(x, y)); }
 
 }  // namespace quellor

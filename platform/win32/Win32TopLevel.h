@@ -48,7 +48,6 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
   HWND m_hwnd;
   CLayeredWindowNative m_native;
   PixelBufferRef m_pixels;
-  CPoint m_position;
   bool m_visible = false;
   bool m_shown = false;
   int m_presentedFrames = 0;

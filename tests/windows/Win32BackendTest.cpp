@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quellor::test {
@@ -49,14 +54,48 @@ class Win32BackendTest : public ::testing::Test {
   void SetUp() override { UseWin32Backend(); }
 };
 
+// Ends a loop that would otherwise wait for ever: after a generous time it
+// wakes the window thread's GetMessageW, and the loop's condition sees
+// TimedOut(). A loop that works never meets it.
+class CHangGuard {
+ public:
+  CHangGuard() : m_thread(CurrentThreadNative()) {
+    m_guard = std::thread([this] {
+      std::unique_lock lock(m_lock);
+      if (!m_done.wait_for(lock, std::chrono::seconds(20), [this] { return m_finished; })) {
+        m_timedOut = true;
+        WakeThreadNative(m_thread);
+      }
+    });
+  }
+  ~CHangGuard() {
+    {
+      std::lock_guard lock(m_lock);
+      m_finished = true;
+    }
+    m_done.notify_all();
+    m_guard.join();
+  }
+  bool TimedOut() const { return m_timedOut; }
+
+ private:
+  std::uint32_t m_thread;
+  std::mutex m_lock;
+  std::condition_variable m_done;
+  bool m_finished = false;
+  std::atomic<bool> m_timedOut{false};
+  std::thread m_guard;
+};
+
 TEST_F(Win32BackendTest, LoopRunsTimersAndWakesForAPostFromAnotherThread) {
   CLoggingDialog dialog;
   ASSERT_TRUE(dialog.Create());
   CWindowSystem& system = CWindowSystem::Get();
   dialog.SetTimer(1, 20);
-  // The first tick starts a thread that posts while the loop waits in
+  // The second tick starts a thread that posts while the loop waits in
   // GetMessageW with no timer left: only its wake can end the loop.
   std::thread poster;
+  CHangGuard guard;
   const bool ran = system.Backend().RunLoopUntil([&] {
     if (dialog.Count(WM_TIMER) == 2 && !poster.joinable()) {
       dialog.KillTimer(1);
@@ -66,10 +105,11 @@ TEST_F(Win32BackendTest, LoopRunsTimersAndWakesForAPostFromAnotherThread) {
         CWindowSystem::Get().PostFromAnyThread(window, kFromOtherThread, 42, 0);
       });
     }
-    return dialog.Count(kFromOtherThread) == 1;
+    return dialog.Count(kFromOtherThread) == 1 || guard.TimedOut();
   });
   if (poster.joinable()) poster.join();
   EXPECT_TRUE(ran);
+  ASSERT_FALSE(guard.TimedOut());
   EXPECT_EQ(dialog.Count(WM_TIMER), 2);
   ASSERT_EQ(dialog.m_log.back().message, kFromOtherThread);
   EXPECT_EQ(dialog.m_log.back().wParam, 42u);
@@ -81,7 +121,10 @@ TEST_F(Win32BackendTest, PostOnTheWindowThreadRunsOnTheNextTurnOfTheLoop) {
   dialog.PostMessage(kFromOtherThread, 1, 0);
   dialog.PostMessage(kFromOtherThread, 2, 0);
   EXPECT_EQ(dialog.Count(kFromOtherThread), 0);
-  EXPECT_TRUE(CWindowSystem::Get().Backend().RunLoopUntil([&] { return dialog.Count(kFromOtherThread) == 2; }));
+  CHangGuard guard;
+  EXPECT_TRUE(CWindowSystem::Get().Backend().RunLoopUntil(
+      [&] { return dialog.Count(kFromOtherThread) == 2 || guard.TimedOut(); }));
+  EXPECT_FALSE(guard.TimedOut());
 }
 
 TEST_F(Win32BackendTest, PushedBufferMakesALayeredPopupOfItsSize) {
@@ -152,6 +195,16 @@ TEST_F(Win32BackendTest, WindowsInputReachesTheWindowAsTheFrameworksMessages) {
   for (const auto& entry : dialog.m_log)
     if (entry.message == WM_CHAR) characters.push_back(entry.wParam);
   EXPECT_EQ(characters, (std::vector<WPARAM>{0x7535, 0x1F600}));
+
+  // A key the framework does not name arrives as VK_UNKNOWN.
+  dialog.m_log.clear();
+  SendKeyNative(native, 'Q', true);
+  SendKeyNative(native, 'Q', false);
+  SendKeyNative(native, 0x5B, true);  // the Windows logo key
+  std::vector<std::pair<UINT, WPARAM>> keys;
+  for (const auto& entry : dialog.m_log)
+    if (entry.message == WM_KEYDOWN || entry.message == WM_KEYUP) keys.emplace_back(entry.message, entry.wParam);
+  EXPECT_EQ(keys, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'Q'}, {WM_KEYUP, 'Q'}, {WM_KEYDOWN, VK_UNKNOWN}}));
 
   dialog.m_log.clear();
   SendCloseNative(native);

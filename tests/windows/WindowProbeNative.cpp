@@ -33,6 +33,14 @@ void SendLeftButtonNative(void* window, int x, int y, bool down) {
 
 void SendCharacterNative(void* window, wchar_t character) { SendMessageW(Handle(window), WM_CHAR, character, 1); }
 
+void SendKeyNative(void* window, unsigned virtualKey, bool down) {
+  SendMessageW(Handle(window), down ? WM_KEYDOWN : WM_KEYUP, virtualKey, down ? 1 : 0xC0000001);
+}
+
 void SendCloseNative(void* window) { SendMessageW(Handle(window), WM_CLOSE, 0, 0); }
+
+std::uint32_t CurrentThreadNative() { return GetCurrentThreadId(); }
+
+void WakeThreadNative(std::uint32_t thread) { PostThreadMessageW(thread, WM_NULL, 0, 0); }
 
 }  // namespace quellor::test

@@ -17,9 +17,16 @@ void WindowSizeNative(void* window, int* width, int* height);
 void* OwnerNative(void* window);
 
 // SendMessageW of what the user's input gives: a left press or release at
-// client x, y; a character (WM_CHAR); the desktop's close request.
+// client x, y; a character (WM_CHAR); a key; the desktop's close request.
 void SendLeftButtonNative(void* window, int x, int y, bool down);
 void SendCharacterNative(void* window, wchar_t character);
+// A key going down or up by its VK_ code.
+void SendKeyNative(void* window, unsigned virtualKey, bool down);
 void SendCloseNative(void* window);
+
+// The calling thread's id, and a message (WM_NULL) that wakes that
+// thread's GetMessageW: a test's guard against a loop that never wakes.
+std::uint32_t CurrentThreadNative();
+void WakeThreadNative(std::uint32_t thread);
 
 }  // namespace quellor::test
