@@ -1,5 +1,7 @@
 #include "LayeredWindowNative.h"
 
+#include "WindowClassNative.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -49,11 +51,7 @@ struct LayeredWindowProc {
 };
 
 LRESULT CALLBACK LayeredWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<CLayeredWindowNative*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* self = static_cast<CLayeredWindowNative*>(WindowOwnerNative(hwnd, message, lParam));
   if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   ILayeredWindowEventsNative& events = self->m_events;
   switch (message) {
@@ -127,15 +125,8 @@ LRESULT CALLBACK LayeredWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, 
 }
 
 CLayeredWindowNative::CLayeredWindowNative(ILayeredWindowEventsNative& events) : m_events(events) {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = &LayeredWindowProc::Run;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);  // fails harmlessly when already registered
-  m_window = CreateWindowExW(WS_EX_LAYERED, kClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, this);
+  m_window =
+      CreateOwnedWindowNative(kClassName, CS_DBLCLKS, &LayeredWindowProc::Run, WS_EX_LAYERED, WS_POPUP, nullptr, this);
 }
 
 CLayeredWindowNative::~CLayeredWindowNative() {

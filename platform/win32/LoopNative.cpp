@@ -1,5 +1,7 @@
 #include "LoopNative.h"
 
+#include "WindowClassNative.h"
+
 #include <windows.h>
 
 #include <limits>
@@ -20,11 +22,7 @@ struct LoopWindowProc {
 };
 
 LRESULT CALLBACK LoopWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<CLoopNative*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* self = static_cast<CLoopNative*>(WindowOwnerNative(hwnd, message, lParam));
   if (self != nullptr) {
     if (message == WM_TIMER && wParam == kTimerId) {
       // One shot: the window system asks again for its next timer.
@@ -42,14 +40,7 @@ LRESULT CALLBACK LoopWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, LPA
 
 CLoopNative::CLoopNative(std::function<void()> timerDue, std::function<void()> woken)
     : m_timerDue(std::move(timerDue)), m_woken(std::move(woken)) {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = &LoopWindowProc::Run;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);  // fails harmlessly when already registered
-  m_window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+  m_window = CreateOwnedWindowNative(kClassName, 0, &LoopWindowProc::Run, 0, 0, HWND_MESSAGE, this);
 }
 
 CLoopNative::~CLoopNative() {
