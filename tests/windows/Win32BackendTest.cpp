@@ -211,6 +211,36 @@ TEST_F(Win32BackendTest, WindowsInputReachesTheWindowAsTheFrameworksMessages) {
   EXPECT_EQ(dialog.Count(WM_CLOSE), 1);
 }
 
+TEST_F(Win32BackendTest, IconsFromTheListAndAMoveByTheDesktop) {
+  CLoggingDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  const CPoint position(10, 20);
+  ASSERT_TRUE(dialog.UpdateLayeredWindow(&position, CPixelBuffer::Create(64, 48)));
+  void* native = dialog.Native();
+  ASSERT_NE(native, nullptr);
+
+  EXPECT_FALSE(HasIconNative(native, true));
+  std::vector<PixelBufferRef> icons;
+  for (const int size : {16, 32, 48}) {
+    std::shared_ptr<CPixelBuffer> icon = CPixelBuffer::Create(size, size);
+    ASSERT_NE(icon, nullptr);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) icon->Row(y)[x] = 0x80402010u;
+    icons.push_back(icon);
+  }
+  dialog.SetIconList(icons);
+  EXPECT_TRUE(HasIconNative(native, true));
+  EXPECT_TRUE(HasIconNative(native, false));
+  dialog.SetIcon(nullptr, true);
+  EXPECT_FALSE(HasIconNative(native, true));
+
+  // The record follows, so the next push keeps the window where it is.
+  MoveWindowNative(native, 150, 90);
+  CRect rect;
+  dialog.GetWindowRect(&rect);
+  EXPECT_EQ(rect, CRect(150, 90, 214, 138));
+}
+
 TEST(Win32VirtualKeyTest, KeysTheFrameworkKnowsKeepTheirCodeOthersAreUnknown) {
   const struct {
     unsigned windows;

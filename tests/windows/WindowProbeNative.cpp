@@ -25,6 +25,14 @@ void WindowSizeNative(void* window, int* width, int* height) {
   *height = rect.bottom - rect.top;
 }
 
+bool HasIconNative(void* window, bool big) {
+  return SendMessageW(Handle(window), WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0) != 0;
+}
+
+void MoveWindowNative(void* window, int x, int y) {
+  SetWindowPos(Handle(window), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void* OwnerNative(void* window) { return GetWindow(Handle(window), GW_OWNER); }
 
 void SendLeftButtonNative(void* window, int x, int y, bool down) {

@@ -13,6 +13,10 @@ bool IsPopupNative(void* window);
 bool IsVisibleNative(void* window);
 // The window's outer size on the screen.
 void WindowSizeNative(void* window, int* width, int* height);
+// WM_GETICON of the big or small icon is one.
+bool HasIconNative(void* window, bool big);
+// Moves the window as the desktop would (SetWindowPos).
+void MoveWindowNative(void* window, int x, int y);
 // GetWindow(GW_OWNER).
 void* OwnerNative(void* window);
 
