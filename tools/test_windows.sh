@@ -50,5 +50,13 @@ trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
 # database; RpcSs then never starts, and a program's first window waits
 # seconds on it.
 /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
+# Without a display Wine's X11 driver makes no top-level window at all;
+# its null driver makes them, unseen, as the window backend's tests need.
+# Wine picks the driver when its desktop starts, hence the restart.
+/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+/usr/lib/wine/wineserver64 -k
+/usr/lib/wine/wineserver64 -w
+/usr/lib/wine/wineserver64 -p
+/usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
 
 ctest --test-dir build-win64 --output-on-failure

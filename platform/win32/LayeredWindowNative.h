@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quellor {
+
+// Modifier keys held during an input event, as bits.
+inline constexpr unsigned kNativeShift = 0x1;
+inline constexpr unsigned kNativeControl = 0x2;
+inline constexpr unsigned kNativeAlt = 0x4;
+
+// What a layered window hears from Windows, in its client coordinates
+// (device pixels). Calls come on the window thread from inside the
+// message loop.
+class ILayeredWindowEventsNative {
+ public:
+  virtual void PointerMove(int x, int y, unsigned modifiers) = 0;
+  virtual void LeftButton(int x, int y, bool down, unsigned modifiers) = 0;
+  // The second press of a double click, after its own LeftButton press.
+  virtual void LeftDoubleClick(int x, int y, unsigned modifiers) = 0;
+  virtual void MiddleButton(int x, int y, bool down, unsigned modifiers) = 0;
+  virtual void PointerLeave() = 0;
+  // `virtualKey` is Windows' VK_ code.
+  virtual void Key(unsigned virtualKey, unsigned modifiers, bool down) = 0;
+  // A character from WM_CHAR, surrogate pairs joined: typed keys and the
+  // input method's text.
+  virtual void Character(char32_t character) = 0;
+  virtual void CloseRequest() = 0;
+  // The window's top-left corner moved on the screen (a drag, the system).
+  virtual void Moved(int x, int y) = 0;
+
+ protected:
+  ~ILayeredWindowEventsNative() = default;
+};
+
+// One WS_POPUP top-level window with WS_EX_LAYERED whose whole look is the
+// pixels last presented: per-pixel alpha, clicks on transparent pixels go
+// to the window below. Create, use and destroy it on the window thread.
+class CLayeredWindowNative {
+ public:
+  explicit CLayeredWindowNative(ILayeredWindowEventsNative& events);
+  ~CLayeredWindowNative();
+  CLayeredWindowNative(const CLayeredWindowNative&) = delete;
+  CLayeredWindowNative& operator=(const CLayeredWindowNative&) = delete;
+
+  void SetTitle(std::wstring_view title);
+  void SetVisible(bool visible);
+  void Move(int x, int y);
+  // Puts premultiplied 32-bit pixels (B, G, R, A in memory, rows top-down
+  // `stride` bytes apart) on the screen, the window sized to them with
+  // its top-left corner at x, y. False when Windows refused.
+  bool Present(const unsigned char* pixels, int width, int height, int stride, int x, int y);
+  // The window that owns this one (stays below it), or none.
+  void SetOwner(const CLayeredWindowNative* owner);
+  void SetCapture(bool captured);
+  // A system cursor by its IDC_ number.
+  void SetCursor(int cursorId);
+  // Hands the pressed pointer to the system's move loop.
+  void BeginMoveDrag();
+  // The icon from premultiplied pixels laid out as for Present; null
+  // pixels: none.
+  void SetIcon(const unsigned char* pixels, int width, int height, int stride, bool big);
+
+  // The HWND, for message boxes and tests.
+  void* Handle() const { return m_window; }
+
+ private:
+  friend struct LayeredWindowProc;
+
+  ILayeredWindowEventsNative& m_events;
+  void* m_window = nullptr;
+  void* m_memoryDc = nullptr;
+  void* m_bitmap = nullptr;
+  void* m_oldBitmap = nullptr;
+  unsigned char* m_bits = nullptr;
+  int m_width = 0;
+  int m_height = 0;
+  int m_x = 0;
+  int m_y = 0;
+  int m_cursorId = 32512;
+  bool m_trackingLeave = false;
+  char16_t m_highSurrogate = 0;
+  void* m_icons[2] = {nullptr, nullptr};  // small, big
+};
+
+// The sizes Windows shows a window's big and small icon at (SM_CXICON,
+// SM_CXSMICON).
+int SystemIconSizeNative(bool big);
+
+}  // namespace quellor

@@ -1,0 +1,150 @@
+#include "Win32TopLevel.h"
+
+#include "Utf16Native.h"
+#include "platform/WindowSystem.h"
+
+#include <cstdlib>
+
+namespace quellor {
+
+namespace {
+
+CInputRouter& Input() { return CWindowSystem::Get().Input(); }
+
+static_assert(kNativeShift == kModifierShift && kNativeControl == kModifierControl && kNativeAlt == kModifierAlt);
+
+int CursorIdOf(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::Hand: return IDC_HAND;
+    case CursorShape::IBeam: return IDC_IBEAM;
+    case CursorShape::Wait: return IDC_WAIT;
+    case CursorShape::Arrow: break;
+  }
+  return IDC_ARROW;
+}
+
+}  // namespace
+
+UINT VirtualKeyFromWin32(unsigned virtualKey) {
+  switch (virtualKey) {
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_ESCAPE:
+    case VK_SPACE:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE: return virtualKey;
+    default: break;
+  }
+  if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 12) return virtualKey;
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9')) return virtualKey;
+  return VK_UNKNOWN;
+}
+
+CWin32TopLevel::CWin32TopLevel(HWND window) : m_hwnd(window), m_native(*this) {}
+
+void CWin32TopLevel::SetTitle(std::string_view utf8) { m_native.SetTitle(WideFromUtf8(utf8)); }
+
+void CWin32TopLevel::SetIcon(PixelBufferRef image, bool big) {
+  if (image == nullptr) {
+    m_native.SetIcon(nullptr, 0, 0, 0, big);
+    return;
+  }
+  m_native.SetIcon(image->Data(), image->Width(), image->Height(), image->Stride(), big);
+}
+
+// Windows shows two icons, big and small: from the list, each the one
+// nearest the size Windows shows it at.
+void CWin32TopLevel::SetIconList(std::span<const PixelBufferRef> images) {
+  for (const bool big : {false, true}) {
+    const int wanted = SystemIconSizeNative(big);
+    PixelBufferRef best;
+    for (const PixelBufferRef& image : images) {
+      if (image == nullptr) continue;
+      if (best == nullptr || std::abs(image->Width() - wanted) < std::abs(best->Width() - wanted)) best = image;
+    }
+    if (best != nullptr) SetIcon(best, big);
+  }
+}
+
+void CWin32TopLevel::SetVisible(bool visible) {
+  m_visible = visible;
+  UpdateShown();
+}
+
+// Nothing is shown before the first push: the window has no look of its own.
+void CWin32TopLevel::UpdateShown() {
+  const bool show = m_visible && m_presentedFrames > 0;
+  if (show == m_shown) return;
+  m_shown = show;
+  m_native.SetVisible(show);
+}
+
+void CWin32TopLevel::SetOwner(ITopLevelBackend* owner) {
+  m_native.SetOwner(owner != nullptr ? &static_cast<CWin32TopLevel*>(owner)->m_native : nullptr);
+}
+
+void CWin32TopLevel::Move(CPoint screenPosition) { m_native.Move(screenPosition.x, screenPosition.y); }
+
+void CWin32TopLevel::PushSurface(PixelBufferRef surface, CPoint screenPosition, bool) {
+  if (surface == nullptr) return;
+  m_pixels = std::move(surface);
+  // Device pixels one to one: the window's scale is not taken from the
+  // monitor yet, so a surface is pushed at scale 1.
+  if (m_native.Present(m_pixels->Data(), m_pixels->Width(), m_pixels->Height(), m_pixels->Stride(), screenPosition.x,
+                       screenPosition.y))
+    ++m_presentedFrames;
+  UpdateShown();
+}
+
+void CWin32TopLevel::BeginMoveDrag() { m_native.BeginMoveDrag(); }
+
+void CWin32TopLevel::SetPointerCapture(bool captured) { m_native.SetCapture(captured); }
+
+void CWin32TopLevel::SetCursor(CursorShape shape) { m_native.SetCursor(CursorIdOf(shape)); }
+
+void CWin32TopLevel::PointerMove(int x, int y, unsigned modifiers) {
+  Input().PointerMove(m_hwnd, CPoint(x, y), modifiers);
+}
+
+void CWin32TopLevel::LeftButton(int x, int y, bool down, unsigned modifiers) {
+  Input().PointerButton(m_hwnd, CPoint(x, y), down, modifiers);
+}
+
+void CWin32TopLevel::LeftDoubleClick(int x, int y, unsigned modifiers) {
+  Input().PointerDoubleClick(m_hwnd, CPoint(x, y), modifiers);
+}
+
+void CWin32TopLevel::MiddleButton(int x, int y, bool down, unsigned modifiers) {
+  Input().MiddleButton(m_hwnd, CPoint(x, y), down, modifiers);
+}
+
+void CWin32TopLevel::PointerLeave() { Input().PointerLeave(m_hwnd); }
+
+// Keys carry no character: WM_CHAR brings the typed ones, the input
+// method's too, and the router derives the control characters (Backspace,
+// Tab, Enter, Escape, Ctrl+letter) from the key.
+void CWin32TopLevel::Key(unsigned virtualKey, unsigned modifiers, bool down) {
+  Input().Key(m_hwnd, VirtualKeyFromWin32(virtualKey), modifiers, 0, down);
+}
+
+void CWin32TopLevel::Character(char32_t character) {
+  // The control characters came with their keys already.
+  if (character < 0x20 || character == 0x7F) return;
+  Input().Characters(m_hwnd, std::u32string_view(&character, 1));
+}
+
+void CWin32TopLevel::CloseRequest() { CWindowSystem::Get().CloseFromDesktop(m_hwnd); }
+
+void CWin32TopLevel::Moved(int x, int y) { CWindowSystem::Get().TopLevelMoved(m_hwnd, CPoint(x, y)); }
+
+}  // namespace quellor

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "LayeredWindowNative.h"
+#include "platform/Backend.h"
+
+namespace quellor {
+
+// One top-level window of the framework on Windows: a layered popup whose
+// look is the pushed surface, presented at once (UpdateLayeredWindow is
+// synchronous). Its mouse, keys and close requests go to the window
+// system's input as the GTK backend feeds it.
+class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNative {
+ public:
+  explicit CWin32TopLevel(HWND window);
+
+  void SetTitle(std::string_view utf8) override;
+  void SetIcon(PixelBufferRef image, bool big) override;
+  void SetIconList(std::span<const PixelBufferRef> images) override;
+  void SetVisible(bool visible) override;
+  // The framework disables the other windows itself; Windows needs no hint.
+  void SetModal(bool) override {}
+  void SetOwner(ITopLevelBackend* owner) override;
+  void Move(CPoint screenPosition) override;
+  void PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) override;
+  // Every push is on the screen when PushSurface returns.
+  void Present() override {}
+  void BeginMoveDrag() override;
+  void SetPointerCapture(bool captured) override;
+  void SetCursor(CursorShape shape) override;
+  int PresentedFrames() const override { return m_presentedFrames; }
+
+  // The native window (an HWND of Windows').
+  void* NativeHandle() const { return m_native.Handle(); }
+
+ private:
+  void PointerMove(int x, int y, unsigned modifiers) override;
+  void LeftButton(int x, int y, bool down, unsigned modifiers) override;
+  void LeftDoubleClick(int x, int y, unsigned modifiers) override;
+  void MiddleButton(int x, int y, bool down, unsigned modifiers) override;
+  void PointerLeave() override;
+  void Key(unsigned virtualKey, unsigned modifiers, bool down) override;
+  void Character(char32_t character) override;
+  void CloseRequest() override;
+  void Moved(int x, int y) override;
+
+  void UpdateShown();
+
+  HWND m_hwnd;
+  CLayeredWindowNative m_native;
+  PixelBufferRef m_pixels;
+  bool m_visible = false;
+  bool m_shown = false;
+  int m_presentedFrames = 0;
+};
+
+// Windows' virtual key as the framework names it: the keys it knows keep
+// their code (they are Windows' own), letters, digits and F1-F12 too,
+// every other key is VK_UNKNOWN.
+UINT VirtualKeyFromWin32(unsigned virtualKey);
+
+}  // namespace quellor
