@@ -6,7 +6,7 @@
 #                         and synthetic input, where tools/run.sh finds no display
 #   tools/deps.sh test    the above plus what the tests and benchmarks need
 #   tools/deps.sh windows what the Windows builds need (tools/test_windows.sh):
-#                         mingw-w64, Wine, GoogleTest's sources, Python (the
+#                         mingw-w64, Wine, NSIS, GoogleTest's sources, Python (the
 #                         icon file), and Debian's source index, from which
 #                         JsonCpp's sources come
 set -euo pipefail
@@ -38,6 +38,7 @@ windows_packages=(
   cmake pkg-config libjsoncpp-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 dpkg-dev googletest
+  nsis
   python3
 )
 

@@ -30,11 +30,8 @@ function(quoted_path path out)
   set(${out} "\"${path}\"" PARENT_SCOPE)
 endfunction()
 
-file(READ "${TEXTS}" texts)
-if(NOT texts MATCHES "kWindowTitle\\[\\] = \"([^\"\\\\]+)\";")
-  message(FATAL_ERROR "${TEXTS}: no kWindowTitle of plain text")
-endif()
-set(title "${CMAKE_MATCH_1}")
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/WindowTitle.cmake)
+quellor_read_window_title("${TEXTS}" title)
 
 if(NOT VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
   message(FATAL_ERROR "VERSION ${VERSION}: four numbers a.b.c.d")
