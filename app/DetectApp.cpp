@@ -1,27 +1,15 @@
 #include "app/DetectApp.h"
 
+#include "app/SettingsEnvironment.h"
 #include "platform/WindowSystem.h"
 #include "res/Texts.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 
 namespace quellor {
-
-namespace {
-
-// The settings leave the environment once read, so that no process started
-// later (the browser helper and the engine's processes, which run the
-// pages' scripts, the desktop's web browser) inherits the secret.
-void RemoveSettingsFromEnvironment() {
-  unsetenv(kSiteRootSettingName);
-  unsetenv(kSigningSecretSettingName);
-}
-
-}  // namespace
 
 CDetectApp::CDetectApp(DetectAppContext context) : m_context(std::move(context)) {}
 
