@@ -30,6 +30,13 @@ struct EmbeddedPixels {
   std::span<const unsigned char> pixels;
 };
 
+// An icon decoded at build time: `size` x `size` premultiplied ARGB32 pixels.
+struct EmbeddedIconPixels {
+  unsigned group;
+  int size;
+  std::span<const unsigned char> pixels;
+};
+
 // Sorted by id.
 std::span<const EmbeddedImage> EmbeddedImages();
 
@@ -38,5 +45,8 @@ std::span<const EmbeddedPixels> EmbeddedImagePixels();
 
 // Sorted by group, then by ascending size.
 std::span<const EmbeddedIcon> EmbeddedIcons();
+
+// The same icons as EmbeddedIcons(), decoded; in the same order.
+std::span<const EmbeddedIconPixels> EmbeddedIconImages();
 
 }  // namespace quellor

@@ -52,6 +52,15 @@ std::vector<IconPng> FindIconGroup(unsigned id) {
   return group;
 }
 
+std::vector<IconPixels> FindIconGroupPixels(unsigned id) {
+  const unsigned wanted = ResourceId(id);
+  std::vector<IconPixels> group;
+  for (const EmbeddedIconPixels& icon : EmbeddedIconImages()) {
+    if (icon.group == wanted) group.push_back({icon.size, icon.pixels});
+  }
+  return group;
+}
+
 std::span<const unsigned char> FindIconPng(unsigned id, int size) {
   const unsigned wanted = ResourceId(id);
   for (const EmbeddedIcon& icon : EmbeddedIcons()) {

@@ -43,6 +43,15 @@ struct IconPng {
 // ascending size; empty for an unknown group.
 std::vector<IconPng> FindIconGroup(unsigned id);
 
+// The images of icon group `id` decoded at build time, by ascending size:
+// `size` x `size` premultiplied ARGB32 pixels each, rows without padding.
+// What a window's icons are made of.
+struct IconPixels {
+  int size;
+  std::span<const unsigned char> pixels;
+};
+std::vector<IconPixels> FindIconGroupPixels(unsigned id);
+
 // The PNG of icon group `id` at exactly `size` pixels, or an empty span.
 std::span<const unsigned char> FindIconPng(unsigned id, int size);
 

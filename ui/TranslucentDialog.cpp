@@ -10,25 +10,27 @@
 #include "ui/TranslucentButton.h"
 #include "ui/TranslucentWnd.h"
 
-#include <future>
+#include <utility>
 #include <vector>
 
 namespace quellor {
 
 namespace {
 
-// Icon group 128 at all its sizes, smallest first, decoded once for all the
-// windows of the process. The decoding starts with the first dialog object
-// and runs on a thread of its own while the window is made and composed, so
-// that inflating the nine PNGs does not delay the first frame.
-const std::shared_future<std::vector<CImage>>& WindowIconDecoding() {
-  static const std::shared_future<std::vector<CImage>> decoding =
-      std::async(std::launch::async, [] {
-        std::vector<CImage> decoded;
-        for (const IconPng& icon : FindIconGroup(IDR_MAINFRAME)) decoded.push_back(CImage::FromPng(icon.png));
-        return decoded;
-      }).share();
-  return decoding;
+// Icon group 128 at all its sizes, smallest first: the pixels decoded at
+// build time, lent to every window of the process without a copy.
+const std::vector<PixelBufferRef>& WindowIcons() {
+  static const std::vector<PixelBufferRef> icons = [] {
+    std::vector<PixelBufferRef> wrapped;
+    for (const IconPixels& icon : FindIconGroupPixels(IDR_MAINFRAME)) {
+      // Nothing writes through the pointer: a pushed icon is only read.
+      auto* data = const_cast<unsigned char*>(icon.pixels.data());
+      if (PixelBufferRef buffer = CPixelBuffer::Wrap(data, icon.size, icon.size, icon.size * 4, 1, nullptr))
+        wrapped.push_back(std::move(buffer));
+    }
+    return wrapped;
+  }();
+  return icons;
 }
 
 // Without a compositor the artwork's solid part is what shows: its edge is
@@ -42,7 +44,6 @@ CTranslucentDialog::CTranslucentDialog(int templateId, unsigned backgroundId)
 
 CTranslucentDialog::CTranslucentDialog(const DialogTemplate* dialogTemplate, unsigned backgroundId)
     : CDialog(dialogTemplate), m_background(LoadImageFromResource(backgroundId)) {
-  WindowIconDecoding();
   // At double scale the first frame draws the background's double-size
   // rendering, the longest decoding of the skin: it runs on a thread while
   // the window is being made.
@@ -78,9 +79,7 @@ bool CTranslucentDialog::OnInitDialog() {
   // What the task bar and the window switcher show of every window of the
   // program: a dialog without a title of its own carries the program's.
   if (GetWindowTextLength() == 0) SetWindowText(texts::kWindowTitle);
-  std::vector<PixelBufferRef> icons;
-  for (const CImage& icon : WindowIconDecoding().get()) icons.push_back(icon.SharePixels());
-  SetIconList(icons);
+  SetIconList(WindowIcons());
   return true;
 }
 

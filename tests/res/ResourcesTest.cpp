@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -197,6 +198,28 @@ TEST(IconGroup, HoldsNineSquareRgbaSizes) {
     EXPECT_EQ(decoded.GetWidth(), kIconSizes[i]);
     EXPECT_EQ(FindIconPng(IDR_MAINFRAME, kIconSizes[i]).data(), group[i].png.data());
   }
+}
+
+// The windows' icons are the build's decoding of the icon PNGs, pixel for
+// pixel, at every size.
+TEST(IconGroup, PixelsAreTheDecodedPngs) {
+  const std::vector<IconPng> pngs = FindIconGroup(IDR_MAINFRAME);
+  const std::vector<IconPixels> decoded = FindIconGroupPixels(IDR_MAINFRAME);
+  ASSERT_EQ(decoded.size(), pngs.size());
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    SCOPED_TRACE(pngs[i].size);
+    ASSERT_EQ(decoded[i].size, pngs[i].size);
+    ASSERT_EQ(decoded[i].pixels.size(), static_cast<std::size_t>(pngs[i].size) * pngs[i].size * 4);
+    const CImage reference = CImage::FromPng(pngs[i].png);
+    const CPixelBuffer* pixels = reference.Pixels();
+    ASSERT_NE(pixels, nullptr);
+    for (int y = 0; y < pngs[i].size; ++y) {
+      const auto* row = reinterpret_cast<const unsigned char*>(pixels->Row(y));
+      const auto rowBytes = static_cast<std::size_t>(pngs[i].size) * 4;
+      ASSERT_TRUE(std::equal(row, row + rowBytes, decoded[i].pixels.begin() + y * rowBytes)) << "row " << y;
+    }
+  }
+  EXPECT_TRUE(FindIconGroupPixels(130).empty());
 }
 
 TEST(DialogTemplates, OnlyTheFourWindowsHaveOne) {
