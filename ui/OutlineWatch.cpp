@@ -56,6 +56,12 @@ void COutlineWatch::ClearBelow(const CImage& background, CImage& composition, st
 
 bool COutlineWatch::SameOutline(const CImage& background, const CImage& composition, std::uint8_t alpha) {
   if (composition.IsEmpty()) return false;
+  // A window's first composition has nothing to compare with: the runs are
+  // found with its second, so the first frame does not wait for them.
+  if (!m_hasLast && m_background == nullptr && !m_firstSeen) {
+    m_firstSeen = true;
+    return false;
+  }
   Prepare(background, composition, alpha);
   const CPixelBuffer* pixels = composition.Pixels();
   const std::uint32_t threshold = static_cast<std::uint32_t>(alpha) << 24;

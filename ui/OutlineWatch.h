@@ -21,7 +21,9 @@ class COutlineWatch {
   void ClearBelow(const CImage& background, CImage& composition, std::uint8_t alpha);
   // Whether `composition`, composed over `background`, has the same outline
   // at `alpha` as the composition given last; remembers this one's. A new
-  // background, size, scale or threshold makes a new outline.
+  // background, size, scale or threshold makes a new outline. The very
+  // first composition is only counted (it is never the same as none): the
+  // outline is first remembered from the second.
   bool SameOutline(const CImage& background, const CImage& composition, std::uint8_t alpha);
 
  private:
@@ -42,6 +44,8 @@ class COutlineWatch {
   // Per pixel of the runs: at or above the threshold in the last composition.
   std::vector<unsigned char> m_inside;
   bool m_hasLast = false;
+  // A first composition went by without being looked at.
+  bool m_firstSeen = false;
 };
 
 }  // namespace quellor

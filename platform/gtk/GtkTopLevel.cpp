@@ -121,7 +121,7 @@ CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
 
 CGtkTopLevel::~CGtkTopLevel() {
   m_keys.reset();
-  if (m_iconSource != 0) g_source_remove(m_iconSource);
+  if (m_afterFirstFrameSource != 0) g_source_remove(m_afterFirstFrameSource);
   g_signal_handlers_disconnect_by_data(m_window, this);
   gtk_widget_destroy(m_window);
   g_object_unref(m_window);
@@ -261,6 +261,14 @@ bool CGtkTopLevel::IsComposited() const { return gdk_screen_is_composited(gtk_wi
 void CGtkTopLevel::UpdateShape() {
   if (m_surface == nullptr) return;
   const bool composited = IsComposited();
+  // With a compositor the shape only routes the pointer past transparent
+  // pixels, which can wait until the window is on the screen: it is built
+  // right after the first frame instead of before it.
+  if (composited && m_presentedFrames == 0) {
+    m_shapePending = true;
+    return;
+  }
+  m_shapePending = false;
   // With a compositor every pixel that shows takes the pointer; without one
   // the outline is the artwork's solid edge.
   const std::uint32_t alpha = composited ? 1 : 128;
@@ -319,13 +327,15 @@ void CGtkTopLevel::Paint(cairo_t* cr) {
     ++m_presentedFrames;
   }
   PaintInBands(cr, m_surface, m_pixels->Scale());
-  if (m_iconsPending && m_iconSource == 0) m_iconSource = g_idle_add(OnIconsDue, this);
+  if ((m_iconsPending || m_shapePending) && m_afterFirstFrameSource == 0)
+    m_afterFirstFrameSource = g_idle_add(OnFirstFrameShown, this);
 }
 
-gboolean CGtkTopLevel::OnIconsDue(gpointer self) {
+gboolean CGtkTopLevel::OnFirstFrameShown(gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
-  top->m_iconSource = 0;
-  top->UpdateIcons();
+  top->m_afterFirstFrameSource = 0;
+  if (top->m_shapePending) top->UpdateShape();
+  if (top->m_iconsPending) top->UpdateIcons();
   return G_SOURCE_REMOVE;
 }
 

@@ -54,7 +54,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   static void OnRealize(GtkWidget*, gpointer self);
   static void OnCompositedChanged(GtkWidget*, gpointer self);
   static void OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self);
-  static gboolean OnIconsDue(gpointer self);
+  static gboolean OnFirstFrameShown(gpointer self);
 
   bool IsOwnEvent(const GdkWindow* window) const;
   void Paint(cairo_t* cr);
@@ -77,10 +77,11 @@ class CGtkTopLevel : public ITopLevelBackend {
   PixelBufferRef m_bigIcon;
   PixelBufferRef m_smallIcon;
   std::vector<PixelBufferRef> m_iconList;
-  // Icons given before the first frame wait for it (m_iconSource: the idle
-  // call that then sends them).
+  // Icons given, or a shape wanted with a compositor, before the first frame
+  // wait for it (m_afterFirstFrameSource: the idle call that then does them).
   bool m_iconsPending = false;
-  guint m_iconSource = 0;
+  bool m_shapePending = false;
+  guint m_afterFirstFrameSource = 0;
   CPoint m_position;
   int m_width = 0;
   int m_height = 0;
