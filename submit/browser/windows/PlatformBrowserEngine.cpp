@@ -9,7 +9,12 @@ namespace quellor {
 // own requests over WinHTTP, which see redirects and refreshes but no
 // script's navigation.
 std::unique_ptr<IBrowserEngine> StartPlatformBrowserEngine(IBrowserEvents& events) {
-  if (WebBrowserHasHtmlEngineNative()) {
+  // Asked once: the answer does not change while the program runs, and
+  // asking loads the HTML engine (or, under Wine, fails to, slowly). The
+  // program's thread has OLE from its entry on, before any dialog binds
+  // its browser.
+  static const bool hasHtmlEngine = WebBrowserHasHtmlEngineNative();
+  if (hasHtmlEngine) {
     if (auto control = CWebBrowserControlEngine::Create(events)) return control;
   }
   return std::make_unique<CWinHttpBrowserEngine>(events);

@@ -6,7 +6,7 @@ namespace quellor {
 
 CWebBrowserControlEngine::CWebBrowserControlEngine() = default;
 
-CWebBrowserControlEngine::~CWebBrowserControlEngine() = default;
+CWebBrowserControlEngine::~CWebBrowserControlEngine() { m_host.reset(); }
 
 std::unique_ptr<CWebBrowserControlEngine> CWebBrowserControlEngine::Create(IBrowserEvents& events) {
   std::unique_ptr<CWebBrowserControlEngine> engine(new CWebBrowserControlEngine());

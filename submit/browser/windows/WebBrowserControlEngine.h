@@ -29,9 +29,9 @@ class CWebBrowserControlEngine : public IBrowserEngine {
  private:
   CWebBrowserControlEngine();
 
+  // Destroyed first (by the destructor), while the calls it may still post
+  // on its way out have a queue, which then drops them.
   std::unique_ptr<CWebBrowserHostNative> m_host;
-  // Last: destroyed first, so that no posted event runs on a half-gone
-  // engine.
   CPostedCallsNative m_calls;
 };
 
