@@ -189,7 +189,7 @@ TEST_F(BrowserEnginesTest, ARedirectLoopEndsAsAFailedLoad) {
 
 TEST_F(BrowserEnginesTest, TheRequestIsAPlainGetOfTheWholeLongUrl) {
   Json::Value report(Json::objectValue);
-  report["cpu"]["Name"] = std::string(600, 'x');
+  report["cpu"]["Name"] = std::string(750, 'x');
   const Settings settings{Root("redirect"), "0123456789abcdefABCDEF0123456789"};
   const std::string url = BuildSubmissionUrl(report, "13800138000", "player@qq.com", settings, 4242);
   ASSERT_GT(url.size(), 1000u);
@@ -207,7 +207,9 @@ TEST_F(BrowserEnginesTest, TheRequestIsAPlainGetOfTheWholeLongUrl) {
     for (const auto& [name, value] : request.headers) {
       // What any browser sends; no referrer, no cookie, no body.
       EXPECT_TRUE(name == "Accept" || name == "Host" || name == "User-Agent" || name == "Connection") << name;
-      if (name == "User-Agent") EXPECT_EQ(value.rfind("Mozilla/", 0), 0u) << value;
+      if (name == "User-Agent") {
+        EXPECT_EQ(value.rfind("Mozilla/", 0), 0u) << value;
+      }
     }
   }
   EXPECT_TRUE(found) << target;
@@ -262,7 +264,7 @@ TEST_F(WebBrowserControlTest, WineHasNoHtmlEngineSoThePlatformTakesOurOwnRequest
 
 TEST_F(WebBrowserControlTest, TheControlIsCreatedAndReportsItsFirstNavigationWithTheWholeUrl) {
   Json::Value report(Json::objectValue);
-  report["cpu"]["Name"] = std::string(600, 'y');
+  report["cpu"]["Name"] = std::string(750, 'y');
   const Settings settings{Root("redirect"), "0123456789abcdefABCDEF0123456789"};
   const std::string url = BuildSubmissionUrl(report, "13800138000", "player@qq.com", settings, 4243);
   ASSERT_GT(url.size(), 1000u);

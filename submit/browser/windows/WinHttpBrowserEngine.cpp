@@ -128,8 +128,10 @@ CWinHttpBrowserEngine::~CWinHttpBrowserEngine() {
 void CWinHttpBrowserEngine::Navigate(const std::string& url) {
   if (m_current != nullptr) m_current->Cancel();
   m_current = std::make_shared<Navigation>();
+  // Reported even if another Navigate replaces this one before the loop
+  // runs: the engine did set out for it.
+  m_calls.Post([&events = m_events, url] { events.OnBeforeNavigate(url); });
   const CReporter report(m_current, m_calls.Handle(), m_events);
-  report.BeforeNavigate(url);
   // Detached: a request cannot be taken back, and the engine never waits
   // for one. The worker holds what it uses; what it reports after the
   // engine is gone is dropped.
