@@ -320,7 +320,8 @@ std::optional<HttpUrlParts> SplitHttpUrl(std::string_view url) {
     if (number == 0 || number > 65535) return std::nullopt;
     parts.port = number;
   }
-  parts.target = target.empty() || target.front() == '?' ? "/" + std::string(target) : std::string(target);
+  parts.target = std::string(target);
+  if (target.empty() || target.front() == '?') parts.target.insert(parts.target.begin(), '/');
   return parts;
 }
 
