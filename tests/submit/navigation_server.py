@@ -30,6 +30,8 @@ so the request always lies at <root>pztest/?... and the success page at
                an absolute one with a fragment, an absolute path (301, 307,
                303)
   refresh      a page whose Refresh header goes to the success page
+  delayed      a page whose meta refresh goes to the success page after a
+               second
 
 The first line on standard output is "http(s)://127.0.0.1:PORT/"; then one
 JSON line per request received: the request line and the header fields in
@@ -114,6 +116,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                 ' prompt("c"); print(); location.href = "success.html";</script></body>'))
         elif behaviour == "chain":
             self.send(301, page("<body>moved</body>"), extra=[("Location", "hop/1?q=%7b%22x%22%7d")])
+        elif behaviour == "delayed":
+            self.send(200, page('<meta http-equiv="refresh" content="1; URL=\'success.html\'"><body>wait</body>'))
         elif behaviour == "refresh":
             self.send(200, page("<body>wait</body>"), extra=[("Refresh", "0; url=success.html")])
         elif behaviour == "status500":

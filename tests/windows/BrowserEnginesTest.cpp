@@ -153,6 +153,28 @@ TEST_F(BrowserEnginesTest, RequestsFollowAMetaRefreshAndARefreshHeaderAfterThePa
   }
 }
 
+TEST_F(BrowserEnginesTest, ARefreshWaitsItsDelayAndAnEngineDestroyedMeanwhileGoesNowhere) {
+  const std::string url = Root("delayed") + kQuery;
+  {
+    CWinHttpBrowserEngine engine(m_events);
+    engine.Navigate(url);
+    ASSERT_TRUE(WaitFor("loaded"));
+    EXPECT_EQ(m_events.Navigation(), (std::vector<std::string>{"navigate " + url, "loaded"}));
+    ASSERT_TRUE(PumpMessagesUntilNative([&] { return m_events.m_log.size() >= 5; }, kWaitMs));
+    EXPECT_EQ(m_events.Navigation(), (std::vector<std::string>{"navigate " + url, "loaded",
+                                                               "navigate " + Root("delayed") + "pztest/success.html",
+                                                               "loaded"}));
+  }
+  CRecordingEvents events;
+  {
+    CWinHttpBrowserEngine engine(events);
+    engine.Navigate(url);
+    ASSERT_TRUE(PumpMessagesUntilNative([&] { return events.Saw("loaded"); }, kWaitMs));
+  }
+  PumpMessagesForNative(1500);
+  EXPECT_EQ(events.Navigation(), (std::vector<std::string>{"navigate " + url, "loaded"}));
+}
+
 TEST_F(BrowserEnginesTest, AnErrorStatusIsAnAnswerNotANavigateError) {
   for (const std::string& url : {Root("status500") + kQuery, Root("nosuch") + kQuery, m_host + "redirect/elsewhere"}) {
     CRecordingEvents events;

@@ -12,7 +12,13 @@ work=$(mktemp -d)
 server=
 cleanup() {
   exec 3>&- 2>/dev/null || true
-  [ -n "$server" ] && wait "$server" 2>/dev/null || true
+  # Wine's services, when the program starts them, outlive it; they never
+  # hold the server's input (see below), but the server is ended by its id
+  # all the same, so that nothing can keep this script waiting.
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -31,4 +37,6 @@ root=$(head -n 1 "$work/requests")
 
 refused=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
-QUELLOR_TEST_SERVER_ROOT=$root QUELLOR_TEST_REQUEST_LOG="Z:$work/requests" QUELLOR_TEST_REFUSED_PORT=$refused "$@"
+# The program does not inherit the server's input: Wine's services, which
+# the first Wine program may start, would hold it open for good.
+QUELLOR_TEST_SERVER_ROOT=$root QUELLOR_TEST_REQUEST_LOG="Z:$work/requests" QUELLOR_TEST_REFUSED_PORT=$refused "$@" 3>&-
