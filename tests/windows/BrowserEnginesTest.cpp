@@ -1,5 +1,5 @@
 // The embedded browser's engines on Windows, under Wine, against the
-// tests' loopback server (with_navigation_server.sh starts it): our own
+// tests' loopback servers (with_test_servers.sh starts them): our own
 // requests over WinHTTP, and the system's WebBrowser control, which under
 // Wine has no HTML engine and reports only the first navigation.
 
@@ -99,7 +99,7 @@ class BrowserEnginesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_host = Environment("QUELLOR_TEST_SERVER_ROOT");
-    ASSERT_FALSE(m_host.empty()) << "run by with_navigation_server.sh";
+    ASSERT_FALSE(m_host.empty()) << "run by with_test_servers.sh";
   }
 
   std::string Root(const std::string& behaviour) const { return m_host + behaviour + "/"; }
@@ -357,6 +357,39 @@ TEST_F(WebBrowserControlTest, TheDialogsEventSinkGetsBeforeNavigate2AndNavigateE
     dialog.DestroyWindow();
   }
   InstallBrowserEngineFactory(previous);
+}
+
+// Under Wine the platform's engine is our own requests: a signed submission
+// built by the program's own code reaches the reference server, which
+// checks it and sends the browser on to the success page; a submission it
+// refuses (another secret) gets an answer and goes nowhere.
+TEST_F(WebBrowserControlTest, ThePlatformsEngineTakesASubmissionToTheReferenceServersSuccessPage) {
+  const std::string root = Environment("QUELLOR_TEST_REFERENCE_ROOT");
+  const std::string secret = Environment("QUELLOR_TEST_SIGNING_SECRET");
+  ASSERT_FALSE(root.empty());
+  UseWin32Backend();
+  struct Case {
+    std::string secret;
+    bool accepted;
+  };
+  for (const Case& row : {Case{secret, true}, Case{"0123456789abcdefABCDEF0123456789", false}}) {
+    Json::Value report(Json::objectValue);
+    report["cpu"]["Name"] = "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz";
+    const std::string url = BuildSubmissionUrl(report, "13800138000", "player@qq.com", Settings{root, row.secret});
+    CBrowserDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    dialog.m_browser.Navigate(url);
+    std::vector<std::string> expected{url};
+    if (row.accepted) {
+      expected.push_back(root + "pztest/success.html");
+      ASSERT_TRUE(PumpMessagesUntilNative([&] { return dialog.m_navigations.size() >= 2; }, kWaitMs));
+    } else {
+      PumpMessagesForNative(1000);
+    }
+    EXPECT_EQ(dialog.m_navigations, expected) << row.accepted;
+    EXPECT_EQ(dialog.m_errors, std::vector<std::string>{});
+    dialog.DestroyWindow();
+  }
 }
 
 }  // namespace
