@@ -254,7 +254,22 @@ class CSinkNative final : public CDispatchBase<IDispatch> {
       case DISPID_BEFORENAVIGATE2: {
         // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
         const std::string url = StringArgument(parameters, 1);
-        if (IsMainFrame(parameters)) m_failed = false;
+        if (IsMainFrame(parameters)) {
+          m_failed = false;
+          m_mainFrameUrl = url;
+        }
+        if (events.beforeNavigate) events.beforeNavigate(url);
+        break;
+      }
+      case DISPID_NAVIGATECOMPLETE2: {
+        // (pDisp, URL). The main frame arrived where its last navigation
+        // said, or an HTTP redirect took it elsewhere without a
+        // BeforeNavigate2 (the control's versions differ there): then
+        // that is where the browser was sent on.
+        if (!IsMainFrame(parameters)) break;
+        const std::string url = StringArgument(parameters, 1);
+        if (url == m_mainFrameUrl) break;
+        m_mainFrameUrl = url;
         if (events.beforeNavigate) events.beforeNavigate(url);
         break;
       }
@@ -316,6 +331,8 @@ class CSinkNative final : public CDispatchBase<IDispatch> {
   IUnknown* m_browser;  // not held: the host holds it longer than the sink's use
   bool m_failed = false;
   bool m_errorReported = false;
+  // Where the main frame was last reported going.
+  std::string m_mainFrameUrl;
 };
 
 struct CWebBrowserHostNative::Parts {

@@ -12,7 +12,9 @@ namespace quellor {
 struct WebBrowserEventsNative {
   // Every navigation the control is about to start: the main frame's, a
   // frame's, a redirect, a script's, a meta refresh; also a page's request
-  // for a new window, which is refused.
+  // for a new window, which is refused. A main frame that completes at
+  // another URL than its last navigation's (an HTTP redirect the control
+  // did not announce) is reported at its completion.
   std::function<void(const std::string& url)> beforeNavigate;
   // The main frame's navigation got no HTTP answer at all.
   std::function<void(const std::string& url)> navigateError;
