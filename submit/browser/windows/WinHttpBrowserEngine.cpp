@@ -4,9 +4,11 @@
 #include "submit/browser/windows/HttpSessionNative.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -39,9 +41,11 @@ bool IsRedirect(unsigned status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-bool IsHtml(const std::string& contentType) {
-  return contentType.empty() || contentType.find("html") != std::string::npos ||
-         contentType.find("HTML") != std::string::npos;
+// A page a browser would parse (and so obey its meta refresh): HTML, or
+// no type at all, which a browser sniffs.
+bool IsHtml(std::string contentType) {
+  for (char& c : contentType) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return contentType.empty() || contentType.find("html") != std::string::npos;
 }
 
 // The events of one navigation, each run on the window thread unless the
@@ -135,7 +139,12 @@ void CWinHttpBrowserEngine::Navigate(const std::string& url) {
   // Detached: a request cannot be taken back, and the engine never waits
   // for one. The worker holds what it uses; what it reports after the
   // engine is gone is dropped.
-  std::thread(FollowNavigation, m_current, m_session, report, url).detach();
+  try {
+    std::thread(FollowNavigation, m_current, m_session, report, url).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the request never goes out.
+    report.NavigateError(url);
+  }
 }
 
 }  // namespace quellor
