@@ -282,7 +282,13 @@ class CSinkNative final : public CDispatchBase<IDispatch> {
       }
       case DISPID_FILEDOWNLOAD:
         // (ActiveDocument, Cancel): a file rather than a page to show.
-        if (!BoolArgument(parameters, 0)) SetCancel(parameters, 1);
+        // Controls before Internet Explorer 7 give only Cancel, and only
+        // for files.
+        if (parameters != nullptr && parameters->cArgs == 1) {
+          SetCancel(parameters, 0);
+        } else if (!BoolArgument(parameters, 0)) {
+          SetCancel(parameters, 1);
+        }
         break;
       case DISPID_NAVIGATEERROR: {
         // (pDisp, URL, Frame, StatusCode, Cancel). An HTTP status is an
