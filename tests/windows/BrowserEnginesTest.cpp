@@ -5,6 +5,7 @@
 
 #include "MessagePumpNative.h"
 #include "platform/Dialog.h"
+#include "platform/WindowSystem.h"
 #include "platform/win32/Win32Backend.h"
 #include "submit/Settings.h"
 #include "submit/SubmissionRequest.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -382,7 +384,12 @@ TEST_F(WebBrowserControlTest, ThePlatformsEngineTakesASubmissionToTheReferenceSe
     std::vector<std::string> expected{url};
     if (row.accepted) {
       expected.push_back(root + "pztest/success.html");
-      ASSERT_TRUE(PumpMessagesUntilNative([&] { return dialog.m_navigations.size() >= 2; }, kWaitMs));
+      // The program's own loop, as the submit dialog's modal loop runs it.
+      const unsigned wake = StartWakeTimerNative(50);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+      CWindowSystem::Get().RunModalLoop(
+          [&] { return dialog.m_navigations.size() >= 2 || std::chrono::steady_clock::now() > deadline; });
+      StopWakeTimerNative(wake);
     } else {
       PumpMessagesForNative(1000);
     }

@@ -28,4 +28,10 @@ void PumpMessagesForNative(int milliseconds) {
   PumpMessagesUntilNative([] { return false; }, milliseconds);
 }
 
+unsigned StartWakeTimerNative(int periodMs) {
+  return static_cast<unsigned>(SetTimer(nullptr, 0, static_cast<UINT>(periodMs), nullptr));
+}
+
+void StopWakeTimerNative(unsigned id) { KillTimer(nullptr, id); }
+
 }  // namespace quellor::test

@@ -19,4 +19,10 @@ bool PumpMessagesUntilNative(const std::function<bool()>& done, int timeoutMs);
 // Dispatches the thread's messages for `milliseconds`.
 void PumpMessagesForNative(int milliseconds);
 
+// A thread timer whose messages wake a loop that waits in GetMessageW (the
+// window system's own) every `periodMs`, so that its condition is checked
+// even when nothing else comes. Stop it with its id.
+unsigned StartWakeTimerNative(int periodMs);
+void StopWakeTimerNative(unsigned id);
+
 }  // namespace quellor::test
