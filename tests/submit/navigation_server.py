@@ -26,6 +26,12 @@ so the request always lies at <root>pztest/?... and the success page at
   stuck        a page whose script never returns
   alerts       a page whose script asks for alerts without end
   late         the success redirect, two seconds after the request
+  chain        three redirects to the success page: a relative Location,
+               an absolute one with a fragment, an absolute path (301, 307,
+               303)
+  refresh      a page whose Refresh header goes to the success page
+  delayed      a page whose meta refresh goes to the success page after a
+               second
 
 The first line on standard output is "http(s)://127.0.0.1:PORT/"; then one
 JSON line per request received: the request line and the header fields in
@@ -87,6 +93,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         success = root + "pztest/success.html"
         if rest.startswith("/pztest/success.html") or rest.lower().startswith("/pztest/success.html"):
             self.send(200, SUCCESS_PAGE)
+        elif behaviour == "chain" and rest.startswith("/pztest/hop/1?"):
+            self.send(307, page("<body>moved</body>"), extra=[("Location", root + "pztest/hop/2#part")])
+        elif behaviour == "chain" and rest == "/pztest/hop/2":
+            self.send(303, page("<body>moved</body>"), extra=[("Location", "/chain/pztest/success.html")])
         elif rest == "/pztest/secret.html":
             self.send(401, page("<body>who?</body>"), extra=[("WWW-Authenticate", 'Basic realm="quellor"')])
         elif not rest.startswith("/pztest/?"):
@@ -104,6 +114,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif behaviour == "dialogs":
             self.send(200, page('<body><iframe src="secret.html"></iframe><script>alert("a"); confirm("b");'
                                 ' prompt("c"); print(); location.href = "success.html";</script></body>'))
+        elif behaviour == "chain":
+            self.send(301, page("<body>moved</body>"), extra=[("Location", "hop/1?q=%7b%22x%22%7d")])
+        elif behaviour == "delayed":
+            self.send(200, page('<meta http-equiv="refresh" content="1; URL=\'success.html\'"><body>wait</body>'))
+        elif behaviour == "refresh":
+            self.send(200, page("<body>wait</body>"), extra=[("Refresh", "0; url=success.html")])
         elif behaviour == "status500":
             self.send(500, page("<body>broken</body>"))
         elif behaviour == "endless":
