@@ -1,8 +1,10 @@
 // A program on the framework's Windows entry for the tests on a real X
-// display under Wine (display_test.sh): plain windows that push solid and
+// display under Wine (display_test.sh, display_dpi_test.sh), with the
+// program's resources and manifest (per-monitor DPI aware): plain windows that push solid and
 // translucent pixels, with logging children. It prints one line per event
 // it sees, flushed at once, for the script to wait on.
 //
+// Sizes and places are logical pixels (device ones at 100 %).
 //   "Quellor probe back"   400x300 at 0,0, opaque blue, logs its presses
 //   "Quellor probe front"  owned by the back window, 240x140 at 100,80: x < 120 opaque red, x < 180
 //                          green at alpha 128, beyond that alpha 0. Its
@@ -39,10 +41,13 @@ void Log(const char* format, ...) {
   std::fflush(stdout);
 }
 
-std::shared_ptr<CPixelBuffer> Solid(int width, int height, std::uint32_t (*pixel)(int x)) {
-  std::shared_ptr<CPixelBuffer> buffer = CPixelBuffer::Create(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) buffer->Row(y)[x] = pixel(x);
+// The window's look at its scale, as the kit composes it: `pixel` gives
+// the colour of each logical column.
+std::shared_ptr<CPixelBuffer> Solid(const CWnd& window, int width, int height, std::uint32_t (*pixel)(int x)) {
+  const int scale = window.GetScaleFactor();
+  std::shared_ptr<CPixelBuffer> buffer = CPixelBuffer::Create(width * scale, height * scale, scale);
+  for (int y = 0; y < height * scale; ++y)
+    for (int x = 0; x < width * scale; ++x) buffer->Row(y)[x] = pixel(x / scale);
   return buffer;
 }
 
@@ -105,7 +110,7 @@ class CModalDialog : public CDialog {
     CDialog::OnInitDialog();
     GetDlgItem(IDOK)->MoveWindow(10, 10, 100, 60);
     const CPoint position(550, 100);
-    UpdateLayeredWindow(&position, Solid(120, 80, [](int) -> std::uint32_t { return 0xFFFFFF00u; }));
+    UpdateLayeredWindow(&position, Solid(*this, 120, 80, [](int) -> std::uint32_t { return 0xFFFFFF00u; }));
     Log("modal open");
     return true;
   }
@@ -133,7 +138,7 @@ class CFrontDialog : public CDialog {
     m_buttonA.MoveWindow(10, 10, 100, 50);
     m_buttonB.MoveWindow(10, 75, 100, 50);
     const CPoint position(100, 80);
-    UpdateLayeredWindow(&position, Solid(240, 140, [](int x) -> std::uint32_t {
+    UpdateLayeredWindow(&position, Solid(*this, 240, 140, [](int x) -> std::uint32_t {
                           return x < 120 ? 0xFFFF0000u : x < 180 ? 0x80008000u : 0u;
                         }));
     m_buttonA.SetFocus();
@@ -171,7 +176,7 @@ class CBackDialog : public CDialog {
   bool OnInitDialog() override {
     CDialog::OnInitDialog();
     const CPoint position(0, 0);
-    UpdateLayeredWindow(&position, Solid(400, 300, [](int) -> std::uint32_t { return 0xFF0000FFu; }));
+    UpdateLayeredWindow(&position, Solid(*this, 400, 300, [](int) -> std::uint32_t { return 0xFF0000FFu; }));
     return false;
   }
   void OnLButtonDown(UINT, CPoint point) override { Log("back down %d %d", point.x, point.y); }
