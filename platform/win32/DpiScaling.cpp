@@ -89,7 +89,8 @@ std::shared_ptr<CPixelBuffer> ResampleArea(const CPixelBuffer& source, int width
       }
       std::uint32_t pixel = 0;
       for (int channel = 0; channel < 4; ++channel) {
-        const auto value = static_cast<std::uint32_t>(std::clamp(std::lround(sum[channel]), 0L, 255L));
+        // The sums are weighted means of bytes: within 0 to 255 already.
+        const auto value = std::min(255u, static_cast<std::uint32_t>(sum[channel] + 0.5F));
         pixel |= value << (channel * 8);
       }
       // Each colour stays at or below its alpha: the sums keep it so, and
