@@ -82,19 +82,25 @@ pixel() {
     sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n1 | tr 'a-f' 'A-F'
 }
 
-# expect_pixel WHAT X Y RRGGBB [TOLERANCE]: each channel within TOLERANCE
-# (default 3) of the expected one.
-expect_pixel() {
-  local what=$1 x=$2 y=$3 expected=$4 tolerance=${5:-3} actual
-  actual=$(pixel "$x" "$y")
-  [ -n "$actual" ] || fail "$what: no pixel at $x,$y"
-  local channel
+# pixel_near X Y RRGGBB TOLERANCE: whether each channel of the screen's
+# pixel is within TOLERANCE of the expected one.
+pixel_near() {
+  local actual channel
+  actual=$(pixel "$1" "$2")
+  [ -n "$actual" ] || return 1
   for channel in 0 2 4; do
-    local a=$((16#${actual:channel:2})) e=$((16#${expected:channel:2}))
-    if [ $((a > e ? a - e : e - a)) -gt "$tolerance" ]; then
-      fail "$what: pixel at $x,$y is $actual, expected $expected"
-    fi
+    local a=$((16#${actual:channel:2})) e=$((16#${3:channel:2}))
+    [ $((a > e ? a - e : e - a)) -le "$4" ] || return 1
   done
+}
+
+# expect_pixel WHAT X Y RRGGBB [TOLERANCE]: each channel within TOLERANCE
+# (default 3) of the expected one, waiting up to three seconds for the
+# compositor to paint it.
+expect_pixel() {
+  local what=$1 x=$2 y=$3 expected=$4 tolerance=${5:-3}
+  wait_for 30 pixel_near "$x" "$y" "$expected" "$tolerance" ||
+    fail "$what: pixel at $x,$y is $(pixel "$x" "$y"), expected $expected"
 }
 
 # screenshot NAME: the whole screen to $QUELLOR_DISPLAY_OUTPUT/NAME.png.

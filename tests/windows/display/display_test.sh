@@ -76,7 +76,7 @@ wait_log "A char 105"
 printf 'quellor 粘贴' >"$QUELLOR_DISPLAY_OUTPUT/clipboard.txt"
 xclip -selection clipboard -i -quiet "$QUELLOR_DISPLAY_OUTPUT/clipboard.txt" 2>/dev/null &
 clipboard_pid=$!
-sleep 0.3
+wait_for 50 bash -c "xclip -selection clipboard -o | grep -q quellor" || fail "xclip holds no clipboard"
 xdotool key ctrl+v
 wait_log "A paste quellor 粘贴"
 kill "$clipboard_pid" 2>/dev/null || true
