@@ -11,12 +11,18 @@ namespace {
 
 int ValidDpi(int dpi) { return dpi > 0 ? dpi : kDefaultDpi; }
 
+// Weights in fixed point: each footprint's sum is exactly kOne, so a flat
+// colour comes out unchanged, and two passes of 8-bit channels stay within
+// 32 bits (255 * kOne * kOne < 2^32).
+constexpr int kWeightBits = 12;
+constexpr std::uint32_t kOne = 1u << kWeightBits;
+
 // How much of each source index in [0, sourceCount) falls under each of
 // targetCount equal cells laid over the same span: per target, its first
-// source index and the weights from there, summing to 1.
+// source index and the weights from there.
 struct Footprint {
   int first = 0;
-  std::vector<float> weights;
+  std::vector<std::uint32_t> weights;
 };
 
 std::vector<Footprint> Footprints(int sourceCount, int targetCount) {
@@ -27,11 +33,21 @@ std::vector<Footprint> Footprints(int sourceCount, int targetCount) {
     const double end = std::min<double>(sourceCount, (target + 1) * step);
     Footprint& footprint = footprints[static_cast<std::size_t>(target)];
     footprint.first = std::min(sourceCount - 1, static_cast<int>(std::floor(begin)));
+    std::uint32_t total = 0;
+    std::size_t largest = 0;
     for (int source = footprint.first; source < sourceCount && source < end; ++source) {
       const double covered = std::min<double>(end, source + 1) - std::max<double>(begin, source);
-      if (covered > 0) footprint.weights.push_back(static_cast<float>(covered / (end - begin)));
+      const auto weight = static_cast<std::uint32_t>(std::lround(covered / (end - begin) * kOne));
+      if (!footprint.weights.empty() && weight > footprint.weights[largest]) largest = footprint.weights.size();
+      footprint.weights.push_back(weight);
+      total += weight;
     }
-    if (footprint.weights.empty()) footprint.weights.push_back(1.0F);
+    if (footprint.weights.empty()) {
+      footprint.weights.push_back(kOne);
+    } else {
+      // The rounding's remainder goes to the largest share.
+      footprint.weights[largest] += kOne - total;
+    }
   }
   return footprints;
 }
@@ -59,42 +75,44 @@ std::shared_ptr<CPixelBuffer> ResampleArea(const CPixelBuffer& source, int width
   const std::vector<Footprint> columns = Footprints(source.Width(), width);
   const std::vector<Footprint> rows = Footprints(source.Height(), height);
 
-  // Rows first into a float buffer of four channels per pixel (channels of
-  // premultiplied pixels mix linearly), then the columns.
-  std::vector<float> horizontal(static_cast<std::size_t>(source.Height()) * width * 4);
+  // Rows first into four sums per pixel (channels of premultiplied pixels
+  // mix linearly), then the columns.
+  std::vector<std::uint32_t> horizontal(static_cast<std::size_t>(source.Height()) * width * 4);
   for (int y = 0; y < source.Height(); ++y) {
     const std::uint32_t* row = source.Row(y);
-    float* out = &horizontal[static_cast<std::size_t>(y) * width * 4];
-    for (int x = 0; x < width; ++x) {
+    std::uint32_t* out = &horizontal[static_cast<std::size_t>(y) * width * 4];
+    for (int x = 0; x < width; ++x, out += 4) {
       const Footprint& footprint = columns[static_cast<std::size_t>(x)];
-      float sum[4] = {0, 0, 0, 0};
-      for (std::size_t at = 0; at < footprint.weights.size(); ++at) {
-        const std::uint32_t pixel = row[footprint.first + static_cast<int>(at)];
-        const float weight = footprint.weights[at];
-        for (int channel = 0; channel < 4; ++channel)
-          sum[channel] += weight * static_cast<float>((pixel >> (channel * 8)) & 0xFF);
+      std::uint32_t sum[4] = {0, 0, 0, 0};
+      const std::uint32_t* in = row + footprint.first;
+      for (const std::uint32_t weight : footprint.weights) {
+        const std::uint32_t pixel = *in++;
+        sum[0] += weight * (pixel & 0xFF);
+        sum[1] += weight * ((pixel >> 8) & 0xFF);
+        sum[2] += weight * ((pixel >> 16) & 0xFF);
+        sum[3] += weight * (pixel >> 24);
       }
-      std::copy(sum, sum + 4, out + static_cast<std::size_t>(x) * 4);
+      std::copy(sum, sum + 4, out);
     }
   }
+  std::vector<std::uint32_t> sums(static_cast<std::size_t>(width) * 4);
   for (int y = 0; y < height; ++y) {
     const Footprint& footprint = rows[static_cast<std::size_t>(y)];
+    std::fill(sums.begin(), sums.end(), 0u);
+    for (std::size_t at = 0; at < footprint.weights.size(); ++at) {
+      const std::uint32_t weight = footprint.weights[at];
+      const std::uint32_t* in = &horizontal[(static_cast<std::size_t>(footprint.first) + at) * width * 4];
+      for (std::size_t each = 0; each < sums.size(); ++each) sums[each] += weight * in[each];
+    }
+    // Each colour stays at or below its alpha: the sums keep it so, and
+    // rounding is monotonic.
+    constexpr std::uint32_t kHalf = 1u << (2 * kWeightBits - 1);
     std::uint32_t* out = target->Row(y);
     for (int x = 0; x < width; ++x) {
-      float sum[4] = {0, 0, 0, 0};
-      for (std::size_t at = 0; at < footprint.weights.size(); ++at) {
-        const float* in =
-            &horizontal[(static_cast<std::size_t>(footprint.first) + at) * width * 4 + static_cast<std::size_t>(x) * 4];
-        for (int channel = 0; channel < 4; ++channel) sum[channel] += footprint.weights[at] * in[channel];
-      }
+      const std::uint32_t* sum = &sums[static_cast<std::size_t>(x) * 4];
       std::uint32_t pixel = 0;
-      for (int channel = 0; channel < 4; ++channel) {
-        // The sums are weighted means of bytes: within 0 to 255 already.
-        const auto value = std::min(255u, static_cast<std::uint32_t>(sum[channel] + 0.5F));
-        pixel |= value << (channel * 8);
-      }
-      // Each colour stays at or below its alpha: the sums keep it so, and
-      // rounding is monotonic.
+      for (int channel = 0; channel < 4; ++channel)
+        pixel |= std::min(255u, (sum[channel] + kHalf) >> (2 * kWeightBits)) << (channel * 8);
       out[x] = pixel;
     }
   }
