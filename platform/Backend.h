@@ -40,6 +40,11 @@ class ITopLevelBackend {
   // Tells the desktop that the window is modal. Input to the other windows
   // is not redirected to it: the framework disables them itself.
   virtual void SetModal(bool modal) = 0;
+  // The window takes input (true) or not (false, the owner of a running
+  // modal dialog): a desktop that knows disabled windows refuses them
+  // clicks and activation itself. Called before a dialog that disabled its
+  // owner goes, so the desktop hands the activation back to the owner.
+  virtual void SetEnabled(bool /*enabled*/) {}
   // The window this one belongs to (a dialog's owner), or nullptr: the
   // desktop keeps it above its owner, a click on the owner never raises the
   // owner over it, and it opens as a dialog of the owner's. Set before the

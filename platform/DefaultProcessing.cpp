@@ -33,6 +33,10 @@ LRESULT ButtonProc(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
       if (pressedHere && client.PtInRect(PointFromParam(lParam))) NotifyClicked(self);
       return 0;
     }
+    case WM_CAPTURECHANGED:
+      // The press is over without a release: no click comes of it.
+      self->buttonPushed = false;
+      return 0;
     case WM_KEYDOWN:
       // The focus may stay on a button that was hidden or disabled since.
       if (wParam == VK_SPACE && self->IsVisible() && self->IsEnabled()) self->buttonPushed = true;

@@ -263,6 +263,17 @@ void CInputRouter::ReleaseCapture() {
   CheckLeave();
 }
 
+void CInputRouter::CaptureTakenAway(HWND topLevel) {
+  if (m_capture == nullptr || !m_system.IsWindow(topLevel) || m_capture->TopLevel() != topLevel) return;
+  HWND holder = m_capture;
+  // The native window has lost it already: nothing to hand back there.
+  m_capture = nullptr;
+  m_leftButtonDown = false;
+  m_system.Send(holder, WM_CAPTURECHANGED, 0, 0);
+  CheckLeave();
+  m_system.DispatchPosted();
+}
+
 // The native window holds the pointer while one of its windows has the
 // capture; a capture passed within one top-level changes nothing there.
 void CInputRouter::TellCapture(HWND before, HWND after) {

@@ -53,6 +53,10 @@ class CInputRouter {
   HWND Capture() const { return m_capture; }
   HWND SetCapture(HWND window);
   void ReleaseCapture();
+  // The desktop took the capture away from `topLevel` (its native window):
+  // the window that held it hears WM_CAPTURECHANGED, and a pressed button
+  // lets go without a click.
+  void CaptureTakenAway(HWND topLevel);
   // The press being dispatched starts a window-manager move: its release
   // never reaches the window.
   void BeginMoveDrag(HWND topLevel);

@@ -61,6 +61,10 @@ inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MOUSEHOVER = 0x02A1;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
+// The desktop took the pointer capture away from the window that held it
+// (another program, a system menu): a press it was following is over,
+// without a release. lParam: the window that has the capture now, or 0.
+inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 // The window's display scale changed (it moved to another monitor, or the
 // desktop's scale changed).
 inline constexpr UINT WM_DPICHANGED = 0x02E0;

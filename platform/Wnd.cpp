@@ -177,6 +177,7 @@ bool CWnd::EnableWindow(bool enable) {
     m_hWnd->style |= WS_DISABLED;
     if (System().Input().Capture() == m_hWnd) System().Input().ReleaseCapture();
   }
+  if (m_hWnd->native != nullptr) m_hWnd->native->SetEnabled(enable);
   NotifyAccessible(m_hWnd, AccessibleChange::Enabled);
   SendMessage(WM_ENABLE, enable ? 1 : 0, 0);
   return wasDisabled;

@@ -8,7 +8,10 @@
 #   tools/deps.sh windows what the Windows builds need (tools/test_windows.sh):
 #                         mingw-w64, Wine, NSIS, GoogleTest's sources, Python (the
 #                         icon file), and Debian's source index, from which
-#                         JsonCpp's sources come
+#                         JsonCpp's sources come; for the Windows programs on
+#                         a virtual X display (tools/windows/wine_display.sh)
+#                         the display packages, xclip and the CJK font that
+#                         stands in for Microsoft YaHei
 set -euo pipefail
 
 build_packages=(
@@ -40,6 +43,7 @@ windows_packages=(
   wine64 dpkg-dev googletest
   nsis
   python3
+  "${display_packages[@]}" xclip fonts-wqy-microhei
 )
 
 wanted=("${build_packages[@]}")

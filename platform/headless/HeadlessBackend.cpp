@@ -31,6 +31,7 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     for (const PixelBufferRef& image : images) m_state.iconListSizes.push_back(image != nullptr ? image->Width() : 0);
   }
   void SetModal(bool modal) override { m_state.modal = modal; }
+  void SetEnabled(bool enabled) override { m_state.enabled = enabled; }
   void SetOwner(ITopLevelBackend* owner) override {
     m_state.owner = owner != nullptr ? static_cast<CHeadlessTopLevel*>(owner)->m_window : nullptr;
   }

@@ -21,6 +21,7 @@ namespace quellor {
 struct HeadlessWindowState {
   bool visible = false;
   bool modal = false;
+  bool enabled = true;  // SetEnabled: takes input
   CPoint position;
   std::string title;
   bool hasBigIcon = false;

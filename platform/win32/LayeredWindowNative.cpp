@@ -1,5 +1,6 @@
 #include "LayeredWindowNative.h"
 
+#include "DpiNative.h"
 #include "WindowClassNative.h"
 
 #include <windows.h>
@@ -118,6 +119,21 @@ LRESULT CALLBACK LayeredWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, 
       }
       return 0;
     }
+    case WM_CAPTURECHANGED:
+      // Our own release says nothing new; the system's taking it does.
+      if (self->m_captured && !self->m_releasingCapture) {
+        self->m_captured = false;
+        events.CaptureLost();
+      }
+      return 0;
+    case WM_ACTIVATE: events.Activated(LOWORD(wParam) != WA_INACTIVE); break;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      // The size follows from the next push at the new DPI; only the place
+      // is taken from the suggestion.
+      events.DpiChanged(LOWORD(wParam), suggested->left, suggested->top);
+      return 0;
+    }
     case WM_NCDESTROY: SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0); break;
     default: break;
   }
@@ -192,12 +208,22 @@ void CLayeredWindowNative::SetOwner(const CLayeredWindowNative* owner) {
 }
 
 void CLayeredWindowNative::SetCapture(bool captured) {
+  HWND window = static_cast<HWND>(m_window);
   if (captured) {
-    ::SetCapture(static_cast<HWND>(m_window));
-  } else if (GetCapture() == static_cast<HWND>(m_window)) {
-    ReleaseCapture();
+    m_captured = true;
+    ::SetCapture(window);
+    return;
   }
+  m_captured = false;
+  if (GetCapture() != window) return;
+  m_releasingCapture = true;
+  ReleaseCapture();
+  m_releasingCapture = false;
 }
+
+void CLayeredWindowNative::SetEnabled(bool enabled) { EnableWindow(static_cast<HWND>(m_window), enabled); }
+
+int CLayeredWindowNative::Dpi() const { return WindowDpiNative(m_window); }
 
 void CLayeredWindowNative::SetCursor(int cursorId) {
   m_cursorId = cursorId;
@@ -208,7 +234,7 @@ void CLayeredWindowNative::SetCursor(int cursorId) {
 }
 
 void CLayeredWindowNative::BeginMoveDrag() {
-  ReleaseCapture();
+  SetCapture(false);
   POINT pointer;
   GetCursorPos(&pointer);
   SendMessageW(static_cast<HWND>(m_window), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pointer.x, pointer.y));

@@ -29,6 +29,14 @@ class ILayeredWindowEventsNative {
   virtual void CloseRequest() = 0;
   // The window's top-left corner moved on the screen (a drag, the system).
   virtual void Moved(int x, int y) = 0;
+  // The system took the pointer capture away (another window, a menu)
+  // while this window held it; not called when the window let go itself.
+  virtual void CaptureLost() = 0;
+  // The window became the active one, or stopped being it.
+  virtual void Activated(bool active) = 0;
+  // The window reached a monitor of another DPI (or the monitor's changed):
+  // its new DPI and where Windows suggests its top-left corner goes.
+  virtual void DpiChanged(int dpi, int x, int y) = 0;
 
  protected:
   ~ILayeredWindowEventsNative() = default;
@@ -54,6 +62,11 @@ class CLayeredWindowNative {
   // The window that owns this one (stays below it), or none.
   void SetOwner(const CLayeredWindowNative* owner);
   void SetCapture(bool captured);
+  // A disabled window takes no mouse or keyboard input and cannot be
+  // activated (EnableWindow).
+  void SetEnabled(bool enabled);
+  // The DPI of the monitor the window is on.
+  int Dpi() const;
   // A system cursor by its IDC_ number.
   void SetCursor(int cursorId);
   // Hands the pressed pointer to the system's move loop.
@@ -80,6 +93,8 @@ class CLayeredWindowNative {
   int m_y = 0;
   int m_cursorId = 32512;
   bool m_trackingLeave = false;
+  bool m_captured = false;
+  bool m_releasingCapture = false;
   char16_t m_highSurrogate = 0;
   void* m_icons[2] = {nullptr, nullptr};  // small, big
 };

@@ -1,11 +1,13 @@
 #include "platform/win32/Win32Backend.h"
 
+#include "DpiNative.h"
 #include "LoopNative.h"
 #include "Utf16Native.h"
 #include "Win32Clipboard.h"
 #include "Win32Shell.h"
 #include "Win32TopLevel.h"
 #include "platform/WindowSystem.h"
+#include "platform/win32/DpiScaling.h"
 
 #include <atomic>
 #include <limits>
@@ -55,11 +57,16 @@ class CWin32Backend : public IPlatformBackend {
     return true;
   }
 
+  // In logical pixels at the primary monitor's DPI, where windows open.
   CRect GetWorkArea() const override {
     int left = 0, top = 0, right = 1024, bottom = 768;
     WorkAreaNative(&left, &top, &right, &bottom);
-    return CRect(left, top, right, bottom);
+    const int dpi = PrimaryMonitorDpiNative();
+    return CRect(LogicalFromDevice(left, dpi), LogicalFromDevice(top, dpi), LogicalFromDevice(right, dpi),
+                 LogicalFromDevice(bottom, dpi));
   }
+
+  int DefaultScaleFactor() const override { return ScaleFactorForDpi(PrimaryMonitorDpiNative()); }
 
   int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override {
     void* ownerWindow = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Utf16Native.h"
 #include "platform/WindowSystem.h"
+#include "platform/win32/DpiScaling.h"
 
 #include <cstdlib>
 
@@ -50,7 +51,15 @@ UINT VirtualKeyFromWin32(unsigned virtualKey) {
   return VK_UNKNOWN;
 }
 
-CWin32TopLevel::CWin32TopLevel(HWND window) : m_hwnd(window), m_native(*this) {}
+CWin32TopLevel::CWin32TopLevel(HWND window) : m_hwnd(window), m_native(*this), m_dpi(m_native.Dpi()) {}
+
+int CWin32TopLevel::ScaleFactor() const { return ScaleFactorForDpi(m_dpi); }
+
+CPoint CWin32TopLevel::LogicalPoint(int x, int y) const {
+  return CPoint(LogicalPointFromDevice(x, m_dpi), LogicalPointFromDevice(y, m_dpi));
+}
+
+void CWin32TopLevel::SetEnabled(bool enabled) { m_native.SetEnabled(enabled); }
 
 void CWin32TopLevel::SetTitle(std::string_view utf8) { m_native.SetTitle(WideFromUtf8(utf8)); }
 
@@ -93,15 +102,25 @@ void CWin32TopLevel::SetOwner(ITopLevelBackend* owner) {
   m_native.SetOwner(owner != nullptr ? &static_cast<CWin32TopLevel*>(owner)->m_native : nullptr);
 }
 
-void CWin32TopLevel::Move(CPoint screenPosition) { m_native.Move(screenPosition.x, screenPosition.y); }
+void CWin32TopLevel::Move(CPoint screenPosition) {
+  m_native.Move(DeviceFromLogical(screenPosition.x, m_dpi), DeviceFromLogical(screenPosition.y, m_dpi));
+}
 
 void CWin32TopLevel::PushSurface(PixelBufferRef surface, CPoint screenPosition, bool) {
   if (surface == nullptr) return;
+  // The logical size in device pixels at the window's DPI: the pixels as
+  // they are when they match (scale 1 at 100 %, 2 at 200 %), else
+  // resampled (2 at 150 %, or a surface composed before a DPI change).
+  const int width = DeviceFromLogical(surface->LogicalWidth(), m_dpi);
+  const int height = DeviceFromLogical(surface->LogicalHeight(), m_dpi);
+  if (width != surface->Width() || height != surface->Height()) {
+    PixelBufferRef resampled = ResampleArea(*surface, width, height);
+    if (resampled == nullptr) return;
+    surface = std::move(resampled);
+  }
   m_pixels = std::move(surface);
-  // Device pixels one to one: the window's scale is not taken from the
-  // monitor yet, so a surface is pushed at scale 1.
-  if (m_native.Present(m_pixels->Data(), m_pixels->Width(), m_pixels->Height(), m_pixels->Stride(), screenPosition.x,
-                       screenPosition.y))
+  if (m_native.Present(m_pixels->Data(), m_pixels->Width(), m_pixels->Height(), m_pixels->Stride(),
+                       DeviceFromLogical(screenPosition.x, m_dpi), DeviceFromLogical(screenPosition.y, m_dpi)))
     ++m_presentedFrames;
   UpdateShown();
 }
@@ -113,19 +132,19 @@ void CWin32TopLevel::SetPointerCapture(bool captured) { m_native.SetCapture(capt
 void CWin32TopLevel::SetCursor(CursorShape shape) { m_native.SetCursor(CursorIdOf(shape)); }
 
 void CWin32TopLevel::PointerMove(int x, int y, unsigned modifiers) {
-  Input().PointerMove(m_hwnd, CPoint(x, y), modifiers);
+  Input().PointerMove(m_hwnd, LogicalPoint(x, y), modifiers);
 }
 
 void CWin32TopLevel::LeftButton(int x, int y, bool down, unsigned modifiers) {
-  Input().PointerButton(m_hwnd, CPoint(x, y), down, modifiers);
+  Input().PointerButton(m_hwnd, LogicalPoint(x, y), down, modifiers);
 }
 
 void CWin32TopLevel::LeftDoubleClick(int x, int y, unsigned modifiers) {
-  Input().PointerDoubleClick(m_hwnd, CPoint(x, y), modifiers);
+  Input().PointerDoubleClick(m_hwnd, LogicalPoint(x, y), modifiers);
 }
 
 void CWin32TopLevel::MiddleButton(int x, int y, bool down, unsigned modifiers) {
-  Input().MiddleButton(m_hwnd, CPoint(x, y), down, modifiers);
+  Input().MiddleButton(m_hwnd, LogicalPoint(x, y), down, modifiers);
 }
 
 void CWin32TopLevel::PointerLeave() { Input().PointerLeave(m_hwnd); }
@@ -145,6 +164,34 @@ void CWin32TopLevel::Character(char32_t character) {
 
 void CWin32TopLevel::CloseRequest() { CWindowSystem::Get().CloseFromDesktop(m_hwnd); }
 
-void CWin32TopLevel::Moved(int x, int y) { CWindowSystem::Get().TopLevelMoved(m_hwnd, CPoint(x, y)); }
+void CWin32TopLevel::Moved(int x, int y) {
+  CWindowSystem::Get().TopLevelMoved(m_hwnd, CPoint(LogicalFromDevice(x, m_dpi), LogicalFromDevice(y, m_dpi)));
+}
+
+void CWin32TopLevel::CaptureLost() { Input().CaptureTakenAway(m_hwnd); }
+
+// As Windows' dialog manager does: the control that had the focus when the
+// window was left has it again when the window comes back.
+void CWin32TopLevel::Activated(bool active) {
+  CWindowSystem& system = CWindowSystem::Get();
+  HWND focus = system.Focus();
+  const bool focusInside = system.IsWindow(focus) && focus->TopLevel() == m_hwnd;
+  if (!active) {
+    if (focusInside) m_savedFocus = focus;
+    return;
+  }
+  if (focusInside || !system.IsWindow(m_savedFocus) || m_savedFocus->TopLevel() != m_hwnd) return;
+  if (m_savedFocus->IsVisible() && m_savedFocus->IsEnabled()) system.SetFocus(m_savedFocus);
+}
+
+// The window keeps its logical size: the framework recomposes at the new
+// scale and pushes, and the push gives the window its new device size.
+void CWin32TopLevel::DpiChanged(int dpi, int x, int y) {
+  if (dpi <= 0 || dpi == m_dpi) return;
+  m_dpi = dpi;
+  CWindowSystem& system = CWindowSystem::Get();
+  system.TopLevelMoved(m_hwnd, CPoint(LogicalFromDevice(x, m_dpi), LogicalFromDevice(y, m_dpi)));
+  system.Send(m_hwnd, WM_DPICHANGED, 0, 0);
+}
 
 }  // namespace quellor

@@ -8,7 +8,8 @@ namespace quellor {
 // One top-level window of the framework on Windows: a layered popup whose
 // look is the pushed surface, presented at once (UpdateLayeredWindow is
 // synchronous). Its mouse, keys and close requests go to the window
-// system's input as the GTK backend feeds it.
+// system's input as the GTK backend feeds it. Positions and sizes cross in
+// logical pixels, converted at the window's DPI (DpiScaling.h).
 class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNative {
  public:
   explicit CWin32TopLevel(HWND window);
@@ -19,6 +20,7 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
   void SetVisible(bool visible) override;
   // The framework disables the other windows itself; Windows needs no hint.
   void SetModal(bool) override {}
+  void SetEnabled(bool enabled) override;
   void SetOwner(ITopLevelBackend* owner) override;
   void Move(CPoint screenPosition) override;
   void PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) override;
@@ -28,6 +30,9 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
   void SetPointerCapture(bool captured) override;
   void SetCursor(CursorShape shape) override;
   int PresentedFrames() const override { return m_presentedFrames; }
+  // From the DPI of the window's monitor (DpiScaling.h).
+  int ScaleFactor() const override;
+  int Dpi() const { return m_dpi; }
 
   // The native window (an HWND of Windows').
   void* NativeHandle() const { return m_native.Handle(); }
@@ -42,12 +47,20 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
   void Character(char32_t character) override;
   void CloseRequest() override;
   void Moved(int x, int y) override;
+  void CaptureLost() override;
+  void Activated(bool active) override;
+  void DpiChanged(int dpi, int x, int y) override;
 
   void UpdateShown();
+  CPoint LogicalPoint(int x, int y) const;
 
   HWND m_hwnd;
   CLayeredWindowNative m_native;
   PixelBufferRef m_pixels;
+  int m_dpi;
+  // The focus inside this window when it was last deactivated, given back
+  // when it is activated again (after a dialog it opened has gone).
+  HWND m_savedFocus = nullptr;
   bool m_visible = false;
   bool m_shown = false;
   int m_presentedFrames = 0;

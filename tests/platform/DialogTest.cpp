@@ -47,13 +47,16 @@ TEST_F(DialogTest, NestedDoModalReturnsItsOwnCodeAndTheOuterDialogWaits) {
   outer.m_onCommand = [&](CTestDialog& self, int) {
     CTestDialog inner(kPlainDialogId);
     Headless().Queue([&] {
-      // The outer dialog takes no input while the inner one runs.
+      // The outer dialog takes no input while the inner one runs, and its
+      // native window is told so.
       EXPECT_FALSE(outer.IsWindowEnabled());
+      EXPECT_FALSE(Headless().State(outer)->enabled);
       Headless().Click(outer, Inside(kButtonRect));
       EXPECT_EQ(Headless().ActiveWindow(), &inner);
       Headless().PressKey(inner, VK_ESCAPE);
     });
     innerResult = inner.DoModal();
+    EXPECT_TRUE(Headless().State(outer)->enabled);
     self.EndDialog(3);
   };
   Headless().Queue([&] { Headless().Click(outer, Inside(kButtonRect)); });

@@ -1,4 +1,5 @@
 #include "TestDialogs.h"
+#include "platform/WindowSystem.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -68,6 +69,30 @@ TEST_F(MouseInputTest, PressCapturesAndReleaseInsideSendsTheCommandOnce) {
   Headless().MouseMove(m_dialog, over);
   Headless().MouseUp(m_dialog, over);
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  EXPECT_THAT(m_dialog.m_commands, ElementsAre(kPushButtonId));
+}
+
+// The desktop may take the capture away in the middle of a press (another
+// program grabs the pointer): the button lets go, and the release that
+// follows clicks nothing.
+TEST_F(MouseInputTest, CaptureTakenAwayByTheDesktopEndsThePressWithoutAClick) {
+  const CPoint over = Inside(kButtonRect);
+  Headless().MouseMove(m_dialog, over);
+  Headless().MouseDown(m_dialog, over);
+  ASSERT_EQ(m_dialog.m_button.SendMessage(BM_GETSTATE, 0, 0) & BST_PUSHED, BST_PUSHED);
+  CWindowSystem::Get().Input().CaptureTakenAway(m_dialog.m_hWnd);
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  EXPECT_EQ(m_dialog.m_button.SendMessage(BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+  Headless().MouseUp(m_dialog, over);
+  EXPECT_THAT(m_dialog.m_commands, IsEmpty());
+
+  // Another top-level's loss is none of this one's business.
+  Headless().MouseDown(m_dialog, over);
+  CTestDialog other;
+  ASSERT_TRUE(other.Create());
+  CWindowSystem::Get().Input().CaptureTakenAway(other.m_hWnd);
+  EXPECT_EQ(CWnd::GetCapture(), &m_dialog.m_button);
+  Headless().MouseUp(m_dialog, over);
   EXPECT_THAT(m_dialog.m_commands, ElementsAre(kPushButtonId));
 }
 

@@ -51,4 +51,21 @@ std::uint32_t CurrentThreadNative() { return GetCurrentThreadId(); }
 
 void WakeThreadNative(std::uint32_t thread) { PostThreadMessageW(thread, WM_NULL, 0, 0); }
 
+bool IsEnabledNative(void* window) { return IsWindowEnabled(Handle(window)) != FALSE; }
+
+void TakeCaptureNative(void* window) { SetCapture(Handle(window)); }
+
+void ReleaseCaptureNative() { ReleaseCapture(); }
+
+void SendActivateNative(void* window, bool active) {
+  SendMessageW(Handle(window), WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
+}
+
+void SendDpiChangedNative(void* window, int dpi, int x, int y) {
+  RECT now{};
+  GetWindowRect(Handle(window), &now);
+  RECT suggested{x, y, x + now.right - now.left, y + now.bottom - now.top};
+  SendMessageW(Handle(window), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
 }  // namespace quellor::test

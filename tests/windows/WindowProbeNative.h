@@ -28,6 +28,18 @@ void SendCharacterNative(void* window, wchar_t character);
 void SendKeyNative(void* window, unsigned virtualKey, bool down);
 void SendCloseNative(void* window);
 
+// IsWindowEnabled.
+bool IsEnabledNative(void* window);
+// Another window takes the pointer capture (SetCapture), as the system
+// does for a menu or another program; then lets it go.
+void TakeCaptureNative(void* window);
+void ReleaseCaptureNative();
+// WM_ACTIVATE as Windows sends it when the window becomes active or not.
+void SendActivateNative(void* window, bool active);
+// WM_DPICHANGED as Windows sends it: the new DPI and the suggested
+// top-left corner (the suggested size is the old one).
+void SendDpiChangedNative(void* window, int dpi, int x, int y);
+
 // The calling thread's id, and a message (WM_NULL) that wakes that
 // thread's GetMessageW: a test's guard against a loop that never wakes.
 std::uint32_t CurrentThreadNative();

@@ -1,0 +1,203 @@
+// A program on the framework's Windows entry for the tests on a real X
+// display under Wine (display_test.sh, display_dpi_test.sh), with the
+// program's resources and manifest (per-monitor DPI aware): plain windows that push solid and
+// translucent pixels, with logging children. It prints one line per event
+// it sees, flushed at once, for the script to wait on.
+//
+// Sizes and places are logical pixels (device ones at 100 %).
+//   "Quellor probe back"   400x300 at 0,0, opaque blue, logs its presses
+//   "Quellor probe front"  owned by the back window, 240x140 at 100,80: x < 120 opaque red, x < 180
+//                          green at alpha 128, beyond that alpha 0. Its
+//                          buttons A (10,10 100x50) and B (10,75 100x50)
+//                          log moves, hover, leave, presses, releases and
+//                          characters; Ctrl+V pastes the clipboard's text
+//                          into the log. A press on its body starts a move
+//                          drag; a click on B opens the modal dialog.
+//   "Quellor probe modal"  120x80 at 550,100, opaque yellow, owned by the
+//                          front window; its OK button (10,10 100x60) ends it.
+#include "platform/Dialog.h"
+#include "platform/WinApp.h"
+#include "platform/WindowSystem.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace quellor;
+
+constexpr int kButtonA = 1001;
+constexpr int kButtonB = 1002;
+constexpr UINT kCharacterPaste = 0x16;  // Ctrl+V
+
+void Log(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vprintf(format, arguments);
+  va_end(arguments);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+// The window's look at its scale, as the kit composes it: `pixel` gives
+// the colour of each logical column.
+std::shared_ptr<CPixelBuffer> Solid(const CWnd& window, int width, int height, std::uint32_t (*pixel)(int x)) {
+  const int scale = window.GetScaleFactor();
+  std::shared_ptr<CPixelBuffer> buffer = CPixelBuffer::Create(width * scale, height * scale, scale);
+  for (int y = 0; y < height * scale; ++y)
+    for (int x = 0; x < width * scale; ++x) buffer->Row(y)[x] = pixel(x / scale);
+  return buffer;
+}
+
+// A child that says what reaches it.
+class CLoggedChild : public CWnd {
+ public:
+  explicit CLoggedChild(const char* name) : m_name(name) {}
+
+ protected:
+  void OnMouseMove(UINT flags, CPoint point) override {
+    Log("%s move %d %d", m_name, point.x, point.y);
+    if (!m_tracking) {
+      TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, this, 100};
+      m_tracking = TrackMouseEvent(&track);
+    }
+    CWnd::OnMouseMove(flags, point);
+  }
+  void OnMouseHover(UINT, CPoint) override { Log("%s hover", m_name); }
+  void OnMouseLeave() override {
+    m_tracking = false;
+    Log("%s leave", m_name);
+  }
+  void OnLButtonDown(UINT flags, CPoint point) override {
+    Log("%s down %d %d", m_name, point.x, point.y);
+    CWnd::OnLButtonDown(flags, point);
+  }
+  void OnLButtonUp(UINT flags, CPoint point) override {
+    Log("%s up %d %d", m_name, point.x, point.y);
+    CWnd::OnLButtonUp(flags, point);
+  }
+  void OnChar(UINT character, UINT repeatCount, UINT flags) override {
+    if (character == kCharacterPaste) {
+      IClipboardService* clipboard = CWindowSystem::Get().Backend().Clipboard();
+      if (clipboard == nullptr) return;
+      const char* name = m_name;
+      clipboard->RequestText(ClipboardSelection::Clipboard, [name](std::optional<std::string> text) {
+        Log("%s paste %s", name, text ? text->c_str() : "(none)");
+      });
+      return;
+    }
+    Log("%s char %u", m_name, character);
+    CWnd::OnChar(character, repeatCount, flags);
+  }
+
+ private:
+  const char* m_name;
+  bool m_tracking = false;
+};
+
+const DialogItemTemplate kOkItem[] = {
+    {IDOK, DialogItemKind::Button, 0, 0, 10, 10, "OK", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP}};
+const DialogTemplate kModalTemplate{7101, 80, 50, WS_POPUP, "Quellor probe modal", "SimSun", 9, kOkItem};
+
+class CModalDialog : public CDialog {
+ public:
+  CModalDialog() : CDialog(&kModalTemplate) {}
+
+ protected:
+  bool OnInitDialog() override {
+    CDialog::OnInitDialog();
+    GetDlgItem(IDOK)->MoveWindow(10, 10, 100, 60);
+    const CPoint position(550, 100);
+    UpdateLayeredWindow(&position, Solid(*this, 120, 80, [](int) -> std::uint32_t { return 0xFFFFFF00u; }));
+    Log("modal open");
+    return true;
+  }
+};
+
+const DialogItemTemplate kFrontItems[] = {
+    {kButtonA, DialogItemKind::Button, 0, 0, 10, 10, "A", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+    {kButtonB, DialogItemKind::Button, 0, 0, 10, 10, "B", BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+};
+const DialogTemplate kFrontTemplate{7102, 160, 90, WS_POPUP, "Quellor probe front", "SimSun", 9, kFrontItems};
+
+class CFrontDialog : public CDialog {
+ public:
+  // Owned by the window behind, so it stays above it when that one is
+  // clicked and activated.
+  explicit CFrontDialog(CWnd* behind) : CDialog(&kFrontTemplate, behind) {}
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Control(pDX, kButtonA, m_buttonA);
+    DDX_Control(pDX, kButtonB, m_buttonB);
+  }
+  bool OnInitDialog() override {
+    CDialog::OnInitDialog();
+    m_buttonA.MoveWindow(10, 10, 100, 50);
+    m_buttonB.MoveWindow(10, 75, 100, 50);
+    const CPoint position(100, 80);
+    UpdateLayeredWindow(&position, Solid(*this, 240, 140, [](int x) -> std::uint32_t {
+                          return x < 120 ? 0xFFFF0000u : x < 180 ? 0x80008000u : 0u;
+                        }));
+    m_buttonA.SetFocus();
+    return false;
+  }
+  // Closed by the desktop (Alt+F4): the program ends.
+  void OnCancel() override { DestroyWindow(); }
+  void OnLButtonDown(UINT, CPoint point) override {
+    Log("front down %d %d", point.x, point.y);
+    SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+  }
+  bool OnCommand(int id, UINT code) override {
+    if (code != BN_CLICKED) return CDialog::OnCommand(id, code);
+    Log("click %s", id == kButtonA ? "A" : id == kButtonB ? "B" : "other");
+    if (id == kButtonB) {
+      CModalDialog modal;
+      modal.DoModal();
+      Log("modal closed");
+    }
+    return true;
+  }
+
+ private:
+  CLoggedChild m_buttonA{"A"};
+  CLoggedChild m_buttonB{"B"};
+};
+
+const DialogTemplate kBackTemplate{7103, 270, 200, WS_POPUP, "Quellor probe back", "SimSun", 9, {}};
+
+class CBackDialog : public CDialog {
+ public:
+  CBackDialog() : CDialog(&kBackTemplate) {}
+
+ protected:
+  bool OnInitDialog() override {
+    CDialog::OnInitDialog();
+    const CPoint position(0, 0);
+    UpdateLayeredWindow(&position, Solid(*this, 400, 300, [](int) -> std::uint32_t { return 0xFF0000FFu; }));
+    return false;
+  }
+  void OnLButtonDown(UINT, CPoint point) override { Log("back down %d %d", point.x, point.y); }
+};
+
+class CProbeApp : public CWinApp {
+ public:
+  bool InitInstance() override {
+    CBackDialog back;
+    back.Create();
+    CFrontDialog front(&back);
+    front.Create();
+    Log("ready");
+    // Runs until the front window is closed (the script's Alt+F4 or kill).
+    CWindowSystem& system = CWindowSystem::Get();
+    HWND window = front.m_hWnd;
+    system.RunModalLoop([&system, window] { return !system.IsWindow(window); });
+    return false;
+  }
+};
+
+CProbeApp theApp;
+
+}  // namespace

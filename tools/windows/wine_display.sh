@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Runs a command beside Windows programs on a real, virtual X display:
+# Xvfb with a compositor (xcompmgr, so per-pixel alpha blends), and a Wine
+# prefix of its own that uses Wine's X11 driver. The command finds
+#   DISPLAY, WINEPREFIX      the display and the prefix, Wine's server running
+#   QUELLOR_WINE             the wine64 loader, to start a program with
+#   QUELLOR_DISPLAY_OUTPUT   a folder for screenshots and logs, kept
+#   QUELLOR_DISPLAY_HELPERS  shell functions to source (wine_display_helpers.sh)
+# and its exit status is this script's.
+#
+# usage: wine_display.sh [options] -- COMMAND [ARGUMENT...]
+#   --display N       the X display number (default: QUELLOR_WINE_DISPLAY, or
+#                     the first free one)
+#   --prefix DIR      Wine's prefix (default: build-win64/wineprefix-display),
+#                     made on first use and kept
+#   --dpi N           Windows' DPI in the prefix (default 96: 100 %)
+#   --screen WxH      the screen's size (default 1024x768)
+#   --no-compositor   no compositor: translucent pixels show over black
+#   --output DIR      where screenshots go (default: a new folder in /tmp)
+#
+# The prefix's settings: the X11 driver; windows not managed by a window
+# manager (with one, DestroyWindow waits two seconds for it; Xvfb has none);
+# "微软雅黑" and "Microsoft YaHei" replaced by WenQuanYi Micro Hei, the
+# program's own font, which Debian does not have.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+display=${QUELLOR_WINE_DISPLAY:-}
+prefix=$root/build-win64/wineprefix-display
+dpi=96
+screen=1024x768
+compositor=true
+output=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --display) display=$2; shift 2 ;;
+    --prefix) prefix=$2; shift 2 ;;
+    --dpi) dpi=$2; shift 2 ;;
+    --screen) screen=$2; shift 2 ;;
+    --no-compositor) compositor=false; shift ;;
+    --output) output=$2; shift 2 ;;
+    --) shift; break ;;
+    *) echo "wine_display.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[ $# -gt 0 ] || { echo "usage: wine_display.sh [options] -- COMMAND [ARGUMENT...]" >&2; exit 2; }
+for tool in Xvfb xcompmgr xdotool xwininfo import /usr/lib/wine/wine64 /usr/lib/wine/wineserver64; do
+  command -v "$tool" >/dev/null || { echo "wine_display.sh: missing $tool (tools/deps.sh windows)" >&2; exit 77; }
+done
+
+work=$(mktemp -d)
+[ -n "$output" ] || output=$(mktemp -d /tmp/quellor-display.XXXXXX)
+mkdir -p "$output" "$prefix"
+prefix=$(cd "$prefix" && pwd)
+pids=()
+cleanup() {
+  # Only this prefix's Wine server: others (the tests' own) keep running.
+  WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for() {
+  local tries=$1; shift
+  for ((i = 0; i < tries; i++)); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+if [ -n "$display" ]; then
+  Xvfb ":$display" -screen 0 "${screen}x24" -wr -nolisten tcp 2>"$work/xvfb.err" &
+  pids+=($!)
+else
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -wr -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+  pids+=($!)
+  wait_for 100 test -s "$work/display" || { cat "$work/xvfb.err" >&2; echo "Xvfb did not start" >&2; exit 1; }
+  display=$(head -n1 "$work/display")
+fi
+export DISPLAY=":$display"
+wait_for 100 xdpyinfo || { cat "$work/xvfb.err" >&2; echo "Xvfb on $DISPLAY does not answer" >&2; exit 1; }
+if $compositor; then
+  xcompmgr 2>"$work/xcompmgr.err" &
+  pids+=($!)
+  sleep 0.3
+fi
+
+export WINEPREFIX=$prefix
+export WINEDEBUG=-all
+# No Mono or Gecko installers, no desktop menu entries.
+export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe='
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+
+# The settings go in once per prefix and change of DPI; a stamp says which.
+stamp="x11 unmanaged yahei dpi=$dpi"
+if [ "$(cat "$prefix/.quellor-display" 2>/dev/null)" != "$stamp" ]; then
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -p >/dev/null 2>&1
+  "$wine" wineboot </dev/null >/dev/null 2>&1
+  # regedit reads UTF-16 files; the font names are Chinese.
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\r\n"Graphics"="x11"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n"Decorated"="N"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    printf '"微软雅黑"="WenQuanYi Micro Hei"\r\n"Microsoft YaHei"="WenQuanYi Micro Hei"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n\r\n' "$dpi"
+    printf '[HKEY_CURRENT_CONFIG\\Software\\Fonts]\r\n"LogPixels"=dword:%08x\r\n\r\n' "$dpi"
+  } | iconv -f UTF-8 -t UTF-16 >"$work/settings.reg"
+  "$wine" regedit /S "$(WINEDEBUG=-all "$wine" winepath -w "$work/settings.reg" 2>/dev/null)" </dev/null >/dev/null 2>&1
+  "$wineserver" -k
+  "$wineserver" -w
+  echo "$stamp" >"$prefix/.quellor-display"
+fi
+
+# One server for the whole command, started and warmed up before it: the
+# settings are read when Wine's desktop starts.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -p >/dev/null 2>&1
+"$wine" wineboot </dev/null >/dev/null 2>&1
+
+export QUELLOR_WINE=$wine
+export QUELLOR_DISPLAY_OUTPUT=$output
+export QUELLOR_DISPLAY_HELPERS=$root/tools/windows/wine_display_helpers.sh
+status=0
+"$@" || status=$?
+exit "$status"
