@@ -302,6 +302,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS: OnSetFocus(FromParam(wParam)); return 0;
     case WM_KILLFOCUS: OnKillFocus(FromParam(wParam)); return 0;
     case WM_ENABLE: OnEnable(wParam != 0); return 0;
+    case WM_CAPTURECHANGED: OnCaptureChanged(FromParam(static_cast<WPARAM>(lParam))); return 0;
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;
@@ -333,6 +334,7 @@ void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnEnable(bool) { Default(); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
 void CWnd::OnTimer(UINT_PTR) { Default(); }
 void CWnd::OnClose() { Default(); }
 void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }

@@ -179,6 +179,10 @@ class CWnd {
   virtual void OnSetFocus(CWnd* oldWnd);
   virtual void OnKillFocus(CWnd* newWnd);
   virtual void OnEnable(bool enable);
+  // The window lost the mouse capture without a release of its own: the
+  // desktop took it (another program, a system menu). `newCapture` is the
+  // window that has it now, or nullptr.
+  virtual void OnCaptureChanged(CWnd* newCapture);
   virtual void OnTimer(UINT_PTR id);
   virtual void OnClose();
   virtual void OnSysCommand(UINT id, LPARAM lParam);

@@ -134,6 +134,13 @@ void CTranslucentButton::OnKillFocus(CWnd* newWnd) {
   UpdateState();
 }
 
+// The press ended without a release (the desktop took the pointer): the
+// window's pushed state is already off, the look follows.
+void CTranslucentButton::OnCaptureChanged(CWnd* newCapture) {
+  CTranslucentImageWnd::OnCaptureChanged(newCapture);
+  UpdateState();
+}
+
 bool CTranslucentButton::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
   if (m_cursor == nullptr) return CTranslucentImageWnd::OnSetCursor(window, hitTest, message);
   ::quellor::SetCursor(m_cursor);

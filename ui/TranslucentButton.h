@@ -71,6 +71,7 @@ class CTranslucentButton : public CTranslucentImageWnd {
   bool OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
   void OnSetFocus(CWnd* oldWnd) override;
   void OnKillFocus(CWnd* newWnd) override;
+  void OnCaptureChanged(CWnd* newCapture) override;
 
  private:
   bool m_hover = false;

@@ -274,6 +274,15 @@ void CTranslucentEdit::OnLButtonUp(UINT, CPoint) {
   OfferPrimarySelection();
 }
 
+// The desktop took the pointer in the middle of a drag: the selection made
+// so far stays, as if the button had been let go there.
+void CTranslucentEdit::OnCaptureChanged(CWnd* newCapture) {
+  CTranslucentWnd::OnCaptureChanged(newCapture);
+  if (!m_dragging) return;
+  m_dragging = false;
+  OfferPrimarySelection();
+}
+
 void CTranslucentEdit::OnLButtonDblClk(UINT, CPoint) {
   if (m_focused) SelectAll();
 }

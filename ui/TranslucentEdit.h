@@ -89,6 +89,7 @@ class CTranslucentEdit : public CTranslucentWnd {
   void OnImeComposition(const ImeComposition& composition) override;
   void OnSetFocus(CWnd* oldWnd) override;
   void OnKillFocus(CWnd* newWnd) override;
+  void OnCaptureChanged(CWnd* newCapture) override;
   void OnTimer(UINT_PTR id) override;
 
  private:

@@ -5,6 +5,7 @@
 #include "tests/ui/KitTestDialog.h"
 
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace quellor::test {
@@ -336,6 +337,24 @@ TEST_F(EditTest, MousePlacesTheCaretDragsASelectionAndDoubleClickSelectsAll) {
   Headless().Click(Edit(), CPoint(2, y));
   Headless().DoubleClick(Edit(), CPoint(rect.Width() / 2, y));
   EXPECT_EQ(Selection(), std::make_pair(std::size_t{0}, std::size_t{6}));
+}
+
+// The desktop took the pointer in the middle of a drag: the selection made
+// so far stays and is offered, and moves afterwards no longer change it.
+TEST_F(EditTest, ADragEndsWhereTheDesktopTakesThePointer) {
+  Focus();
+  Headless().TypeText(m_dialog, "abcdef");
+  const CRect rect = ControlRect(Edit());
+  const int y = rect.Height() / 2;
+  Headless().MouseMove(Edit(), CPoint(2, y));
+  Headless().MouseDown(Edit(), CPoint(2, y));
+  Headless().MouseMove(Edit(), CPoint(rect.Width() / 2, y), 0);
+  const auto selected = Selection();
+  ASSERT_GT(selected.second, 0u);
+  CWindowSystem::Get().Input().CaptureTakenAway(m_dialog.m_hWnd);
+  Headless().MouseMove(Edit(), CPoint(rect.Width() - 2, y), 0);
+  EXPECT_EQ(Selection(), selected);
+  EXPECT_EQ(Clipboard().Text(ClipboardSelection::Primary), std::string("abcdef").substr(0, selected.second));
 }
 
 TEST_F(EditTest, SelectedTextIsOfferedAsPrimaryAndTheMiddleButtonPastesIt) {

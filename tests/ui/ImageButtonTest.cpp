@@ -1,5 +1,6 @@
 // The image button: its state choice as a table, and its mouse cycle
 // through synthetic input with the composed pixels.
+#include "platform/WindowSystem.h"
 #include "tests/ui/KitTestDialog.h"
 
 namespace quellor::test {
@@ -171,6 +172,22 @@ TEST_F(ImageButtonTest, ReleaseOutsideShowsNormalAtOnceBeforeAnyLeave) {
   // The leave that follows the capture's release changes the look no more.
   EXPECT_EQ(Pushes(m_dialog), pushes + 1);
   EXPECT_FALSE(m_button->IsTracking());
+}
+
+// Another program or the system took the pointer during a press: the
+// button looks released at once and no click comes of the later release.
+TEST_F(ImageButtonTest, CaptureTakenAwayShowsTheReleasedLookWithoutAClick) {
+  Start(kFiveImages);
+  Hover();
+  Headless().MouseDown(m_dialog, Over());
+  ASSERT_EQ(m_button->GetCurrentSlot(), kSlotPressed);
+  CWindowSystem::Get().Input().CaptureTakenAway(m_dialog.m_hWnd);
+  EXPECT_FALSE(m_button->IsPressed());
+  // Still under the pointer: the hover look, on the screen too.
+  EXPECT_EQ(m_button->GetCurrentSlot(), kSlotHover);
+  EXPECT_TRUE(Shows(kFiveImages[kSlotHover]));
+  Headless().MouseUp(m_dialog, Over());
+  EXPECT_TRUE(m_dialog.m_clicked.empty());
 }
 
 TEST_F(ImageButtonTest, DisabledButHoveredShowsHoverUntilTheLeave) {
