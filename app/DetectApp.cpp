@@ -1,5 +1,6 @@
 #include "app/DetectApp.h"
 
+#include "app/ProcessEnvironment.h"
 #include "platform/WindowSystem.h"
 #include "res/Texts.h"
 
@@ -17,8 +18,8 @@ namespace {
 // later (the browser helper and the engine's processes, which run the
 // pages' scripts, the desktop's web browser) inherits the secret.
 void RemoveSettingsFromEnvironment() {
-  unsetenv(kSiteRootSettingName);
-  unsetenv(kSigningSecretSettingName);
+  RemoveEnvironmentVariable(kSiteRootSettingName);
+  RemoveEnvironmentVariable(kSigningSecretSettingName);
 }
 
 }  // namespace

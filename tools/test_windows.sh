@@ -54,6 +54,12 @@ trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
 # its null driver makes them, unseen, as the window backend's tests need.
 # Wine picks the driver when its desktop starts, hence the restart.
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+# The kit's text font by both its names, as Windows knows it, to the Debian
+# face that covers Simplified Chinese (fonts-wqy-microhei).
+for name in '微软雅黑' 'Microsoft YaHei'; do
+  LC_ALL=C.UTF-8 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /d 'WenQuanYi Micro Hei' /f \
+    >/dev/null 2>&1
+done
 /usr/lib/wine/wineserver64 -k
 /usr/lib/wine/wineserver64 -w
 /usr/lib/wine/wineserver64 -p

@@ -5,9 +5,9 @@
 // to a PNG file.
 #include "app/BgDlg.h"
 #include "platform/WindowSystem.h"
-#include "platform/gtk/GtkBackend.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "res/ResourceIds.h"
+#include "tools/gallery/GalleryDisplay.h"
 #include "submit/SubmitDialog.h"
 #include "submit/SubmitFailDialog.h"
 #include "submit/SubmitOKDialog.h"
@@ -77,8 +77,9 @@ constexpr const char* kUsage =
     "  --select FROM:TO     submit dialog: characters FROM to TO of the focused field selected\n"
     "  --phone TEXT, --email TEXT   text typed into the two fields\n"
     "  --png FILE           compose one window without a display and write it as PNG\n"
-    "  --scale N            with --png: compose for a display of scale N (a display's is GDK_SCALE)\n"
+    "  --scale N            with --png: compose for a display of scale N\n"
     "  --no-compositor      with --png: compose as for a display without a compositor\n"
+    "  --text-boxes         with --png: print where the window draws text of its own\n"
     "  --seconds N          on a display, end after N seconds (Escape ends at once)\n";
 
 struct Options {
@@ -87,6 +88,7 @@ struct Options {
   std::string png;
   int scale = 1;           // --png only
   bool composited = true;  // --png only
+  bool textBoxes = false;  // --png only
   int seconds = 0;
 };
 
@@ -155,6 +157,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.scale = std::atoi(scale);
     } else if (arg == "--no-compositor") {
       options.composited = false;
+    } else if (arg == "--text-boxes") {
+      options.textBoxes = true;
     } else if (arg == "--seconds") {
       const char* seconds = value();
       if (seconds == nullptr) return false;
@@ -321,6 +325,32 @@ CPoint TilePosition(const std::string& name) {
   return {373, 529};
 }
 
+// Prints "text-box X Y WIDTH HEIGHT" (logical pixels) around each control
+// that draws text of its own rather than an image: the places where two
+// drawing libraries may lay glyphs out differently. A text line runs on
+// past its control, so its box reaches the window's right edge; a field
+// clips its text to itself.
+void PrintTextBoxes(const CTranslucentDialog& window) {
+  CRect client;
+  window.GetClientRect(&client);
+  constexpr int kMargin = 3;
+  constexpr int kLineHeight = 22;  // of the 14-pixel font, with room
+  for (int id : {IDC_CPU, IDC_GPU, IDC_MEMORY, IDC_OS, IDC_PHONE_TIP, IDC_EMAIL_TIP, IDC_PHONE, IDC_EMAIL}) {
+    CWnd* control = window.GetDlgItem(id);
+    if (control == nullptr) continue;
+    CRect rect;
+    control->GetWindowRect(&rect);
+    window.ScreenToClient(&rect);
+    const bool line = dynamic_cast<CTranslucentText*>(control) != nullptr;
+    const int left = rect.left - kMargin;
+    const int top = rect.top - kMargin;
+    const int right = line ? client.right : rect.right + kMargin;
+    // A line's glyphs hang below a control shorter than the font's line.
+    const int bottom = (line ? std::max<int>(rect.bottom, rect.top + kLineHeight) : rect.bottom) + kMargin;
+    std::printf("text-box %d %d %d %d\n", left, top, right - left, bottom - top);
+  }
+}
+
 int WritePng(const Options& options) {
   if (options.windows.size() != 1) {
     std::fprintf(stderr, "quellor-gallery: --png takes exactly one --window\n");
@@ -347,11 +377,12 @@ int WritePng(const Options& options) {
     return 1;
   }
   std::printf("wrote %s (%d x %d)\n", options.png.c_str(), state->surface->Width(), state->surface->Height());
+  if (options.textBoxes) PrintTextBoxes(*window);
   return 0;
 }
 
 int Show(int argc, char** argv, const Options& options) {
-  if (!UseGtkBackend(&argc, &argv)) {
+  if (!UseDisplayBackend(&argc, &argv)) {
     std::fprintf(stderr, "quellor-gallery: cannot open the display\n");
     return 1;
   }
