@@ -155,16 +155,29 @@ CFontNative::CFontNative(const std::vector<std::wstring>& families, float emSize
   EnsureGdiplus();
   // GDI+ does not fall back by itself: a family it cannot find (Wine knows
   // "微软雅黑" only through a replacement it may lack) makes no font at all.
+  auto find = [this](const wchar_t* name) {
+    auto family = std::make_unique<FontFamily>(name);
+    if (family->GetLastStatus() == Ok && family->IsAvailable()) m_state->family = std::move(family);
+    return m_state->family != nullptr;
+  };
   for (const std::wstring& name : families) {
-    auto family = std::make_unique<FontFamily>(name.c_str());
-    if (family->GetLastStatus() == Ok && family->IsAvailable()) {
-      m_state->family = std::move(family);
-      break;
+    if (find(name.c_str())) break;
+  }
+  // The generic sans-serif family is itself a face GDI+ looks for by name
+  // (Microsoft Sans Serif, on Wine Tahoma), which a system may lack too.
+  if (m_state->family == nullptr) {
+    if (const FontFamily* generic = FontFamily::GenericSansSerif()) m_state->family.reset(generic->Clone());
+  }
+  if (m_state->family == nullptr) {
+    for (const wchar_t* name : {L"Arial", L"Liberation Sans", L"DejaVu Sans"}) {
+      if (find(name)) break;
     }
   }
-  if (m_state->family == nullptr) m_state->family.reset(FontFamily::GenericSansSerif()->Clone());
+  // Without any face the font draws nothing, as a missing image does.
+  if (m_state->family == nullptr) return;
   m_state->font = std::make_unique<Font>(m_state->family.get(), emSize, FontStyleRegular,
                                          pixelUnit ? UnitPixel : UnitPoint);
+  if (m_state->font->GetLastStatus() != Ok) m_state->font.reset();
   WCHAR name[LF_FACESIZE] = {};
   if (m_state->family->GetFamilyName(name) == Ok) m_state->familyName = name;
 }
@@ -187,6 +200,7 @@ LineMetricsNative MeasureLineNative(std::wstring_view text, const CFontNative& f
   const Font* gdiFont = font.Get().font.get();
   LineMetricsNative metrics;
   metrics.stops.assign(text.size() + 1, 0.0f);
+  if (gdiFont == nullptr) return metrics;
   RectF bounds;
   for (std::size_t length = 1; length <= text.size(); ++length) {
     graphics.MeasureString(text.data(), static_cast<INT>(length), gdiFont, PointF(0, 0), &format, &bounds);
@@ -229,7 +243,7 @@ void CCanvasNative::DrawImage(const unsigned char* pixels, int width, int height
 
 void CCanvasNative::DrawString(std::wstring_view text, const CFontNative& font, const TextLayoutNative& layout,
                                std::uint32_t argb) {
-  if (text.empty()) return;
+  if (text.empty() || font.Get().font == nullptr) return;
   const bool point = layout.width <= 0 && layout.height <= 0;
   StringFormat format(StringFormat::GenericTypographic());
   PrepareFormat(format, point, layout.alignment, layout.lineAlignment);
@@ -239,8 +253,25 @@ void CCanvasNative::DrawString(std::wstring_view text, const CFontNative& font, 
     m_state->graphics.DrawString(text.data(), length, font.Get().font.get(), PointF(layout.x, layout.y), &format,
                                  &brush);
   } else {
-    m_state->graphics.DrawString(text.data(), length, font.Get().font.get(),
-                                 RectF(layout.x, layout.y, layout.width, layout.height), &format, &brush);
+    // The lines are placed from the top of a rectangle tall enough for all
+    // of them, moved by the line alignment, and clipped to the layout
+    // rectangle here: Wine's GDI+ lays out only the lines that fit and
+    // still centres them by the height of all, so text taller than its
+    // rectangle would vanish above it.
+    Graphics& graphics = m_state->graphics;
+    format.SetLineAlignment(StringAlignmentNear);
+    format.SetFormatFlags(StringFormatFlagsMeasureTrailingSpaces | StringFormatFlagsNoClip);
+    RectF needed;
+    graphics.MeasureString(text.data(), length, font.Get().font.get(), RectF(layout.x, layout.y, layout.width, 1e6f),
+                           &format, &needed);
+    float y = layout.y;
+    if (layout.lineAlignment == 1) y += (layout.height - needed.Height) / 2;
+    if (layout.lineAlignment == 2) y += layout.height - needed.Height;
+    const GraphicsState saved = graphics.Save();
+    graphics.SetClip(RectF(layout.x, layout.y, layout.width, layout.height), CombineModeIntersect);
+    graphics.DrawString(text.data(), length, font.Get().font.get(),
+                        RectF(layout.x, y, layout.width, needed.Height + 1), &format, &brush);
+    graphics.Restore(saved);
   }
 }
 
