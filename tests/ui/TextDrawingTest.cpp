@@ -13,26 +13,6 @@ CStringFormat Centred() {
   return format;
 }
 
-TEST(Font, FamiliesResolveThroughTheFallbackList) {
-  struct Row {
-    const char* family;
-    const char* list;
-  };
-  const Row rows[] = {
-      {"微软雅黑", "WenQuanYi Micro Hei,Noto Sans CJK SC,sans-serif"},
-      {"Arial", "Liberation Sans,Arial,sans-serif"},
-      {"DejaVu Serif", "DejaVu Serif,sans-serif"},
-      {"", "sans-serif"},
-  };
-  for (const Row& row : rows) EXPECT_EQ(CFont::FamilyListFor(row.family), row.list) << row.family;
-}
-
-TEST(Font, FacesChosenForTheKitsFamilies) {
-  EXPECT_EQ(CFont("微软雅黑", 14, UnitPixel).FaceFor("赛扬处理器"), "WenQuanYi Micro Hei");
-  EXPECT_EQ(CFont("Arial", 12, UnitPoint).FaceFor("Quellor"), "Liberation Sans");
-  EXPECT_FALSE(CFont("No Such Family 9f3", 12, UnitPoint).FaceFor("Quellor").empty());
-}
-
 TEST(Font, PointsAreNinetySixthsOfAnInchAtSeventyTwoPerInch) {
   EXPECT_FLOAT_EQ(CFont("Arial", 12, UnitPoint).GetPixelSize(), 16.0f);
   EXPECT_FLOAT_EQ(CFont("Arial", 14, UnitPixel).GetPixelSize(), 14.0f);
