@@ -17,12 +17,14 @@ tools/windows/check_headers.sh "$root/build-windows-deps/x86_64"
 
 linux_report=
 [ -x build/app/quellor-report ] && linux_report=$root/build/app/quellor-report
+linux_gallery=
+[ -x build/tools/gallery/quellor-gallery ] && linux_gallery=$root/build/tools/gallery/quellor-gallery
 
 # The test build compiles without optimisation or debug information, which
 # halves its compile time; the 32-bit programs are built for release.
 cmake -S . -B build-win64 --toolchain "$root/tools/windows/mingw-w64-x86_64.cmake" \
   -DQUELLOR_WINDOWS_DEPS="$root/build-windows-deps/x86_64" -DCMAKE_BUILD_TYPE=None \
-  -DQUELLOR_LINUX_REPORT="$linux_report" >/dev/null
+  -DQUELLOR_LINUX_REPORT="$linux_report" -DQUELLOR_LINUX_GALLERY="$linux_gallery" >/dev/null
 nice cmake --build build-win64 -j"$(nproc)"
 
 cmake -S . -B build-win32 --toolchain "$root/tools/windows/mingw-w64-i686.cmake" \

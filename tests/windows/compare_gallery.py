@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Compares one window as the Linux gallery and the Windows gallery compose it.
 
-  compare_gallery.py LINUX.png WINDOWS.png BOXES SCALE SIDE_BY_SIDE.png
+  compare_gallery.py LINUX.png WINDOWS.png SKIN.png BOXES SCALE SIDE_BY_SIDE.png
 
-BOXES is a file of "text-box X Y WIDTH HEIGHT" lines (logical pixels, the
+SKIN.png is the same window without its texts (the Linux gallery's
+--no-text); BOXES is a file of "text-box X Y WIDTH HEIGHT" lines (logical pixels, the
 galleries' --text-boxes output); SCALE the device pixels per logical pixel.
 Outside the boxes the two images must be equal word for word: the skin is
 the same pixels blended the same way. Inside them two text rasterisers draw
 the same font, so the glyphs may differ in hinting and antialiasing; a box
-passes when its ink (the per-channel differences from the text-free pixels
-both images share around it) agrees within TOLERANCE of the larger ink.
+passes when the two agree in the amount, the place and the colour of their
+ink (the constants below say how closely, and why).
 Prints the figures; writes Linux | Windows | differences (amplified) side by
 side. Needs only the Python standard library.
 """
@@ -17,16 +18,28 @@ import struct
 import sys
 import zlib
 
-# A text box passes when the summed absolute difference between the two
-# renderings is at most this share of the ink either rendering puts down.
-# Same-font glyphs from two rasterisers land within a pixel of each other,
-# which moves up to about half the ink of a thin-stroked line; a wrong
-# font, size, colour or position moves all of it, and missing text all of
-# it and more.
-INK_TOLERANCE = 0.6
-# ...and the total ink of the two renderings is within this ratio: the same
-# text in the same font at the same size covers nearly the same area.
-INK_RATIO = 1.35
+# Inside a text box two rasterisers draw the same glyphs of the same font:
+# they place them within a pixel or two of each other (their advances round
+# differently, which adds up along a line) and shade their edges a little
+# differently, so a pixel-by-pixel comparison says nothing. What must agree
+# is what a reader sees: how much ink, where, and in what colour.
+#   Ink of a pixel: its summed RGB distance from the same pixel of the skin
+#   without the text.
+# The same text in the same font and size puts down nearly the same ink
+# (seen: within 6 %); a missing, doubled or substituted text, or one of
+# another size, does not.
+INK_RATIO = 1.15
+# The box around the strong ink (a pixel at least STRONG_INK) may move
+# EXTENT_SLACK logical pixels at each edge, and its end LINE_DRIFT of the
+# line's length more: advances round differently in each rasteriser, which
+# adds up along a line. Wine's GDI+ places glyphs by their hinted advances
+# at the device size, so at double scale a line of 40 characters comes out
+# 3.5 % shorter there (seen: 7.5 of 270 pixels; 2 at single scale).
+EXTENT_SLACK = 2
+LINE_DRIFT = 0.04
+STRONG_INK = 192
+# The strong ink's mean colour, per channel: the brush's colour over the skin.
+COLOUR_SLACK = 24
 
 
 def read_png(path):
@@ -104,17 +117,61 @@ def read_boxes(path, scale):
     return boxes
 
 
+def compare_text_box(linux, windows, skin, box, width, height, scale):
+    left, top = max(0, box[0]), max(0, box[1])
+    right, bottom = min(width, box[2]), min(height, box[3])
+    measures = []
+    for image in (linux, windows):
+        total = 0
+        strong = [right, bottom, left - 1, top - 1]
+        colour = [0, 0, 0]
+        count = 0
+        for y in range(top, bottom):
+            pixels = image[y]
+            under = skin[y]
+            for x in range(left, right):
+                pixel = pixels[4 * x:4 * x + 3]
+                ink = sum(abs(pixel[k] - under[4 * x + k]) for k in range(3))
+                total += ink
+                if ink >= STRONG_INK:
+                    strong = [min(strong[0], x), min(strong[1], y), max(strong[2], x), max(strong[3], y)]
+                    for k in range(3):
+                        colour[k] += pixel[k]
+                    count += 1
+        mean = [value / count for value in colour] if count else [0, 0, 0]
+        measures.append((total, strong if count else None, mean))
+    (ink_a, extent_a, colour_a), (ink_b, extent_b, colour_b) = measures
+    if ink_a == 0 and ink_b == 0:
+        return True, "no text in either"
+    ratio = max(ink_a, ink_b) / max(1, min(ink_a, ink_b))
+    figures = f"ink Linux {ink_a}, Windows {ink_b} (ratio {ratio:.3f}, at most {INK_RATIO})"
+    ok = ratio <= INK_RATIO and extent_a is not None and extent_b is not None
+    if extent_a is not None and extent_b is not None:
+        # Left, top and bottom edge; then the end of the line.
+        moved = max(abs(extent_a[k] - extent_b[k]) for k in (0, 1, 3))
+        drift = abs(extent_a[2] - extent_b[2])
+        slack = EXTENT_SLACK * scale
+        end_slack = slack + LINE_DRIFT * (extent_a[2] - extent_a[0])
+        shade = max(abs(a - b) for a, b in zip(colour_a, colour_b))
+        figures += (f"; strong ink's start and height moved {moved} px (at most {slack}),"
+                    f" its end {drift} px (at most {end_slack:.0f}), its colour {shade:.1f} (at most {COLOUR_SLACK})")
+        ok = ok and moved <= slack and drift <= end_slack and shade <= COLOUR_SLACK
+    return ok, figures
+
+
 def main():
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 7:
         print(__doc__, file=sys.stderr)
         return 2
-    linux_path, windows_path, boxes_path, scale, side_path = sys.argv[1:]
+    linux_path, windows_path, skin_path, boxes_path, scale, side_path = sys.argv[1:]
     width, height, linux = read_png(linux_path)
     width2, height2, windows = read_png(windows_path)
+    _, _, skin = read_png(skin_path)
     if (width, height) != (width2, height2):
         print(f"sizes differ: Linux {width} x {height}, Windows {width2} x {height2}")
         return 1
-    boxes = read_boxes(boxes_path, int(scale))
+    # Both galleries name the same boxes; each is compared once.
+    boxes = sorted(set(read_boxes(boxes_path, int(scale))))
     in_box = [bytearray(width) for _ in range(height)]
     for left, top, right, bottom in boxes:
         for y in range(max(0, top), min(height, bottom)):
@@ -146,28 +203,10 @@ def main():
           f" (largest channel difference {largest})")
     failed = outside_differences != 0
 
-    for number, (left, top, right, bottom) in enumerate(boxes, 1):
-        left, top = max(0, left), max(0, top)
-        right, bottom = min(width, right), min(height, bottom)
-        # The text-free pixels are the box's border, equal in both images;
-        # ink is how far a pixel is from the border colour nearest above it.
-        ink_linux = ink_windows = apart = 0
-        for y in range(top, bottom):
-            for x in range(left, right):
-                i = 4 * x
-                base = linux[top][i:i + 4]
-                a = linux[y][i:i + 4]
-                b = windows[y][i:i + 4]
-                ink_linux += sum(abs(a[k] - base[k]) for k in range(3))
-                ink_windows += sum(abs(b[k] - base[k]) for k in range(3))
-                apart += sum(abs(a[k] - b[k]) for k in range(4))
-        ink = max(ink_linux, ink_windows)
-        share = apart / ink if ink else 0.0
-        ratio = max(ink_linux, ink_windows) / max(1, min(ink_linux, ink_windows))
-        ok = (ink == 0 and apart == 0) or (share <= INK_TOLERANCE and ratio <= INK_RATIO)
-        print(f"text box {number} at {left},{top} {right - left} x {bottom - top}: ink Linux {ink_linux},"
-              f" Windows {ink_windows} (ratio {ratio:.2f}, at most {INK_RATIO}); difference {apart}"
-              f" = {share:.2f} of the ink (at most {INK_TOLERANCE}) {'ok' if ok else 'FAILED'}")
+    for number, box in enumerate(boxes, 1):
+        ok, figures = compare_text_box(linux, windows, skin, box, width, height, int(scale))
+        print(f"text box {number} at {box[0]},{box[1]} {box[2] - box[0]} x {box[3] - box[1]}: {figures}"
+              f" {'ok' if ok else 'FAILED'}")
         failed = failed or not ok
 
     gap = 8

@@ -80,6 +80,7 @@ constexpr const char* kUsage =
     "  --scale N            with --png: compose for a display of scale N\n"
     "  --no-compositor      with --png: compose as for a display without a compositor\n"
     "  --text-boxes         with --png: print where the window draws text of its own\n"
+    "  --no-text            with --png: leave that text out (the skin under it)\n"
     "  --seconds N          on a display, end after N seconds (Escape ends at once)\n";
 
 struct Options {
@@ -89,6 +90,7 @@ struct Options {
   int scale = 1;           // --png only
   bool composited = true;  // --png only
   bool textBoxes = false;  // --png only
+  bool noText = false;     // --png only
   int seconds = 0;
 };
 
@@ -159,6 +161,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.composited = false;
     } else if (arg == "--text-boxes") {
       options.textBoxes = true;
+    } else if (arg == "--no-text") {
+      options.noText = true;
     } else if (arg == "--seconds") {
       const char* seconds = value();
       if (seconds == nullptr) return false;
@@ -330,12 +334,14 @@ CPoint TilePosition(const std::string& name) {
 // drawing libraries may lay glyphs out differently. A text line runs on
 // past its control, so its box reaches the window's right edge; a field
 // clips its text to itself.
+constexpr int kTextControls[] = {IDC_CPU, IDC_GPU, IDC_MEMORY, IDC_OS, IDC_PHONE_TIP, IDC_EMAIL_TIP, IDC_PHONE, IDC_EMAIL};
+
 void PrintTextBoxes(const CTranslucentDialog& window) {
   CRect client;
   window.GetClientRect(&client);
   constexpr int kMargin = 3;
   constexpr int kLineHeight = 22;  // of the 14-pixel font, with room
-  for (int id : {IDC_CPU, IDC_GPU, IDC_MEMORY, IDC_OS, IDC_PHONE_TIP, IDC_EMAIL_TIP, IDC_PHONE, IDC_EMAIL}) {
+  for (int id : kTextControls) {
     CWnd* control = window.GetDlgItem(id);
     if (control == nullptr) continue;
     CRect rect;
@@ -351,6 +357,19 @@ void PrintTextBoxes(const CTranslucentDialog& window) {
   }
 }
 
+// Empties every text the window draws of its own and recomposes.
+void RemoveTexts(CTranslucentDialog& window) {
+  for (int id : kTextControls) {
+    CWnd* control = window.GetDlgItem(id);
+    if (auto* field = dynamic_cast<CTranslucentEdit*>(control)) {
+      field->SetText("");
+    } else if (control != nullptr) {
+      control->SetWindowText("");
+    }
+  }
+  window.UpdateView();
+}
+
 int WritePng(const Options& options) {
   if (options.windows.size() != 1) {
     std::fprintf(stderr, "quellor-gallery: --png takes exactly one --window\n");
@@ -364,6 +383,7 @@ int WritePng(const Options& options) {
     std::fprintf(stderr, "quellor-gallery: the %s window cannot be created\n", options.windows[0].c_str());
     return 1;
   }
+  if (options.noText) RemoveTexts(*window);
   const HeadlessWindowState* state = headless.State(*window);
   if (state == nullptr || state->surface == nullptr) {
     std::fprintf(stderr, "quellor-gallery: the %s window composed nothing\n", options.windows[0].c_str());
