@@ -90,10 +90,12 @@ void Run(int rounds) {
   CImage target = CImage::Create(background.GetWidth() + 1, background.GetHeight() + 1);
   const float width = static_cast<float>(background.GetWidth());
   const float height = static_cast<float>(background.GetHeight());
-  Report("background 715 x 509, blended directly", rounds,
-         [&] { CGraphics(target).DrawImage(background, RectF{0, 0, width, height}); });
-  Report("background 715 x 509, through GDI+", rounds,
-         [&] { CGraphics(target).DrawImage(background, RectF{0.5f, 0.5f, width, height}); });
+  Report("background 715 x 509, blended directly", rounds, [&] {
+    CGraphics(target).DrawImage(background, RectF{0, 0, width, height});
+  });
+  Report("background 715 x 509, through GDI+", rounds, [&] {
+    CGraphics(target).DrawImage(background, RectF{0.5f, 0.5f, width, height});
+  });
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include "platform/WindowSystem.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "res/ResourceIds.h"
-#include "tools/gallery/GalleryDisplay.h"
 #include "submit/SubmitDialog.h"
 #include "submit/SubmitFailDialog.h"
 #include "submit/SubmitOKDialog.h"
+#include "tools/gallery/GalleryDisplay.h"
 #include "ui/AniButton.h"
 #include "ui/PngEncoder.h"
 #include "ui/TranslucentButton.h"
@@ -329,13 +329,15 @@ CPoint TilePosition(const std::string& name) {
   return {373, 529};
 }
 
-// Prints "text-box X Y WIDTH HEIGHT" (logical pixels) around each control
-// that draws text of its own rather than an image: the places where two
-// drawing libraries may lay glyphs out differently. A text line runs on
-// past its control, so its box reaches the window's right edge; a field
-// clips its text to itself.
-constexpr int kTextControls[] = {IDC_CPU, IDC_GPU, IDC_MEMORY, IDC_OS, IDC_PHONE_TIP, IDC_EMAIL_TIP, IDC_PHONE, IDC_EMAIL};
+// The controls that draw text of their own rather than an image (the
+// submit dialog's lines, prompts and fields): the places where two drawing
+// libraries may lay glyphs out differently.
+constexpr int kTextControls[] = {IDC_CPU,       IDC_GPU,       IDC_MEMORY, IDC_OS,
+                                 IDC_PHONE_TIP, IDC_EMAIL_TIP, IDC_PHONE,  IDC_EMAIL};
 
+// Prints "text-box X Y WIDTH HEIGHT" (logical pixels) around each of them.
+// A text line runs on past its control, so its box reaches the window's
+// right edge; a field clips its text to itself.
 void PrintTextBoxes(const CTranslucentDialog& window) {
   CRect client;
   window.GetClientRect(&client);

@@ -1,9 +1,12 @@
 #include "GdiplusNative.h"
 
+// GDI+'s header needs windows.h, then the COM interfaces, before it.
 #include <windows.h>
+
 #include <objidl.h>
-#include <shlwapi.h>
+
 #include <gdiplus.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 
@@ -62,9 +65,9 @@ StringAlignment AlignmentOf(int alignment) {
 // a caret placed by MeasureLineNative sits where the glyphs are), one line
 // around a point, wrapped and clipped in a rectangle.
 void PrepareFormat(StringFormat& format, bool point, int alignment, int lineAlignment) {
-  format.SetFormatFlags(point ? StringFormatFlagsNoWrap | StringFormatFlagsNoClip |
-                                    StringFormatFlagsMeasureTrailingSpaces
-                              : StringFormatFlagsMeasureTrailingSpaces);
+  format.SetFormatFlags(point
+                            ? StringFormatFlagsNoWrap | StringFormatFlagsNoClip | StringFormatFlagsMeasureTrailingSpaces
+                            : StringFormatFlagsMeasureTrailingSpaces);
   format.SetTrimming(StringTrimmingNone);
   format.SetAlignment(AlignmentOf(alignment));
   format.SetLineAlignment(AlignmentOf(lineAlignment));
@@ -175,8 +178,8 @@ CFontNative::CFontNative(const std::vector<std::wstring>& families, float emSize
   }
   // Without any face the font draws nothing, as a missing image does.
   if (m_state->family == nullptr) return;
-  m_state->font = std::make_unique<Font>(m_state->family.get(), emSize, FontStyleRegular,
-                                         pixelUnit ? UnitPixel : UnitPoint);
+  m_state->font =
+      std::make_unique<Font>(m_state->family.get(), emSize, FontStyleRegular, pixelUnit ? UnitPixel : UnitPoint);
   if (m_state->font->GetLastStatus() != Ok) m_state->font.reset();
   WCHAR name[LF_FACESIZE] = {};
   if (m_state->family->GetFamilyName(name) == Ok) m_state->familyName = name;
@@ -228,8 +231,8 @@ CCanvasNative::CCanvasNative(unsigned char* pixels, int width, int height, int s
 
 CCanvasNative::~CCanvasNative() = default;
 
-void CCanvasNative::DrawImage(const unsigned char* pixels, int width, int height, int stride, float x, float y,
-                              float w, float h) {
+void CCanvasNative::DrawImage(const unsigned char* pixels, int width, int height, int stride, float x, float y, float w,
+                              float h) {
   // GDI+ only reads a bitmap that is a source.
   Bitmap source(width, height, stride, PixelFormat32bppPARGB, const_cast<BYTE*>(pixels));
   if (source.GetLastStatus() != Ok) return;
@@ -269,8 +272,8 @@ void CCanvasNative::DrawString(std::wstring_view text, const CFontNative& font, 
     if (layout.lineAlignment == 2) y += layout.height - needed.Height;
     const GraphicsState saved = graphics.Save();
     graphics.SetClip(RectF(layout.x, layout.y, layout.width, layout.height), CombineModeIntersect);
-    graphics.DrawString(text.data(), length, font.Get().font.get(),
-                        RectF(layout.x, y, layout.width, needed.Height + 1), &format, &brush);
+    graphics.DrawString(text.data(), length, font.Get().font.get(), RectF(layout.x, y, layout.width, needed.Height + 1),
+                        &format, &brush);
     graphics.Restore(saved);
   }
 }

@@ -109,8 +109,7 @@ void CImage::DecodeDoubleSizeAhead() {
     return;
   // The bytes outlive the image (see SetDoubleSizePng), so the thread may
   // read them whatever becomes of it.
-  m_impl->doubleSizeAhead =
-      std::async(std::launch::async, [png = m_impl->doubleSizePng] { return DecodePng(png, 2); });
+  m_impl->doubleSizeAhead = std::async(std::launch::async, [png = m_impl->doubleSizePng] { return DecodePng(png, 2); });
 }
 
 std::uint32_t CImage::GetPixel(int x, int y) const {

@@ -9,11 +9,11 @@ namespace {
 // The length of the well-formed sequence starting at `at`, or 0.
 std::size_t SequenceLength(std::string_view text, std::size_t at, char32_t& codePoint) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead < 0x80             ? 1
-                             : (lead >> 5) == 0x6    ? 2
-                             : (lead >> 4) == 0xE    ? 3
-                             : (lead >> 3) == 0x1E   ? 4
-                                                     : 0;
+  const std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
   if (length == 0 || at + length > text.size()) return 0;
   codePoint = length == 1 ? lead : lead & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) {
