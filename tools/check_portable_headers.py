@@ -23,7 +23,7 @@ FOLDERS = ("platform", "ui", "res", "submit", "app")
 # Folders of one system's backend, with why.
 BACKEND_FOLDERS = {
     "platform/gtk": "the GTK 3 backend",
-    "platform/headless": "the headless backend (POSIX poll)",
+    "platform/headless": "the headless backend, for tests and pictures without a display",
     "platform/linux": "Linux services: descriptors, the session bus, the program's entry",
     "app/linux": "the little the Linux programs need of their system",
     "ui/cairo": "the drawing layer on cairo and pango",

@@ -17,12 +17,14 @@ tools/windows/check_headers.sh "$root/build-windows-deps/x86_64"
 
 linux_report=
 [ -x build/app/quellor-report ] && linux_report=$root/build/app/quellor-report
+linux_gallery=
+[ -x build/tools/gallery/quellor-gallery ] && linux_gallery=$root/build/tools/gallery/quellor-gallery
 
 # The test build compiles without optimisation or debug information, which
 # halves its compile time; the 32-bit programs are built for release.
 cmake -S . -B build-win64 --toolchain "$root/tools/windows/mingw-w64-x86_64.cmake" \
   -DQUELLOR_WINDOWS_DEPS="$root/build-windows-deps/x86_64" -DCMAKE_BUILD_TYPE=None \
-  -DQUELLOR_LINUX_REPORT="$linux_report" >/dev/null
+  -DQUELLOR_LINUX_REPORT="$linux_report" -DQUELLOR_LINUX_GALLERY="$linux_gallery" >/dev/null
 nice cmake --build build-win64 -j"$(nproc)"
 
 cmake -S . -B build-win32 --toolchain "$root/tools/windows/mingw-w64-i686.cmake" \
@@ -54,6 +56,12 @@ trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
 # its null driver makes them, unseen, as the window backend's tests need.
 # Wine picks the driver when its desktop starts, hence the restart.
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+# The kit's text font by both its names, as Windows knows it, to the Debian
+# face that covers Simplified Chinese (fonts-wqy-microhei).
+for name in '微软雅黑' 'Microsoft YaHei'; do
+  LC_ALL=C.UTF-8 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /d 'WenQuanYi Micro Hei' /f \
+    >/dev/null 2>&1
+done
 /usr/lib/wine/wineserver64 -k
 /usr/lib/wine/wineserver64 -w
 /usr/lib/wine/wineserver64 -p

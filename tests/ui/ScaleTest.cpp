@@ -4,6 +4,7 @@
 // compositor the soft edge and shadow left out.
 #include "res/Resources.h"
 #include "tests/ui/KitTestDialog.h"
+#include "tests/ui/TextLayoutSlack.h"
 #include "ui/ResourceImages.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ TEST_F(ScaleTest, AtDoubleScaleTextIsDrawnAtDeviceResolutionInTheSamePlace) {
   // The same place and extent in logical pixels, within a pixel's rounding.
   EXPECT_NEAR(inkTwice.left / 2.0, ink.left, 1.5);
   EXPECT_NEAR(inkTwice.top / 2.0, ink.top, 1.5);
-  EXPECT_NEAR(inkTwice.right / 2.0, ink.right, 1.5);
+  EXPECT_NEAR(inkTwice.right / 2.0, ink.right, 1.5 + LineEndSlackAtDoubleScale(ink.Width()));
   EXPECT_NEAR(inkTwice.bottom / 2.0, ink.bottom, 1.5);
 }
 

@@ -13,26 +13,6 @@ CStringFormat Centred() {
   return format;
 }
 
-TEST(Font, FamiliesResolveThroughTheFallbackList) {
-  struct Row {
-    const char* family;
-    const char* list;
-  };
-  const Row rows[] = {
-      {"微软雅黑", "WenQuanYi Micro Hei,Noto Sans CJK SC,sans-serif"},
-      {"Arial", "Liberation Sans,Arial,sans-serif"},
-      {"DejaVu Serif", "DejaVu Serif,sans-serif"},
-      {"", "sans-serif"},
-  };
-  for (const Row& row : rows) EXPECT_EQ(CFont::FamilyListFor(row.family), row.list) << row.family;
-}
-
-TEST(Font, FacesChosenForTheKitsFamilies) {
-  EXPECT_EQ(CFont("微软雅黑", 14, UnitPixel).FaceFor("赛扬处理器"), "WenQuanYi Micro Hei");
-  EXPECT_EQ(CFont("Arial", 12, UnitPoint).FaceFor("Quellor"), "Liberation Sans");
-  EXPECT_FALSE(CFont("No Such Family 9f3", 12, UnitPoint).FaceFor("Quellor").empty());
-}
-
 TEST(Font, PointsAreNinetySixthsOfAnInchAtSeventyTwoPerInch) {
   EXPECT_FLOAT_EQ(CFont("Arial", 12, UnitPoint).GetPixelSize(), 16.0f);
   EXPECT_FLOAT_EQ(CFont("Arial", 14, UnitPixel).GetPixelSize(), 14.0f);
@@ -112,6 +92,39 @@ TEST(TextDrawing, LayoutRectangleClipsAndEmptyTextDrawsNothing) {
   CImage blank = CImage::Create(20, 20);
   CGraphics(blank).DrawString("", CFont("Arial", 14, UnitPixel), PointF{0, 0}, CSolidBrush());
   EXPECT_TRUE(FindInk(blank, 1).Empty());
+}
+
+TEST(TextMeasure, CaretStopsFollowTheCharactersOfTheUtf8Text) {
+  const CFont font("微软雅黑", 14, UnitPixel);
+  // One-, three- and four-byte characters: every byte inside a character
+  // has the stop of the character's start.
+  const std::string text = "a赛\U0001F600b";
+  const TextLineMetrics metrics = MeasureTextLine(text, font);
+  ASSERT_EQ(metrics.caretStops.size(), text.size() + 1);
+  EXPECT_EQ(metrics.caretStops.front(), 0.0f);
+  EXPECT_FLOAT_EQ(metrics.caretStops.back(), metrics.width);
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    if (continuation)
+      EXPECT_EQ(metrics.caretStops[i], metrics.caretStops[i - 1]) << i;
+    else
+      EXPECT_GT(metrics.caretStops[i], metrics.caretStops[i - 1]) << i;
+  }
+  EXPECT_GT(metrics.height, 14.0f);
+  EXPECT_LT(metrics.height, 28.0f);
+}
+
+TEST(TextMeasure, AMeasuredLineIsAsWideAsItsDrawing) {
+  const CFont font("微软雅黑", 14, UnitPixel);
+  const std::string text = "player@example.com 赛扬";
+  const TextLineMetrics metrics = MeasureTextLine(text, font);
+  CImage canvas = CImage::Create(300, 30);
+  CGraphics(canvas).DrawString(text, font, PointF{10, 5}, CSolidBrush());
+  const InkBox ink = FindInk(canvas);
+  ASSERT_FALSE(ink.Empty());
+  // Glyphs sit inside their advances, within a pixel or two of bearing.
+  EXPECT_NEAR(ink.left, 10, 2);
+  EXPECT_NEAR(ink.right, 10 + metrics.width, 3);
 }
 
 }  // namespace

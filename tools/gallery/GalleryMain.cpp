@@ -5,12 +5,12 @@
 // to a PNG file.
 #include "app/BgDlg.h"
 #include "platform/WindowSystem.h"
-#include "platform/gtk/GtkBackend.h"
 #include "platform/headless/HeadlessDriver.h"
 #include "res/ResourceIds.h"
 #include "submit/SubmitDialog.h"
 #include "submit/SubmitFailDialog.h"
 #include "submit/SubmitOKDialog.h"
+#include "tools/gallery/GalleryDisplay.h"
 #include "ui/AniButton.h"
 #include "ui/PngEncoder.h"
 #include "ui/TranslucentButton.h"
@@ -77,8 +77,10 @@ constexpr const char* kUsage =
     "  --select FROM:TO     submit dialog: characters FROM to TO of the focused field selected\n"
     "  --phone TEXT, --email TEXT   text typed into the two fields\n"
     "  --png FILE           compose one window without a display and write it as PNG\n"
-    "  --scale N            with --png: compose for a display of scale N (a display's is GDK_SCALE)\n"
+    "  --scale N            with --png: compose for a display of scale N\n"
     "  --no-compositor      with --png: compose as for a display without a compositor\n"
+    "  --text-boxes         with --png: print where the window draws text of its own\n"
+    "  --no-text            with --png: leave that text out (the skin under it)\n"
     "  --seconds N          on a display, end after N seconds (Escape ends at once)\n";
 
 struct Options {
@@ -87,6 +89,8 @@ struct Options {
   std::string png;
   int scale = 1;           // --png only
   bool composited = true;  // --png only
+  bool textBoxes = false;  // --png only
+  bool noText = false;     // --png only
   int seconds = 0;
 };
 
@@ -155,6 +159,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.scale = std::atoi(scale);
     } else if (arg == "--no-compositor") {
       options.composited = false;
+    } else if (arg == "--text-boxes") {
+      options.textBoxes = true;
+    } else if (arg == "--no-text") {
+      options.noText = true;
     } else if (arg == "--seconds") {
       const char* seconds = value();
       if (seconds == nullptr) return false;
@@ -321,6 +329,49 @@ CPoint TilePosition(const std::string& name) {
   return {373, 529};
 }
 
+// The controls that draw text of their own rather than an image (the
+// submit dialog's lines, prompts and fields): the places where two drawing
+// libraries may lay glyphs out differently.
+constexpr int kTextControls[] = {IDC_CPU,       IDC_GPU,       IDC_MEMORY, IDC_OS,
+                                 IDC_PHONE_TIP, IDC_EMAIL_TIP, IDC_PHONE,  IDC_EMAIL};
+
+// Prints "text-box X Y WIDTH HEIGHT" (logical pixels) around each of them.
+// A text line runs on past its control, so its box reaches the window's
+// right edge; a field clips its text to itself.
+void PrintTextBoxes(const CTranslucentDialog& window) {
+  CRect client;
+  window.GetClientRect(&client);
+  constexpr int kMargin = 3;
+  constexpr int kLineHeight = 22;  // of the 14-pixel font, with room
+  for (int id : kTextControls) {
+    CWnd* control = window.GetDlgItem(id);
+    if (control == nullptr) continue;
+    CRect rect;
+    control->GetWindowRect(&rect);
+    window.ScreenToClient(&rect);
+    const bool line = dynamic_cast<CTranslucentText*>(control) != nullptr;
+    const int left = rect.left - kMargin;
+    const int top = rect.top - kMargin;
+    const int right = line ? client.right : rect.right + kMargin;
+    // A line's glyphs hang below a control shorter than the font's line.
+    const int bottom = (line ? std::max<int>(rect.bottom, rect.top + kLineHeight) : rect.bottom) + kMargin;
+    std::printf("text-box %d %d %d %d\n", left, top, right - left, bottom - top);
+  }
+}
+
+// Empties every text the window draws of its own and recomposes.
+void RemoveTexts(CTranslucentDialog& window) {
+  for (int id : kTextControls) {
+    CWnd* control = window.GetDlgItem(id);
+    if (auto* field = dynamic_cast<CTranslucentEdit*>(control)) {
+      field->SetText("");
+    } else if (control != nullptr) {
+      control->SetWindowText("");
+    }
+  }
+  window.UpdateView();
+}
+
 int WritePng(const Options& options) {
   if (options.windows.size() != 1) {
     std::fprintf(stderr, "quellor-gallery: --png takes exactly one --window\n");
@@ -334,6 +385,7 @@ int WritePng(const Options& options) {
     std::fprintf(stderr, "quellor-gallery: the %s window cannot be created\n", options.windows[0].c_str());
     return 1;
   }
+  if (options.noText) RemoveTexts(*window);
   const HeadlessWindowState* state = headless.State(*window);
   if (state == nullptr || state->surface == nullptr) {
     std::fprintf(stderr, "quellor-gallery: the %s window composed nothing\n", options.windows[0].c_str());
@@ -347,11 +399,12 @@ int WritePng(const Options& options) {
     return 1;
   }
   std::printf("wrote %s (%d x %d)\n", options.png.c_str(), state->surface->Width(), state->surface->Height());
+  if (options.textBoxes) PrintTextBoxes(*window);
   return 0;
 }
 
 int Show(int argc, char** argv, const Options& options) {
-  if (!UseGtkBackend(&argc, &argv)) {
+  if (!UseDisplayBackend(&argc, &argv)) {
     std::fprintf(stderr, "quellor-gallery: cannot open the display\n");
     return 1;
   }

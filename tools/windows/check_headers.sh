@@ -22,11 +22,11 @@ done
 # The folders of other systems' backends are left out: they are built only
 # where their system is and are included only by their own files and their
 # tests.
-#   platform/gtk/, platform/headless/  the GTK 3 backend and the headless twin (GTK, POSIX poll)
+#   platform/gtk/                      the GTK 3 backend
 #   platform/linux/, app/linux/        Linux services (descriptors, the session bus)
 #   ui/cairo/                          the drawing layer on cairo and pango
 #   submit/browser/linux/, webkit/     the browser helper process and WebKitGTK
-excluded='^(platform/gtk|platform/headless|platform/linux|app/linux|ui/cairo|submit/browser/linux|submit/browser/webkit)/'
+excluded='^(platform/gtk|platform/linux|app/linux|ui/cairo|submit/browser/linux|submit/browser/webkit)/'
 
 mapfile -t headers < <(find platform ui res submit app -name '*.h' | sort | grep -Ev "$excluded")
 export compiler
