@@ -12,6 +12,11 @@ after its first frame, quellor-detector is closed as the desktop closes a
 window right after its own), with their processor time and peak resident
 memory, at scale 1 and at GDK_SCALE=2.
 
+Last, where valgrind is installed, the instructions each side executes from
+its start to its end (closed right after its first frame, as above), counted
+by callgrind: the same work whatever else the machine is doing, which the
+times above are not on a shared machine.
+
 Usage: bench/platform/launch_bench.py BUILD_DIR [RUNS]
 """
 import os
@@ -50,6 +55,36 @@ def watch_once(watch, command, env, mode=None, size=(715, 509), settle_ms=0):
     fields = [float(field) for field in result.stdout.split()]
     fields[1] /= 1024.0
     return fields
+
+
+def instructions_once(watch, command, env, mode, work):
+    """Instructions the command's own process executes under callgrind, started and closed by the watch."""
+    out = os.path.join(work, "callgrind")
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    # Under valgrind GDK sets up GL for the first window, which it does not in
+    # a normal run; both sides are told not to, so neither counts it.
+    run_env = dict(env, GDK_GL="disable")
+    watch_once(watch, ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}/%p.out", *command], run_env,
+               mode)
+    for name in os.listdir(out):
+        with open(os.path.join(out, name)) as profile:
+            lines = profile.read(4096).splitlines()
+        if any(line.startswith("cmd:") and line.split()[1] == command[0] for line in lines):
+            return next(int(line.split()[1]) for line in lines if line.startswith("summary:"))
+    raise SystemExit(f"{command[0]}: no callgrind profile")
+
+
+def compare_instructions(build, floor, env, work):
+    watch = os.path.join(build, "bench/app/quellor_first_frame_watch")
+    program = os.path.join(build, "app/quellor-detector")
+    program_env = dict(env, QUELLOR_SITE_ROOT="http://127.0.0.1:9/",
+                       QUELLOR_SIGNING_SECRET="Qx7Lm2Vb9Tr4Ws1Kd8Hn3Jf6Pg0Zc5Ya")
+    floor_count = instructions_once(watch, [floor], env, "--wait", work)
+    program_count = instructions_once(watch, [program], program_env, "--close", work)
+    print("instructions executed from the start to the end, closed right after the first frame (callgrind):")
+    print(f"  floor {floor_count / 1e6:.1f} M, quellor-detector {program_count / 1e6:.1f} M,"
+          f" ratio {program_count / floor_count:.2f}")
 
 
 def compare_program(build, floor, runs, env):
@@ -173,6 +208,8 @@ def main():
         if cpu.get("BM_PushSurfaceGtkFloor"):
             print(f"  processor time of a push, framework / bare GTK: "
                   f"{cpu['BM_PushSurfaceGtk'] / cpu['BM_PushSurfaceGtkFloor']:.2f}   (goal <= 1.20)")
+        if shutil.which("valgrind") is not None:
+            compare_instructions(build, floor, env, work)
     finally:
         stop_processes(compositor, xvfb)
         shutil.rmtree(work, ignore_errors=True)
