@@ -15,10 +15,14 @@
 #   withheld  a server that answers the first request without sending the
 #             browser on: 80 real seconds, the failure dialog, submit again
 #             (the server sees the identical request), the success dialog
+#   bad_setting  a signing secret one character short: a message box
+#             (MessageBoxW) with the window title, its OK (Enter) ends the
+#             program with status 2, standard error names the setting and
+#             not its value, nothing sent
 # Screens of each step: $QUELLOR_DISPLAY_OUTPUT/e2e-SCENARIO-STEP.png, and
 # the window alone as e2e-SCENARIO-STEP-window.png.
 # Usage (run by wine_display.sh):
-#   detector_e2e_test.sh PROGRAM.exe REPORT.exe SOURCE_DIR SCENARIO
+#   detector_e2e_test.sh PROGRAM.exe REPORT.exe SOURCE_DIR accepted|withheld|bad_setting
 set -euo pipefail
 program=$1
 report_program=$2
@@ -138,6 +142,26 @@ email_prompt=(473 310 180 13)
 summary_lines=("288 169 300 13" "288 200 300 13" "288 234 300 13" "288 265 300 13")
 ok_button=(179 146)
 again_button=(113 147)
+
+if [ "$scenario" = bad_setting ]; then
+  QUELLOR_SIGNING_SECRET=${secret:1} launch
+  wait_for 300 window_of "$title" || fail "no message box"
+  box=$(window_of "$title")
+  [ "$(xdotool getwindowgeometry "$box" | awk '/Geometry/ {print $2}')" != 715x509 ] ||
+    fail "the main window opened despite the bad setting"
+  shoot message-box "$box"
+  xdotool windowfocus --sync "$box" key Return
+  expect_exit 2 "OK on the message box"
+  errors=$(tr -d '\r' <"$QUELLOR_DISPLAY_OUTPUT/detector.err")
+  [ "$(grep -c . <<<"$errors")" = 1 ] && grep -q '^quellor-detector: .*QUELLOR_SIGNING_SECRET' <<<"$errors" ||
+    fail "standard error is not one line naming the setting: $errors"
+  if grep -qF "${secret:1}" "$QUELLOR_DISPLAY_OUTPUT/detector.err" "$QUELLOR_DISPLAY_OUTPUT/detector.log"; then
+    fail "the secret was printed"
+  fi
+  [ "$(requests)" = 0 ] || fail "a request was sent despite the bad setting"
+  echo "$scenario: passed"
+  exit 0
+fi
 
 if [ "$scenario" = accepted ]; then
   launch
