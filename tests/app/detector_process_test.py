@@ -62,6 +62,10 @@ def main():
             env.update(settings, QUELLOR_BACKEND="headless", HOME=home, TMPDIR=scratch,
                        XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_CONFIG_HOME=os.path.join(home, ".config"),
                        XDG_DATA_HOME=os.path.join(home, ".local/share"))
+            if runner:
+                # Wine finds its running server by a socket below TMPDIR; the
+                # Windows program's own temporary folder is in Wine's prefix.
+                env["TMPDIR"] = os.environ.get("TMPDIR", "/tmp")
             run = subprocess.run(runner + [program], env=env, cwd=cwd, capture_output=True, timeout=60,
                                  stdin=subprocess.DEVNULL)
             out, err = run.stdout.decode(errors="replace"), run.stderr.decode(errors="replace")
