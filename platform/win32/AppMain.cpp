@@ -38,6 +38,5 @@ int main() {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  quellor::ExitProcess(
-      static_cast<unsigned>(quellor::AfxWinMain(static_cast<int>(arguments.size()), argv.data())));
+  quellor::ExitProcess(static_cast<unsigned>(quellor::AfxWinMain(static_cast<int>(arguments.size()), argv.data())));
 }

@@ -16,8 +16,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -258,12 +258,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  EightGiBMachine,
                                  {"  Intel(R) Core(TM) i5-8400 CPU @ 2.80GHz", "NVIDIA GeForce GTX 1060 6GB", "8G",
                                   "Debian GNU/Linux 12 (bookworm)"}},
-                    HandOverCase{
-                        "FixtureLaptop",
-                        FixtureMachine("laptop"),
-                        {"11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz",
-                         "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]", "12G", "Ubuntu 22.04.3 LTS"},
-                        true},
+                    HandOverCase{"FixtureLaptop",
+                                 FixtureMachine("laptop"),
+                                 {"11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz",
+                                  "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]", "12G", "Ubuntu 22.04.3 LTS"},
+                                 true},
                     // The failure form still opens the dialog.
                     HandOverCase{"FailedRun", FixtureMachine("no-such-machine"), {"", "", "0M", ""}, true}),
     [](const testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
