@@ -69,9 +69,20 @@ QUELLOR_SITE_ROOT=$(head -n1 "$work/server.out")
 # The Windows program sees the settings through Wine's environment.
 export WINEDEBUG=-all
 
+# Every process of a run carries its mark in the environment, which Wine
+# hands on to what the program starts.
+run_mark=quellor-e2e-$$-$RANDOM
 launch() {
-  start_program detector "$program"
+  QUELLOR_E2E_RUN=$run_mark start_program detector "$program"
   app=$program_pid
+}
+# nothing_left WHAT: soon after the program ended, none of its processes
+# is left; Wine's desktop process (explorer.exe), which the program's first
+# window started, ends when the last window of the prefix has gone.
+nothing_left() {
+  wait_for 30 bash -c "! grep -qzx 'QUELLOR_E2E_RUN=$run_mark' /proc/[0-9]*/environ 2>/dev/null" ||
+    fail "$1: processes outlived the program: $(grep -lzx "QUELLOR_E2E_RUN=$run_mark" /proc/[0-9]*/environ 2>/dev/null |
+      cut -d/ -f3 | xargs -r ps -o pid=,args= -p)"
 }
 # expect_exit CODE WHAT: the program ends within ten seconds with CODE.
 expect_exit() {
@@ -152,6 +163,7 @@ if [ "$scenario" = bad_setting ]; then
   shoot message-box "$box"
   xdotool windowfocus --sync "$box" key Return
   expect_exit 2 "OK on the message box"
+  nothing_left "OK on the message box"
   errors=$(tr -d '\r' <"$QUELLOR_DISPLAY_OUTPUT/detector.err")
   [ "$(grep -c . <<<"$errors")" = 1 ] && grep -q '^quellor-detector: .*QUELLOR_SIGNING_SECRET' <<<"$errors" ||
     fail "standard error is not one line naming the setting: $errors"
@@ -170,6 +182,7 @@ if [ "$scenario" = accepted ]; then
   shoot main-window "$main"
   click "$main" "${main_close[@]}"
   expect_exit 0 "the main window's close button"
+  nothing_left "the main window's close button"
   [ "$(requests)" = 0 ] || fail "closing the main window sent something"
   main=
 fi
@@ -254,6 +267,7 @@ shoot success-dialog "$success"
 kill -0 "$app" || fail "the program ended before its success dialog was confirmed"
 click "$success" "${ok_button[@]}"
 expect_exit 0 "the success dialog confirmed"
+nothing_left "the success dialog confirmed"
 wait_for 30 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^$title\$')\" ]" ||
   fail "a window of the program is still shown"
 
