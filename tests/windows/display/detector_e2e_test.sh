@@ -19,6 +19,8 @@
 #             (MessageBoxW) with the window title, its OK (Enter) ends the
 #             program with status 2, standard error names the setting and
 #             not its value, nothing sent
+# After each end of the program, nothing it started outlives it and no file
+# of Wine's drive C has been written.
 # Screens of each step: $QUELLOR_DISPLAY_OUTPUT/e2e-SCENARIO-STEP.png, and
 # the window alone as e2e-SCENARIO-STEP-window.png.
 # Usage (run by wine_display.sh):
@@ -77,9 +79,15 @@ launch() {
   app=$program_pid
 }
 # nothing_left WHAT: soon after the program ended, none of its processes
-# is left; Wine's desktop process (explorer.exe), which the program's first
-# window started, ends when the last window of the prefix has gone.
+# is left (Wine's desktop process, explorer.exe, which the program's first
+# window started, ends when the last window of the prefix has gone), and no
+# file of Wine's drive C has been written since the test began.
+touch "$work/began"
+sleep 1
 nothing_left() {
+  local written
+  written=$(find "$WINEPREFIX/drive_c" -newer "$work/began" -type f 2>/dev/null | head -n 20)
+  [ -z "$written" ] || fail "$1: files written: $written"
   wait_for 30 bash -c "! grep -qzx 'QUELLOR_E2E_RUN=$run_mark' /proc/[0-9]*/environ 2>/dev/null" ||
     fail "$1: processes outlived the program: $(grep -lzx "QUELLOR_E2E_RUN=$run_mark" /proc/[0-9]*/environ 2>/dev/null |
       cut -d/ -f3 | xargs -r ps -o pid=,args= -p)"
