@@ -34,6 +34,9 @@ nice cmake --build build-win32 -j"$(nproc)"
 
 tools/windows/check_program.sh build-win64/app/quellor-report.exe 64
 tools/windows/check_program.sh build-win32/app/quellor-report.exe 32
+tools/windows/check_program.sh build-win64/app/quellor-detector.exe 64 gui
+tools/windows/check_program.sh build-win32/app/quellor-detector.exe 32 gui
+ls build-win64/installer/quellor-detector-*-win64-installer.exe build-win32/installer/quellor-detector-*-win32-installer.exe
 
 # One Wine server for the whole run, started before the first program and
 # warmed up by wineboot: a test that starts the server itself would leave

@@ -10,13 +10,14 @@
 #include "res/Texts.h"
 #include "submit/CompactJsonWriter.h"
 #include "submit/SubmitDialog.h"
+#include "tests/app/TestEnvironment.h"
 #include "tests/ui/Composition.h"
 #include "ui/AniButton.h"
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -225,6 +226,7 @@ struct HandOverCase {
   const char* name;
   DetectionRun run;
   std::vector<std::string> lines;
+  bool readsMachineTree = false;  // a fixture tree, which only the Linux probes read
 };
 
 // The case's name in CTest's listing instead of its bytes.
@@ -233,6 +235,9 @@ void PrintTo(const HandOverCase& c, std::ostream* out) { *out << c.name; }
 class HandOverTest : public StartCommandTest, public testing::WithParamInterface<HandOverCase> {};
 
 TEST_P(HandOverTest, TheSubmitDialogShowsTheFourLinesAndHoldsTheReportAndTheSettings) {
+  if (GetParam().readsMachineTree && !DetectionReadsMachineTrees()) {
+    GTEST_SKIP() << "this build's detection asks the running system, not a machine tree";
+  }
   Open(GetParam().run);
   SubmitSeen seen;
   QueueSubmitDialogStep(Headless(), seen, 0);
@@ -253,13 +258,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  EightGiBMachine,
                                  {"  Intel(R) Core(TM) i5-8400 CPU @ 2.80GHz", "NVIDIA GeForce GTX 1060 6GB", "8G",
                                   "Debian GNU/Linux 12 (bookworm)"}},
-                    HandOverCase{
-                        "FixtureLaptop",
-                        FixtureMachine("laptop"),
-                        {"11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz",
-                         "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]", "12G", "Ubuntu 22.04.3 LTS"}},
+                    HandOverCase{"FixtureLaptop",
+                                 FixtureMachine("laptop"),
+                                 {"11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz",
+                                  "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]", "12G", "Ubuntu 22.04.3 LTS"},
+                                 true},
                     // The failure form still opens the dialog.
-                    HandOverCase{"FailedRun", FixtureMachine("no-such-machine"), {"", "", "0M", ""}}),
+                    HandOverCase{"FailedRun", FixtureMachine("no-such-machine"), {"", "", "0M", ""}, true}),
     [](const testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartCommandTest, TheProcessEndsWithZeroHoweverTheSubmitDialogEnds) {
@@ -410,8 +415,8 @@ TEST(DetectAppTest, TheSettingsAreReadThenKeptFromEveryProcessStartedLater) {
   for (const bool good : {true, false}) {
     SCOPED_TRACE(good ? "good settings" : "a bad setting");
     CHeadlessDriver& headless = UseHeadlessDriver();
-    setenv(kSiteRootSettingName, kSettings.m_strSiteRoot.c_str(), 1);
-    setenv(kSigningSecretSettingName, good ? kSettings.m_strSigningSecret.c_str() : "short", 1);
+    SetTestEnvironment(kSiteRootSettingName, kSettings.m_strSiteRoot.c_str());
+    SetTestEnvironment(kSigningSecretSettingName, good ? kSettings.m_strSigningSecret.c_str() : "short");
     int runs = 0;
     std::vector<unsigned> exits;
     DetectAppContext context = TestContext({}, runs, exits);
@@ -428,8 +433,8 @@ TEST(DetectAppTest, TheSettingsAreReadThenKeptFromEveryProcessStartedLater) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::getenv(kSigningSecretSettingName), nullptr);
     EXPECT_EQ(std::getenv(kSiteRootSettingName), nullptr);
-    unsetenv(kSiteRootSettingName);
-    unsetenv(kSigningSecretSettingName);
+    UnsetTestEnvironment(kSiteRootSettingName);
+    UnsetTestEnvironment(kSigningSecretSettingName);
   }
 }
 

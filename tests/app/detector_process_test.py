@@ -7,9 +7,10 @@ nothing reaches the site root. With good settings the program runs its main
 window (which, without scripted input, the twin gives up at once) and ends
 with 0 through the application object. No run writes a file.
 
-Usage: detector_process_test.py PROGRAM ROOT_BUILT_IN SECRET_BUILT_IN
-(the last two 1 when the build carries that setting: its "missing" cases
-cannot happen then).
+Usage: detector_process_test.py PROGRAM ROOT_BUILT_IN SECRET_BUILT_IN [RUNNER...]
+(the two 1 when the build carries that setting: its "missing" cases cannot
+happen then). RUNNER, when given, starts the program (Wine for the Windows
+build).
 """
 import os
 import socket
@@ -23,6 +24,7 @@ GOOD_SECRET = "Qx7Lm2Vb9Tr4Ws1Kd8Hn3Jf6Pg0Zc5Ya"
 def main():
     program = os.path.abspath(sys.argv[1])
     root_built_in, secret_built_in = sys.argv[2] == "1", sys.argv[3] == "1"
+    runner = sys.argv[4:]
     failed = 0
 
     # The site root points at a listener that must never see a connection.
@@ -60,7 +62,12 @@ def main():
             env.update(settings, QUELLOR_BACKEND="headless", HOME=home, TMPDIR=scratch,
                        XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_CONFIG_HOME=os.path.join(home, ".config"),
                        XDG_DATA_HOME=os.path.join(home, ".local/share"))
-            run = subprocess.run([program], env=env, cwd=cwd, capture_output=True, timeout=30, stdin=subprocess.DEVNULL)
+            if runner:
+                # Wine finds its running server by a socket below TMPDIR; the
+                # Windows program's own temporary folder is in Wine's prefix.
+                env["TMPDIR"] = os.environ.get("TMPDIR", "/tmp")
+            run = subprocess.run(runner + [program], env=env, cwd=cwd, capture_output=True, timeout=60,
+                                 stdin=subprocess.DEVNULL)
             out, err = run.stdout.decode(errors="replace"), run.stderr.decode(errors="replace")
             if run.returncode != status:
                 failures.append(f"exit status {run.returncode}, expected {status}; stderr: {err!r}")

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Checks a Windows program of the cross builds without running it:
-#   check_program.sh PROGRAM.exe 32|64
+#   check_program.sh PROGRAM.exe 32|64 [gui]
 # - the image is PE32 (32-bit x86) or PE32+ (x86-64);
+# - with "gui" (quellor-detector): a GUI program (no console) that draws its
+#   layered windows with GDI+, asks with MessageBoxW, talks HTTP through
+#   WinHTTP, and may import the system DLLs those need; without it a
+#   console program (quellor-report) with the detection's DLLs alone;
 # - it imports from Windows' own DLLs only, so it runs on its own (a missing
 #   -static would leave libwinpthread-1.dll or libstdc++-6.dll behind);
 # - it makes the detection's system calls (COM and WMI, the registry, the
@@ -11,10 +15,18 @@
 set -euo pipefail
 program=$1
 bits=$2
+kind=${3:-console}
 case $bits in
   32) objdump=i686-w64-mingw32-objdump format=pei-i386 magic='010b	(PE32)' ;;
   64) objdump=x86_64-w64-mingw32-objdump format=pei-x86-64 magic='020b	(PE32+)' ;;
-  *) echo "usage: $0 PROGRAM.exe 32|64" >&2; exit 2 ;;
+  *) echo "usage: $0 PROGRAM.exe 32|64 [gui]" >&2; exit 2 ;;
+esac
+case $kind in
+  console) subsystem='00000003	(Windows CUI)'
+    system_dlls='^(advapi32|iphlpapi|kernel32|msvcrt|ole32|oleaut32)\.dll$' ;;
+  gui) subsystem='00000002	(Windows GUI)'
+    system_dlls='^(advapi32|gdi32|gdiplus|iphlpapi|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|urlmon|user32|winhttp)\.dll$' ;;
+  *) echo "usage: $0 PROGRAM.exe 32|64 [gui]" >&2; exit 2 ;;
 esac
 
 fail() {
@@ -25,11 +37,11 @@ fail() {
 headers=$("$objdump" -p "$program")
 grep -q "file format $format\$" <<<"$headers" || fail "not a $format image"
 grep -q "^Magic"$'\t\t\t'"$magic" <<<"$headers" || fail "optional header is not $magic"
+grep -q "^Subsystem"$'\t\t'"$subsystem" <<<"$headers" || fail "its subsystem is not $subsystem"
 
 # "DLL Name: X" starts each DLL's list of imported functions.
 imports=$(awk '/DLL Name:/ { dll = tolower($3); print dll; next }
                dll && NF == 3 && $2 ~ /^[0-9]+$/ { print dll " " $3 }' <<<"$headers")
-system_dlls='^(advapi32|iphlpapi|kernel32|msvcrt|ole32|oleaut32)\.dll$'
 while read -r dll; do
   [[ $dll =~ $system_dlls ]] || fail "imports $dll, which Windows does not have"
 done < <(grep -v ' ' <<<"$imports")
@@ -42,6 +54,12 @@ for call in 'ole32.dll CoInitializeEx' 'ole32.dll CoInitializeSecurity' \
             'iphlpapi.dll GetAdaptersInfo'; do
   grep -qx "$call" <<<"$imports" || fail "does not call ${call#* } of ${call% *}"
 done
+if [ "$kind" = gui ]; then
+  for call in 'gdiplus.dll GdiplusStartup' 'user32.dll UpdateLayeredWindow' 'user32.dll MessageBoxW' \
+              'ole32.dll OleInitialize' 'winhttp.dll WinHttpOpen' 'winhttp.dll WinHttpSendRequest'; do
+    grep -qx "$call" <<<"$imports" || fail "does not call ${call#* } of ${call% *}"
+  done
+fi
 # The resource directory as objdump prints it: one "TYPE NAME" line per
 # resource, ids in hexadecimal as objdump writes them (0x00000e is
 # RT_GROUP_ICON, 0x000003 RT_ICON, 0x000010 RT_VERSION, 0x000018

@@ -10,7 +10,8 @@ WINEPREFIX must be set. FOLDER is the Program Files folder the installer's
 architecture installs into ("Program Files" for 64-bit programs under a
 64-bit prefix, "Program Files (x86)" for 32-bit ones). Every --file is a
 file the installer must put into the install folder, byte-identical to the
-built one.
+built one. The program the Start-menu shortcut names is started too (on
+the headless backend, no window shown), with good settings and a bad one.
 """
 
 import argparse
@@ -32,10 +33,19 @@ class Failure(Exception):
     pass
 
 
-def run(wine, *args):
+def run(wine, *args, environment=None):
     result = subprocess.run(wine + list(args), stdin=subprocess.DEVNULL,
-                            capture_output=True, timeout=120)
+                            capture_output=True, timeout=120, env=environment)
     return result.returncode
+
+
+def run_headless(wine, program, secret):
+    """The program on the headless backend (no window shows) with a site
+    root nothing listens on: good settings end it with 0 once its main
+    window gives up, a bad one with 2."""
+    environment = dict(os.environ, QUELLOR_BACKEND="headless",
+                       QUELLOR_SITE_ROOT="http://127.0.0.1:9/", QUELLOR_SIGNING_SECRET=secret)
+    return run(wine, program, environment=environment)
 
 
 def shortcut_target(path):
@@ -117,6 +127,10 @@ def main():
     target = shortcut_target(shortcut)
     expected = windows_install_dir + "\\quellor-detector.exe"
     check(target.lower() == expected.lower(), f"the shortcut starts {target}, not {expected}")
+    # What the shortcut starts is the program itself: it checks its settings.
+    good_secret = "Qx7Lm2Vb9Tr4Ws1Kd8Hn3Jf6Pg0Zc5Ya"
+    check(run_headless(wine, target, good_secret) == 0, "the shortcut's program did not run to its end")
+    check(run_headless(wine, target, good_secret[1:]) == 2, "the shortcut's program took a bad setting")
 
     entry = uninstall_entry(wine)
     check(entry is not None, "no uninstall entry in the registry")

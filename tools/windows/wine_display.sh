@@ -21,7 +21,9 @@
 # The prefix's settings: the X11 driver; windows not managed by a window
 # manager (with one, DestroyWindow waits two seconds for it; Xvfb has none);
 # "微软雅黑" and "Microsoft YaHei" replaced by WenQuanYi Micro Hei, the
-# program's own font, which Debian does not have.
+# program's own font, which Debian does not have; and that face linked to
+# the system's UI font (Tahoma), as a Chinese Windows links its CJK face, so
+# that message boxes show Chinese text.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
@@ -96,7 +98,7 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 
 # The settings go in once per prefix and change of DPI; a stamp says which.
-stamp="x11 unmanaged yahei dpi=$dpi"
+stamp="x11 unmanaged yahei cjk-link dpi=$dpi"
 if [ "$(cat "$prefix/.quellor-display" 2>/dev/null)" != "$stamp" ]; then
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -p >/dev/null 2>&1
@@ -112,6 +114,10 @@ if [ "$(cat "$prefix/.quellor-display" 2>/dev/null)" != "$stamp" ]; then
     printf '[HKEY_CURRENT_CONFIG\\Software\\Fonts]\r\n"LogPixels"=dword:%08x\r\n\r\n' "$dpi"
   } | iconv -f UTF-8 -t UTF-16 >"$work/settings.reg"
   "$wine" regedit /S "$(WINEDEBUG=-all "$wine" winepath -w "$work/settings.reg" 2>/dev/null)" </dev/null >/dev/null 2>&1
+  for face in Tahoma 'Microsoft Sans Serif'; do
+    "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+      /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1
+  done
   "$wineserver" -k
   "$wineserver" -w
   echo "$stamp" >"$prefix/.quellor-display"
