@@ -168,7 +168,8 @@ void PrintShown(const char* label, std::string_view kind, const CTranslucentDial
   std::printf("shown %s %d %d %d %d\n", label, rect.left, rect.top, rect.Width(), rect.Height());
   for (const GalleryButton& button : kButtons) {
     const CWnd* control = kind == button.window ? window.GetDlgItem(button.id) : nullptr;
-    if (control == nullptr || !control->IsWindowVisible()) continue;
+    // The control's own flag: a modal dialog says where it is before it shows.
+    if (control == nullptr || (control->GetStyle() & WS_VISIBLE) == 0) continue;
     control->GetWindowRect(&rect);
     std::printf("button %s %s %d %d %d %d\n", label, button.name, rect.left, rect.top, rect.Width(), rect.Height());
   }

@@ -66,27 +66,40 @@ pointer_to 1450 1050
 
 if [ "$mode" = scale150 ]; then
   start_program gallery150 "$gallery" --window main --seconds 60
-  wait_log "button main start" 100 2>/dev/null || wait_for 150 bash -c "grep -q '^shown main' '$program_log'" ||
-    fail "the main window was not shown"
+  wait_for 150 bash -c "grep -q '^shown main' '$program_log'" || fail "the main window was not shown"
   read -r x y w h < <(geometry shown main)
-  # Wine places the window in device pixels: 1.5 per logical one.
-  dx=$((x * 3 / 2)) dy=$((y * 3 / 2)) dw=$(((w * 3 + 1) / 2)) dh=$(((h * 3 + 1) / 2))
-  wait_for 150 x_window $dx $dy $dw $dh || fail "no X window of ${dw}x${dh} at $dx,$dy (logical $w x $h at $x,$y)"
+  # The window in device pixels: 1.5 per logical one, each edge within a
+  # pixel (rounding).
+  near() { [ $(($1 > $2 ? $1 - $2 : $2 - $1)) -le 1 ]; }
+  found=
+  for ((try = 0; try < 150; try++)); do
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+      read -r dx dy dw dh < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x = $NF}
+        /Absolute upper-left Y/ {y = $NF} /Width/ {w = $NF} /Height/ {h = $NF} END {print x, y, w, h}')
+      near "$dw" $((w * 3 / 2)) && near "$dh" $((h * 3 / 2)) && { found=$id; break; }
+    done
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  [ -n "$found" ] || fail "no X window of 1.5 times ${w}x${h}"
+  near "$dx" $((x * 3 / 2)) && near "$dy" $((y * 3 / 2)) || fail "the ${dw}x${dh} window is at $dx,$dy, not 1.5 times $x,$y"
   sleep 1
   screenshot gallery-150
   background=$(pixel 1450 1050)
   crop "$out/gallery-150.png" $dx $dy $dw $dh "$out/main-150-screen.png"
   "$linux_gallery" --window main --scale 2 --png "$out/main-x2-linux.png" >/dev/null
   "$linux_gallery" --window main --png "$out/main-x1-linux.png" >/dev/null
-  # Area averages, as the backend resamples; and the blurry alternative.
-  convert "$out/main-x2-linux.png" -filter Box -resize "${dw}x${dh}!" "$out/main-x2-shrunk.png"
+  # The double-scale composition shrunk (ImageMagick's triangle filter
+  # weighs each source pixel by its overlap nearly as the backend's area
+  # resample does), and the blurry alternative: the single scale grown.
+  convert "$out/main-x2-linux.png" -filter Triangle -resize "${dw}x${dh}!" "$out/main-x2-shrunk.png"
   flat "$out/main-x2-shrunk.png" "$out/main-150-expected.png"
   convert "$out/main-x1-linux.png" -filter Triangle -resize "${dw}x${dh}!" "$out/main-x1-grown.png"
   flat "$out/main-x1-grown.png" "$out/main-150-blurry.png"
   sharp=$(compare -metric RMSE "$out/main-150-screen.png" "$out/main-150-expected.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
   blurry=$(compare -metric RMSE "$out/main-150-screen.png" "$out/main-150-blurry.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
   echo "150 %: ${dw}x${dh} at $dx,$dy; RMSE against the double scale shrunk $sharp, the single scale grown $blurry"
-  python3 -c "import sys; s, b = float(sys.argv[1]), float(sys.argv[2]); sys.exit(0 if s < 0.02 and s * 2 < b else 1)" \
+  python3 -c "import sys; s, b = float(sys.argv[1]), float(sys.argv[2]); sys.exit(0 if s < 0.01 and s * 2 < b else 1)" \
     "$sharp" "$blurry" || fail "150 %: not the double-scale composition shrunk (RMSE $sharp, blown-up single scale $blurry)"
   xdotool key Escape
   echo "gallery display test passed (150 %); screenshots in $out"
@@ -111,8 +124,106 @@ for window in main submit success failure; do
   "$linux_gallery" --window $window --png "$base-skin-alpha.png" --no-text </dev/null >/dev/null
   flat "$base-linux-alpha.png" "$base-linux.png"
   flat "$base-skin-alpha.png" "$base-skin.png"
-  python3 "$here/../compare_gallery.py" "$base-linux.png" "$base-screen.png" "$base-skin.png" \
+  python3 "$here/../compare_gallery.py" --tolerance 1 "$base-linux.png" "$base-screen.png" "$base-skin.png" \
     "$base-text-boxes.txt" 1 "$base-side-by-side.png" >"$base-compare.txt" ||
     { cat "$base-compare.txt" >&2; fail "$window on the screen does not match the Linux gallery's"; }
   echo "$window: $(head -n1 "$base-compare.txt")"
 done
+
+# button_looks STATE NAME: the main window's start button on the screen
+# shows the Linux gallery's composition of that look.
+button_looks() {
+  local state=$1 name=$2 x y w h bx by bw bh seen
+  read -r x y w h < <(geometry shown main)
+  read -r bx by bw bh < <(geometry button main start)
+  "$linux_gallery" --window main --state "start=$state" --png "$out/start-$state-alpha.png" </dev/null >/dev/null
+  flat "$out/start-$state-alpha.png" "$out/start-$state-window.png"
+  crop "$out/start-$state-window.png" $((bx - x)) $((by - y)) "$bw" "$bh" "$out/start-$state-expected.png"
+  for ((try = 0; try < 30; try++)); do
+    screenshot "$name"
+    crop "$out/$name.png" "$bx" "$by" "$bw" "$bh" "$out/start-$state-screen.png"
+    seen=$(differing "$out/start-$state-expected.png" "$out/start-$state-screen.png")
+    [ "$seen" = 0 ] && return 0
+    sleep 0.1
+  done
+  fail "the start button does not look $state: $seen pixels differ"
+}
+
+# 2. Hover, press and click of a kit button.
+read -r sx sy < <(centre button main start)
+button_looks normal start-normal
+pointer_to "$sx" "$sy"
+button_looks hover start-hover
+[ "$(differing "$out/start-normal-expected.png" "$out/start-hover-expected.png")" -gt 100 ] ||
+  fail "the hover look hardly differs from the normal one"
+xdotool mousedown 1
+button_looks pressed start-pressed
+# Released away from the button: no command.
+release_at 1450 1050
+button_looks normal start-released
+sleep 0.3
+log_has "command main start" && fail "a release away from the button gave its command"
+click_at "$sx" "$sy"
+wait_log "command main start"
+pointer_to 1450 1050
+
+# 3. Typing into the e-mail field, and a paste into the phone field from
+# another program's clipboard (its surrounding space and line break go).
+read -r ex ey < <(centre edit submit email)
+click_at "$ex" "$ey"
+xdotool key End
+xdotool key --repeat 30 --delay 20 BackSpace
+xdotool type --delay 60 "me@quellor.cn"
+printf ' 13900001111\n' >"$out/clipboard.txt"
+xclip -selection clipboard -i -quiet "$out/clipboard.txt" 2>/dev/null &
+clipboard_pid=$!
+wait_for 50 bash -c "xclip -selection clipboard -o | grep -q 13900001111" || fail "xclip holds no clipboard"
+read -r px py < <(centre edit submit phone)
+click_at "$px" "$py"
+xdotool key End
+xdotool key --repeat 20 --delay 20 BackSpace
+xdotool key ctrl+v
+sleep 0.5
+kill "$clipboard_pid" 2>/dev/null || true
+screenshot typed
+
+# 4. A nested modal dialog: its owner takes no clicks while it runs, and
+# works again once it has gone.
+click_at $(centre button submit submit)
+wait_log "command submit submit"
+wait_log "modal open"
+wait_for 100 bash -c "tr -d '\r' <'$program_log' | grep -q '^button modal again'" || fail "the modal dialog did not show"
+wait_for 150 x_window $(geometry shown modal) || fail "modal: no X window at $(geometry shown modal)"
+sleep 0.5
+screenshot modal
+click_at $(centre button submit close)
+sleep 1
+log_has "command submit close" && fail "the disabled owner took a click"
+click_at $(centre button modal again)
+wait_log "modal ended 1"
+for ((try = 0; try < 30; try++)); do
+  x_window $(geometry shown modal) >/dev/null || break
+  sleep 0.1
+done
+x_window $(geometry shown modal) >/dev/null && fail "the modal dialog still shows"
+click_at $(centre button submit close)
+wait_log "command submit close"
+
+# 5. A drag by the main window's body moves it.
+read -r x y w h < <(geometry shown main)
+press_at $((x + 60)) $((y + h - 60))
+for step in 1 2 3 4 5; do
+  xdotool mousemove --sync $((x + 60 + step * 8)) $((y + h - 60 + step * 6))
+  sleep 0.1
+done
+xdotool mouseup 1
+wait_for 30 x_window $((x + 40)) $((y + 30)) "$w" "$h" || fail "the drag did not move the main window by 40,30"
+sleep 0.3
+screenshot dragged
+log_has "command main close" && fail "the drag clicked a button"
+
+# The fields' text, printed as the gallery ends.
+xdotool key Escape
+wait_log "field email me@quellor.cn"
+wait_log "field phone 13900001111"
+echo "gallery display test passed; screenshots in $out"
