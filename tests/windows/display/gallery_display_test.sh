@@ -124,9 +124,20 @@ for window in main submit success failure; do
   "$linux_gallery" --window $window --png "$base-skin-alpha.png" --no-text </dev/null >/dev/null
   flat "$base-linux-alpha.png" "$base-linux.png"
   flat "$base-skin-alpha.png" "$base-skin.png"
-  python3 "$here/../compare_gallery.py" --tolerance 1 "$base-linux.png" "$base-screen.png" "$base-skin.png" \
-    "$base-text-boxes.txt" 1 "$base-side-by-side.png" >"$base-compare.txt" ||
-    { cat "$base-compare.txt" >&2; fail "$window on the screen does not match the Linux gallery's"; }
+  # The focused field's caret blinks, and the composition has it shown: the
+  # screen is looked at again until it shows it too.
+  matched=false
+  for ((try = 0; try < 8; try++)); do
+    if python3 "$here/../compare_gallery.py" --tolerance 1 "$base-linux.png" "$base-screen.png" "$base-skin.png" \
+      "$base-text-boxes.txt" 1 "$base-side-by-side.png" >"$base-compare.txt"; then
+      matched=true
+      break
+    fi
+    sleep 0.1
+    screenshot gallery
+    crop "$out/gallery.png" "$x" "$y" "$w" "$h" "$base-screen.png"
+  done
+  $matched || { cat "$base-compare.txt" >&2; fail "$window on the screen does not match the Linux gallery's"; }
   echo "$window: $(head -n1 "$base-compare.txt")"
 done
 
