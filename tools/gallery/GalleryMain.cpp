@@ -21,12 +21,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -143,10 +139,11 @@ struct GalleryButton {
   const char* name;
   int id;
 };
-constexpr GalleryButton kButtons[] = {
-    {"main", "close", IDC_CLOSE},     {"main", "start", IDC_START},      {"submit", "submit", IDC_SUBMIT},
-    {"submit", "busy", IDC_SUBMITTING}, {"submit", "close", IDC_SUBMIT_CLOSE}, {"success", "confirm", IDOK},
-    {"success", "link", IDC_SITE_LINK}, {"failure", "again", IDOK},        {"failure", "giveup", IDCANCEL}};
+constexpr GalleryButton kButtons[] = {{"main", "close", IDC_CLOSE},          {"main", "start", IDC_START},
+                                      {"submit", "submit", IDC_SUBMIT},      {"submit", "busy", IDC_SUBMITTING},
+                                      {"submit", "close", IDC_SUBMIT_CLOSE}, {"success", "confirm", IDOK},
+                                      {"success", "link", IDC_SITE_LINK},    {"failure", "again", IDOK},
+                                      {"failure", "giveup", IDCANCEL}};
 
 const char* ButtonName(std::string_view window, int id) {
   for (const GalleryButton& button : kButtons) {
