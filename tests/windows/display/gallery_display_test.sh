@@ -60,9 +60,17 @@ flat() { convert "$1" -background "#$background" -flatten -alpha off "PNG32:$2";
 # differing A B: how many pixels differ by more than one step per channel.
 differing() { compare -metric AE -fuzz 0.5% "$1" "$2" null: 2>&1 || true; }
 
-background=
 # Pointer out of the way: nothing hovered.
 pointer_to 1450 1050
+# Once it shows a window the compositor paints the root grey over Xvfb's
+# white one; under load it may start late, and without it every translucent
+# pixel shows black.
+background=
+await_compositor() {
+  wait_for 100 bash -c '[ "$(import -silent -window root -crop 1x1+1450+1050 -depth 8 txt:- | tail -n1 | grep -c "#FFFFFF")" = 0 ]' ||
+    fail "the compositor does not paint the screen"
+  background=$(pixel 1450 1050)
+}
 
 if [ "$mode" = scale150 ]; then
   start_program gallery150 "$gallery" --window main --seconds 60
@@ -83,10 +91,7 @@ if [ "$mode" = scale150 ]; then
   done
   [ -n "$found" ] || fail "no X window of 1.5 times ${w}x${h}"
   near "$dx" $((x * 3 / 2)) && near "$dy" $((y * 3 / 2)) || fail "the ${dw}x${dh} window is at $dx,$dy, not 1.5 times $x,$y"
-  sleep 1
-  screenshot gallery-150
-  background=$(pixel 1450 1050)
-  crop "$out/gallery-150.png" $dx $dy $dw $dh "$out/main-150-screen.png"
+  await_compositor
   "$linux_gallery" --window main --scale 2 --png "$out/main-x2-linux.png" >/dev/null
   "$linux_gallery" --window main --png "$out/main-x1-linux.png" >/dev/null
   # The double-scale composition shrunk (ImageMagick's triangle filter
@@ -96,11 +101,22 @@ if [ "$mode" = scale150 ]; then
   flat "$out/main-x2-shrunk.png" "$out/main-150-expected.png"
   convert "$out/main-x1-linux.png" -filter Triangle -resize "${dw}x${dh}!" "$out/main-x1-grown.png"
   flat "$out/main-x1-grown.png" "$out/main-150-blurry.png"
-  sharp=$(compare -metric RMSE "$out/main-150-screen.png" "$out/main-150-expected.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
-  blurry=$(compare -metric RMSE "$out/main-150-screen.png" "$out/main-150-blurry.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
+  # Near the double scale shrunk, and twice as near as to the blurry one.
+  sharp_enough() {
+    python3 -c "import sys; s, b = map(float, sys.argv[1:]); sys.exit(0 if s < 0.01 and 2 * s < b else 1)" "$sharp" "$blurry"
+  }
+  rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true; }
+  # The compositor may take a few frames to show the window.
+  for ((try = 0; try < 30; try++)); do
+    screenshot gallery-150
+    crop "$out/gallery-150.png" $dx $dy $dw $dh "$out/main-150-screen.png"
+    sharp=$(rmse "$out/main-150-screen.png" "$out/main-150-expected.png")
+    blurry=$(rmse "$out/main-150-screen.png" "$out/main-150-blurry.png")
+    sharp_enough && break
+    sleep 0.1
+  done
   echo "150 %: ${dw}x${dh} at $dx,$dy; RMSE against the double scale shrunk $sharp, the single scale grown $blurry"
-  python3 -c "import sys; s, b = float(sys.argv[1]), float(sys.argv[2]); sys.exit(0 if s < 0.01 and s * 2 < b else 1)" \
-    "$sharp" "$blurry" || fail "150 %: not the double-scale composition shrunk (RMSE $sharp, blown-up single scale $blurry)"
+  sharp_enough || fail "150 %: not the double-scale composition shrunk (RMSE $sharp, blown-up single scale $blurry)"
   xdotool key Escape
   echo "gallery display test passed (150 %); screenshots in $out"
   exit 0
@@ -111,9 +127,9 @@ wait_for 150 bash -c "[ \$(tr -d '\r' <'$program_log' | grep -c '^shown') -eq 4 
 for window in main submit success failure; do
   wait_for 150 x_window $(geometry shown $window) || fail "$window: no X window at $(geometry shown $window)"
 done
+await_compositor
 sleep 1
 screenshot gallery
-background=$(pixel 1450 1050)
 
 # 1. Each window as the Linux gallery composes it, over the same background.
 for window in main submit success failure; do
