@@ -12,6 +12,8 @@
 # scale150: the main window at 150 %: 1.5 times the size, and nearer the
 # double-scale composition shrunk than the single-scale one blown up.
 # Screenshots and logs stay in $QUELLOR_DISPLAY_OUTPUT.
+# The gallery's geometry lines are split into words on purpose.
+# shellcheck disable=SC2046
 set -euo pipefail
 linux_gallery=$1
 gallery=$2
@@ -90,7 +92,9 @@ if [ "$mode" = scale150 ]; then
     sleep 0.1
   done
   [ -n "$found" ] || fail "no X window of 1.5 times ${w}x${h}"
-  near "$dx" $((x * 3 / 2)) && near "$dy" $((y * 3 / 2)) || fail "the ${dw}x${dh} window is at $dx,$dy, not 1.5 times $x,$y"
+  if ! near "$dx" $((x * 3 / 2)) || ! near "$dy" $((y * 3 / 2)); then
+    fail "the ${dw}x${dh} window is at $dx,$dy, not 1.5 times $x,$y"
+  fi
   await_compositor
   "$linux_gallery" --window main --scale 2 --png "$out/main-x2-linux.png" >/dev/null
   "$linux_gallery" --window main --png "$out/main-x1-linux.png" >/dev/null
@@ -109,7 +113,7 @@ if [ "$mode" = scale150 ]; then
   # The compositor may take a few frames to show the window.
   for ((try = 0; try < 30; try++)); do
     screenshot gallery-150
-    crop "$out/gallery-150.png" $dx $dy $dw $dh "$out/main-150-screen.png"
+    crop "$out/gallery-150.png" "$dx" "$dy" "$dw" "$dh" "$out/main-150-screen.png"
     sharp=$(rmse "$out/main-150-screen.png" "$out/main-150-expected.png")
     blurry=$(rmse "$out/main-150-screen.png" "$out/main-150-blurry.png")
     sharp_enough && break
