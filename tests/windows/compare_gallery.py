@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares one window as the Linux gallery and the Windows gallery compose it.
 
-  compare_gallery.py LINUX.png WINDOWS.png SKIN.png BOXES SCALE SIDE_BY_SIDE.png
+  compare_gallery.py [--tolerance N] LINUX.png WINDOWS.png SKIN.png BOXES SCALE SIDE_BY_SIDE.png
 
 SKIN.png is the same window without its texts (the Linux gallery's
 --no-text); BOXES is a file of "text-box X Y WIDTH HEIGHT" lines (logical pixels, the
@@ -160,10 +160,15 @@ def compare_text_box(linux, windows, skin, box, width, height, scale):
 
 
 def main():
-    if len(sys.argv) != 7:
+    args = sys.argv[1:]
+    tolerance = 0
+    if len(args) == 8 and args[0] == "--tolerance":
+        tolerance = int(args[1])
+        args = args[2:]
+    if len(args) != 6:
         print(__doc__, file=sys.stderr)
         return 2
-    linux_path, windows_path, skin_path, boxes_path, scale, side_path = sys.argv[1:]
+    linux_path, windows_path, skin_path, boxes_path, scale, side_path = args
     width, height, linux = read_png(linux_path)
     width2, height2, windows = read_png(windows_path)
     _, _, skin = read_png(skin_path)
@@ -195,11 +200,11 @@ def main():
                 out[i:i + 4] = b"\xff\xff\xff\xff" if not marks[x] else b"\xe8\xe8\xff\xff"
             if not marks[x]:
                 outside_pixels += 1
-                if delta:
+                if delta > tolerance:
                     outside_differences += 1
                     largest = max(largest, delta)
         difference_rows.append(out)
-    print(f"outside the text boxes: {outside_pixels} pixels, {outside_differences} differ"
+    print(f"outside the text boxes: {outside_pixels} pixels, {outside_differences} differ by more than {tolerance}"
           f" (largest channel difference {largest})")
     failed = outside_differences != 0
 

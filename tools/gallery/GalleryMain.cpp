@@ -11,6 +11,7 @@
 #include "submit/SubmitFailDialog.h"
 #include "submit/SubmitOKDialog.h"
 #include "tools/gallery/GalleryDisplay.h"
+#include "tools/gallery/GalleryOptions.h"
 #include "ui/AniButton.h"
 #include "ui/PngEncoder.h"
 #include "ui/TranslucentButton.h"
@@ -20,12 +21,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,25 +32,6 @@ namespace quellor::gallery {
 
 namespace {
 
-// How the gallery asks a button to look.
-enum class ButtonState { Normal, Hover, Pressed, Disabled };
-
-// What the gallery shows beyond each window's own set-up.
-struct GalleryOptions {
-  // Button states by the gallery's button names ("close", "start", ...);
-  // the entry "all" applies to every button without its own entry.
-  std::map<std::string, ButtonState> states;
-  bool busy = false;       // submit dialog: the busy button in the submit button's place
-  bool animating = false;  // main window: the animation in the start button's place
-  int frame = 0;           // animation frame shown (0 to 2)
-  bool prompts = true;     // submit dialog: both red prompts shown
-  std::string focus;       // submit dialog: "phone" or "email" shows the caret there
-  // Submit dialog: characters selected in the focused field, from and to.
-  std::optional<std::pair<std::size_t, std::size_t>> selection;
-  std::string phone = "13812345678";
-  std::string email = "player@example.com";
-};
-
 // The submit dialog's sample summary lines, one per line control.
 constexpr const char* kSampleCpu = "Intel(R) Core(TM) i7-10700 CPU @ 2.90GHz";
 constexpr const char* kSampleGpu = "NVIDIA GeForce RTX 3060";
@@ -62,127 +40,6 @@ constexpr const char* kSampleOs = "Microsoft Windows 10 专业版";
 
 // Ends a run on a display after --seconds.
 constexpr UINT_PTR kCloseTimer = 99;
-
-constexpr const char* kUsage =
-    "usage: quellor-gallery [options]\n"
-    "  --window NAME        main, submit, success, failure or all (repeatable; default all)\n"
-    "  --state BUTTON=STATE a button's look: normal, hover, pressed or disabled (repeatable)\n"
-    "                       buttons: close, start (main); submit, busy, close (submit);\n"
-    "                       confirm, link (success); again, giveup (failure); all = every button\n"
-    "  --busy               submit dialog: the busy button in place of the submit button\n"
-    "  --animating          main window: the animation in place of the start button\n"
-    "  --frame N            animation frame 0, 1 or 2\n"
-    "  --no-prompts         submit dialog: hide the two red prompts\n"
-    "  --focus FIELD        submit dialog: phone or email shows the caret\n"
-    "  --select FROM:TO     submit dialog: characters FROM to TO of the focused field selected\n"
-    "  --phone TEXT, --email TEXT   text typed into the two fields\n"
-    "  --png FILE           compose one window without a display and write it as PNG\n"
-    "  --scale N            with --png: compose for a display of scale N\n"
-    "  --no-compositor      with --png: compose as for a display without a compositor\n"
-    "  --text-boxes         with --png: print where the window draws text of its own\n"
-    "  --no-text            with --png: leave that text out (the skin under it)\n"
-    "  --seconds N          on a display, end after N seconds (Escape ends at once)\n";
-
-struct Options {
-  GalleryOptions gallery;
-  std::vector<std::string> windows;
-  std::string png;
-  int scale = 1;           // --png only
-  bool composited = true;  // --png only
-  bool textBoxes = false;  // --png only
-  bool noText = false;     // --png only
-  int seconds = 0;
-};
-
-std::optional<ButtonState> ParseState(std::string_view text) {
-  if (text == "normal") return ButtonState::Normal;
-  if (text == "hover") return ButtonState::Hover;
-  if (text == "pressed") return ButtonState::Pressed;
-  if (text == "disabled") return ButtonState::Disabled;
-  return std::nullopt;
-}
-
-bool IsButtonName(std::string_view name) {
-  for (std::string_view known : {"all", "close", "start", "submit", "busy", "confirm", "link", "again", "giveup"}) {
-    if (name == known) return true;
-  }
-  return false;
-}
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--window") {
-      const char* name = value();
-      if (name == nullptr) return false;
-      options.windows.emplace_back(name);
-    } else if (arg == "--state") {
-      const char* assignment = value();
-      if (assignment == nullptr) return false;
-      const std::string_view text = assignment;
-      const auto equals = text.find('=');
-      if (equals == std::string_view::npos) return false;
-      const auto state = ParseState(text.substr(equals + 1));
-      if (!state || !IsButtonName(text.substr(0, equals))) return false;
-      options.gallery.states[std::string(text.substr(0, equals))] = *state;
-    } else if (arg == "--busy") {
-      options.gallery.busy = true;
-    } else if (arg == "--animating") {
-      options.gallery.animating = true;
-    } else if (arg == "--frame") {
-      const char* frame = value();
-      if (frame == nullptr) return false;
-      options.gallery.frame = std::atoi(frame) % CAniButton::kFrameCount;
-    } else if (arg == "--no-prompts") {
-      options.gallery.prompts = false;
-    } else if (arg == "--focus") {
-      const char* field = value();
-      if (field == nullptr) return false;
-      options.gallery.focus = field;
-    } else if (arg == "--select") {
-      const char* range = value();
-      const char* colon = range != nullptr ? std::strchr(range, ':') : nullptr;
-      if (colon == nullptr) return false;
-      options.gallery.selection.emplace(std::strtoul(range, nullptr, 10), std::strtoul(colon + 1, nullptr, 10));
-    } else if (arg == "--phone" || arg == "--email") {
-      const char* text = value();
-      if (text == nullptr) return false;
-      (arg == "--phone" ? options.gallery.phone : options.gallery.email) = text;
-    } else if (arg == "--png") {
-      const char* path = value();
-      if (path == nullptr) return false;
-      options.png = path;
-    } else if (arg == "--scale") {
-      const char* scale = value();
-      if (scale == nullptr || std::atoi(scale) < 1) return false;
-      options.scale = std::atoi(scale);
-    } else if (arg == "--no-compositor") {
-      options.composited = false;
-    } else if (arg == "--text-boxes") {
-      options.textBoxes = true;
-    } else if (arg == "--no-text") {
-      options.noText = true;
-    } else if (arg == "--seconds") {
-      const char* seconds = value();
-      if (seconds == nullptr) return false;
-      options.seconds = std::atoi(seconds);
-    } else {
-      return false;
-    }
-  }
-  if (options.windows.empty() || (options.windows.size() == 1 && options.windows[0] == "all")) {
-    options.windows = {"main", "submit", "success", "failure"};
-  }
-  // There is one keyboard focus for all windows and each new dialog takes
-  // it, so the submit dialog, whose fields show the focus, comes last.
-  std::stable_partition(options.windows.begin(), options.windows.end(),
-                        [](const std::string& name) { return name != "submit"; });
-  for (const std::string& name : options.windows) {
-    if (name != "main" && name != "submit" && name != "success" && name != "failure") return false;
-  }
-  return true;
-}
 
 // What puts a created window into the looks the options ask for, as the
 // mouse and the keyboard would bring them about.
@@ -276,13 +133,74 @@ void ApplyLooks(const std::string& name, CTranslucentDialog& window, const Galle
   }
 }
 
+// The gallery's names of the windows' buttons, by window.
+struct GalleryButton {
+  const char* window;
+  const char* name;
+  int id;
+};
+constexpr GalleryButton kButtons[] = {{"main", "close", IDC_CLOSE},          {"main", "start", IDC_START},
+                                      {"submit", "submit", IDC_SUBMIT},      {"submit", "busy", IDC_SUBMITTING},
+                                      {"submit", "close", IDC_SUBMIT_CLOSE}, {"success", "confirm", IDOK},
+                                      {"success", "link", IDC_SITE_LINK},    {"failure", "again", IDOK},
+                                      {"failure", "giveup", IDCANCEL}};
+
+const char* ButtonName(std::string_view window, int id) {
+  for (const GalleryButton& button : kButtons) {
+    if (window == button.window && id == button.id) return button.name;
+  }
+  return nullptr;
+}
+
+// The submit dialog's fields by the gallery's names.
+constexpr std::pair<const char*, int> kFields[] = {{"phone", IDC_PHONE}, {"email", IDC_EMAIL}};
+
+// Prints where a window on the screen is, and its visible buttons and its
+// fields, so that a script can point at them: "shown LABEL X Y W H",
+// "button LABEL NAME X Y W H", "edit LABEL NAME X Y W H" (logical pixels).
+// `kind` names the window's buttons.
+void PrintShown(const char* label, std::string_view kind, const CTranslucentDialog& window) {
+  CRect rect;
+  window.GetWindowRect(&rect);
+  std::printf("shown %s %d %d %d %d\n", label, rect.left, rect.top, rect.Width(), rect.Height());
+  for (const GalleryButton& button : kButtons) {
+    const CWnd* control = kind == button.window ? window.GetDlgItem(button.id) : nullptr;
+    // The control's own flag: a modal dialog says where it is before it shows.
+    if (control == nullptr || (control->GetStyle() & WS_VISIBLE) == 0) continue;
+    control->GetWindowRect(&rect);
+    std::printf("button %s %s %d %d %d %d\n", label, button.name, rect.left, rect.top, rect.Width(), rect.Height());
+  }
+  for (const auto& [field, id] : kFields) {
+    const CWnd* control = window.GetDlgItem(id);
+    if (control == nullptr) continue;
+    control->GetWindowRect(&rect);
+    std::printf("edit %s %s %d %d %d %d\n", label, field, rect.left, rect.top, rect.Width(), rect.Height());
+  }
+  std::fflush(stdout);
+}
+
+// The failure dialog as a time-out opens it over the submit dialog, saying
+// where it shows.
+class CGalleryModal : public CSubmitFailDialog {
+ protected:
+  bool OnInitDialog() override {
+    const bool focus = CSubmitFailDialog::OnInitDialog();
+    PrintShown("modal", "failure", *this);
+    return focus;
+  }
+};
+
 // A window of the program as the gallery runs it: Escape ends it, whatever
 // the window itself does with the key, and the gallery's own timer is not
-// passed on.
+// passed on. A button's click prints its name instead of running the
+// program's command (a detection, a submission, the window's end), so the
+// window stays for the next look and a script sees the click arrive.
 template <class TDialog>
 class CGalleryWindow : public TDialog {
  public:
-  using TDialog::TDialog;
+  template <class... TArgs>
+  CGalleryWindow(std::string name, bool modal, TArgs&&... args)
+      : TDialog(std::forward<TArgs>(args)...), m_strName(std::move(name)), m_bModal(modal) {}
 
  protected:
   bool PreTranslateMessage(MSG* pMsg) override {
@@ -295,6 +213,25 @@ class CGalleryWindow : public TDialog {
   void OnTimer(UINT_PTR id) override {
     if (id != kCloseTimer) TDialog::OnTimer(id);
   }
+  bool OnCommand(int id, UINT code) override {
+    const char* button = code == BN_CLICKED ? ButtonName(m_strName, id) : nullptr;
+    if (button == nullptr) return TDialog::OnCommand(id, code);
+    std::printf("command %s %s\n", m_strName.c_str(), button);
+    std::fflush(stdout);
+    if (m_bModal && id == IDC_SUBMIT) {
+      // Run from the submit dialog's handler, as the program's time-out
+      // runs it: the submit dialog is disabled until it ends.
+      std::puts("modal open");
+      CGalleryModal failure;
+      std::printf("modal ended %d\n", failure.DoModal());
+      std::fflush(stdout);
+    }
+    return true;
+  }
+
+ private:
+  std::string m_strName;
+  bool m_bModal;
 };
 
 // The window created with its looks applied, or nullptr.
@@ -302,18 +239,18 @@ std::unique_ptr<CTranslucentDialog> MakeWindow(const std::string& name, const Ga
   std::unique_ptr<CTranslucentDialog> window;
   if (name == "main") {
     // The looks need no settings.
-    window = std::make_unique<CGalleryWindow<CBgDlg>>(Settings{});
+    window = std::make_unique<CGalleryWindow<CBgDlg>>(name, false, Settings{});
   } else if (name == "submit") {
-    auto submit = std::make_unique<CGalleryWindow<CSubmitDialog>>();
+    auto submit = std::make_unique<CGalleryWindow<CSubmitDialog>>(name, options.modal);
     submit->m_strCpu = kSampleCpu;
     submit->m_strGpu = kSampleGpu;
     submit->m_strMemory = kSampleMemory;
     submit->m_strOs = kSampleOs;
     window = std::move(submit);
   } else if (name == "success") {
-    window = std::make_unique<CGalleryWindow<CSubmitOKDialog>>();
+    window = std::make_unique<CGalleryWindow<CSubmitOKDialog>>(name, false);
   } else {
-    window = std::make_unique<CGalleryWindow<CSubmitFailDialog>>();
+    window = std::make_unique<CGalleryWindow<CSubmitFailDialog>>(name, false);
   }
   if (!window->Create()) return nullptr;
   ApplyLooks(name, *window, options);
@@ -422,9 +359,7 @@ int Show(int argc, char** argv, const Options& options) {
       window->MoveWindow(at.x, at.y, rect.Width(), rect.Height());
       window->UpdateView();
     }
-    CRect rect;
-    window->GetWindowRect(&rect);
-    std::printf("shown %s %d %d %d %d\n", name.c_str(), rect.left, rect.top, rect.Width(), rect.Height());
+    PrintShown(name.c_str(), name, *window);
     windows.push_back(std::move(window));
   }
   std::fflush(stdout);
@@ -441,7 +376,15 @@ int Show(int argc, char** argv, const Options& options) {
     return timedOut ||
            std::any_of(windows.begin(), windows.end(), [](const auto& window) { return window->IsEnded(); });
   });
-  for (auto& window : windows) window->DestroyWindow();
+  // What was typed and pasted into the fields.
+  for (auto& window : windows) {
+    for (const auto& [field, id] : kFields) {
+      if (auto* edit = dynamic_cast<CTranslucentEdit*>(window->GetDlgItem(id))) {
+        std::printf("field %s %s\n", field, edit->GetText().c_str());
+      }
+    }
+    window->DestroyWindow();
+  }
   std::printf("ended%s\n", timedOut ? " by time" : "");
   return 0;
 }
