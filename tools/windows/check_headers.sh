@@ -34,6 +34,10 @@ check() {
   echo "#include \"$1\"" | "$compiler" -std=c++20 -fsyntax-only -x c++ "${@:2}" - 2>&1 || echo "FAILED $1"
 }
 export -f check
-failures=$(printf '%s\n' "${headers[@]}" | xargs -P "$(nproc)" -I{} bash -c 'check "$@"' _ {} "${includes[@]}" | tee /dev/stderr | grep -c '^FAILED ' || true)
+# The compiler's messages go to standard error as they are, through the
+# descriptor: opening /dev/stderr anew would truncate a log file it is.
+output=$(printf '%s\n' "${headers[@]}" | xargs -P "$(nproc)" -I{} bash -c 'check "$@"' _ {} "${includes[@]}")
+[ -z "$output" ] || printf '%s\n' "$output" >&2
+failures=$(grep -c '^FAILED ' <<<"$output" || true)
 echo "check_headers.sh: ${#headers[@]} headers compiled alone for Windows, $failures failed"
 [ "$failures" -eq 0 ]
