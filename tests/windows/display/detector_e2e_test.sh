@@ -49,6 +49,7 @@ fail() {
 }
 # shellcheck source=../../../tools/windows/wine_display_helpers.sh
 source "$QUELLOR_DISPLAY_HELPERS"
+source "$(dirname "$0")/../../app/submission_ending.sh"
 out_dir=$QUELLOR_DISPLAY_OUTPUT
 
 title='Quellor-电脑配置检测器'
@@ -257,52 +258,11 @@ touch "$work/release"
 
 if [ "$scenario" = withheld ]; then
   # No success page: the failure dialog after 80 seconds, not before.
-  sleep 75
-  [ -z "$(result_window)" ] || fail "a result dialog before 80 seconds"
-  wait_for 150 result_window || fail "no failure dialog after 80 seconds"
-  waited=$(($(date +%s) - started))
-  [ "$waited" -ge 79 ] || fail "the failure dialog came after $waited seconds"
-  failure=$(result_window)
-  shoot failure-dialog "$failure"
-  [ "$(requests)" = 1 ] || fail "$(requests) requests before the retry"
-  click "$failure" "${again_button[@]}"
-  wait_for 100 has_requests 2 || fail "the retry sent nothing"
+  await_failure_then_retry
 fi
-
-wait_for 150 result_window || fail "no success dialog"
-success=$(result_window)
-shoot success-dialog "$success"
-kill -0 "$app" || fail "the program ended before its success dialog was confirmed"
-click "$success" "${ok_button[@]}"
-expect_exit 0 "the success dialog confirmed"
-nothing_left "the success dialog confirmed"
-wait_for 30 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^$title\$')\" ]" ||
-  fail "a window of the program is still shown"
+confirm_success xdotool search --onlyvisible --name "^$title\$"
 
 # What the server holds: one request (two identical ones after the retry)
 # whose report is this machine's plus the player's input.
-expected_requests=1
-[ "$scenario" = withheld ] && expected_requests=2
-[ "$(requests)" = "$expected_requests" ] || fail "the server saw $(requests) requests, expected $expected_requests"
-[ "$(grep '^/pztest/?' "$work/requests" | sort -u | wc -l)" = 1 ] || fail "the retry is not the identical request"
-python3 - "$work/requests" "$work/report.json" "$work/report-url" "$phone" "$email" <<'EOF' ||
-import json, sys, urllib.parse
-requests, report_json, report_url, phone, email = sys.argv[1:]
-def query_of(target):
-    pairs = urllib.parse.parse_qs(urllib.parse.urlsplit(target).query, keep_blank_values=True, encoding="latin-1")
-    return {key: values[0] for key, values in pairs.items()}
-sent = query_of(open(requests, encoding="latin-1").readline().strip())
-report_text = json.loads(sent["data"])["data"]
-expected = json.load(open(report_json))
-expected["PlayerInfo"] = {"Email": email, "PhoneNumber": phone}
-problems = []
-if json.loads(report_text) != expected:
-    problems.append("the report sent is not quellor-report.exe --json plus PlayerInfo:\n%s\n%s" % (report_text, expected))
-own = query_of(open(report_url).read().strip())
-if sent["data"] != own["data"] or sent["PhoneNumber"] != phone or sent["Email"] != email:
-    problems.append("the request differs from quellor-report.exe's for the same input")
-if problems:
-    sys.exit("\n".join(problems))
-EOF
-  fail "the request does not carry this machine's report"
+check_server_holds quellor-report.exe
 echo "$scenario: passed"

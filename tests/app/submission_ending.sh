@@ -1,0 +1,69 @@
+# Sourced by the end-to-end tests of the program on Linux and on Windows
+# (tests/app/end_to_end_test.sh, tests/windows/display/detector_e2e_test.sh)
+# once the request is out: how a submission ends, and what the reference
+# server must then hold. The sourcing script gives $scenario, $started (the
+# press's time, in seconds), $work (with requests, report.json and
+# report-url), $phone, $email, $app, and the steps fail, wait_for,
+# result_window, shoot, click, requests, has_requests, expect_exit,
+# nothing_left and the arrays again_button and ok_button.
+
+# await_failure_then_retry: with the success page withheld, the failure
+# dialog comes after 80 seconds and not before; its retry sends again.
+await_failure_then_retry() {
+  sleep 75
+  [ -z "$(result_window)" ] || fail "a result dialog before 80 seconds"
+  wait_for 150 result_window || fail "no failure dialog after 80 seconds"
+  local waited=$(($(date +%s) - started))
+  [ "$waited" -ge 79 ] || fail "the failure dialog came after $waited seconds"
+  local failure
+  failure=$(result_window)
+  shoot failure-dialog "$failure"
+  [ "$(requests)" = 1 ] || fail "$(requests) requests before the retry"
+  click "$failure" "${again_button[@]}"
+  wait_for 100 has_requests 2 || fail "the retry sent nothing"
+}
+
+# confirm_success SHOWN_COMMAND...: the success dialog comes, its button ends
+# the program with 0, and afterwards the command (which prints the
+# program's shown windows) prints nothing.
+confirm_success() {
+  wait_for 150 result_window || fail "no success dialog"
+  local success
+  success=$(result_window)
+  shoot success-dialog "$success"
+  kill -0 "$app" || fail "the program ended before its success dialog was confirmed"
+  click "$success" "${ok_button[@]}"
+  expect_exit 0 "the success dialog confirmed"
+  nothing_left "the success dialog confirmed"
+  wait_for 30 bash -c '[ -z "$("$@")" ]' _ "$@" || fail "a window of the program is still shown"
+}
+
+# check_server_holds REPORT_PROGRAM: one request (two identical ones after
+# the retry) whose report is this machine's, as REPORT_PROGRAM printed it,
+# plus the player's input.
+check_server_holds() {
+  local expected_requests=1
+  [ "$scenario" = withheld ] && expected_requests=2
+  [ "$(requests)" = "$expected_requests" ] || fail "the server saw $(requests) requests, expected $expected_requests"
+  [ "$(grep '^/pztest/?' "$work/requests" | sort -u | wc -l)" = 1 ] || fail "the retry is not the identical request"
+  python3 - "$work/requests" "$work/report.json" "$work/report-url" "$phone" "$email" "$1" <<'PYTHON' ||
+import json, sys, urllib.parse
+requests, report_json, report_url, phone, email, report_program = sys.argv[1:]
+def query_of(target):
+    pairs = urllib.parse.parse_qs(urllib.parse.urlsplit(target).query, keep_blank_values=True, encoding="latin-1")
+    return {key: values[0] for key, values in pairs.items()}
+sent = query_of(open(requests, encoding="latin-1").readline().strip())
+report_text = json.loads(sent["data"])["data"]
+expected = json.load(open(report_json))
+expected["PlayerInfo"] = {"Email": email, "PhoneNumber": phone}
+problems = []
+if json.loads(report_text) != expected:
+    problems.append("the report sent is not %s --json plus PlayerInfo:\n%s\n%s" % (report_program, report_text, expected))
+own = query_of(open(report_url).read().strip())
+if sent["data"] != own["data"] or sent["PhoneNumber"] != phone or sent["Email"] != email:
+    problems.append("the request differs from %s's for the same input" % report_program)
+if problems:
+    sys.exit("\n".join(problems))
+PYTHON
+    fail "the request does not carry this machine's report"
+}
