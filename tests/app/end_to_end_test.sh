@@ -37,7 +37,7 @@ scenario=$5
 bus=${6:-no-session-bus}
 
 source "$(dirname "$0")/../x11_display.sh"
-source "$(dirname "$0")/submission_ending.sh"
+source "$(dirname "$0")/submission_steps.sh"
 require_tools Xvfb xcompmgr xdotool import convert python3 xclip
 
 fail() {
@@ -224,30 +224,8 @@ xclip -quiet -selection clipboard "$work/clipboard" >/dev/null 2>&1 </dev/null &
 pids+=($!)
 sleep 0.3
 xdotool key ctrl+v
-# A phone number one digit short: its prompt appears, nothing is sent.
-click "$submit" "${phone_field[@]}"
-xdotool type --delay 20 "${phone%?}"
-click "$submit" "${submit_button[@]}"
-shoot phone-prompt "$submit"
-[ "$(red_pixels phone-prompt "$submit" "${phone_prompt[@]}")" -gt 20 ] ||
-  fail "no phone prompt after a short phone number"
-[ "$(red_pixels phone-prompt "$submit" "${email_prompt[@]}")" -eq 0 ] ||
-  fail "the e-mail prompt is shown for a good address"
-[ "$(requests)" = 0 ] || fail "a refused phone number was sent"
-
-# The last digit at the end (the click put the caret where it landed), then
-# Enter in the field submits, as the submit button would.
-click "$submit" "${phone_field[@]}"
-xdotool key End
-xdotool type --delay 20 "${phone: -1}"
-xdotool key Return
-started=$(date +%s)
-wait_for 100 has_requests 1 || fail "the server saw no request"
-shoot submitting "$submit"
-[ -z "$(result_window)" ] || fail "the submitting screen shows a result dialog"
-touch "$work/release"
-[ "$(red_pixels submitting "$submit" "${phone_prompt[@]}")" -eq 0 ] ||
-  fail "the phone prompt stays after a good phone number"
+# A phone number one digit short first, then the whole one by Enter.
+submit_after_a_refused_phone 20 100
 
 if [ "$scenario" = killed ]; then
   program_pid=$(pgrep -P "$app" -x quellor-detecto || true)

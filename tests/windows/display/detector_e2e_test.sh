@@ -49,7 +49,7 @@ fail() {
 }
 # shellcheck source=../../../tools/windows/wine_display_helpers.sh
 source "$QUELLOR_DISPLAY_HELPERS"
-source "$(dirname "$0")/../../app/submission_ending.sh"
+source "$(dirname "$0")/../../app/submission_steps.sh"
 out_dir=$QUELLOR_DISPLAY_OUTPUT
 
 title='Quellor-电脑配置检测器'
@@ -232,29 +232,8 @@ xclip -quiet -selection clipboard "$work/clipboard" >/dev/null 2>&1 </dev/null &
 pids+=($!)
 sleep 0.5
 xdotool key ctrl+v
-# A phone number one digit short: its prompt appears, nothing is sent.
-click "$submit" "${phone_field[@]}"
-xdotool type --delay 40 "${phone%?}"
-click "$submit" "${submit_button[@]}"
-shoot phone-prompt "$submit"
-[ "$(red_pixels phone-prompt "$submit" "${phone_prompt[@]}")" -gt 20 ] ||
-  fail "no phone prompt after a short phone number"
-[ "$(red_pixels phone-prompt "$submit" "${email_prompt[@]}")" -eq 0 ] ||
-  fail "the e-mail prompt is shown for a good address"
-[ "$(requests)" = 0 ] || fail "a refused phone number was sent"
-
-# The last digit at the end, then Enter in the field submits.
-click "$submit" "${phone_field[@]}"
-xdotool key End
-xdotool type --delay 40 "${phone: -1}"
-xdotool key Return
-started=$(date +%s)
-wait_for 150 has_requests 1 || fail "the server saw no request"
-shoot submitting "$submit"
-[ -z "$(result_window)" ] || fail "the submitting screen shows a result dialog"
-touch "$work/release"
-[ "$(red_pixels submitting "$submit" "${phone_prompt[@]}")" -eq 0 ] ||
-  fail "the phone prompt stays after a good phone number"
+# A phone number one digit short first, then the whole one by Enter.
+submit_after_a_refused_phone 40 150
 
 if [ "$scenario" = withheld ]; then
   # No success page: the failure dialog after 80 seconds, not before.

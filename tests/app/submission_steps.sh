@@ -1,14 +1,46 @@
 # Sourced by the end-to-end tests of the program on Linux and on Windows
-# (tests/app/end_to_end_test.sh, tests/windows/display/detector_e2e_test.sh)
-# once the request is out: how a submission ends, and what the reference
-# server must then hold. The sourcing script gives $scenario, $started (the
-# press's time, in seconds), $work (with requests, report.json and
-# report-url), $phone, $email, $app, and the steps fail, wait_for,
-# result_window, shoot, click, requests, has_requests, expect_exit,
-# nothing_left and the arrays again_button and ok_button.
+# (tests/app/end_to_end_test.sh, tests/windows/display/detector_e2e_test.sh):
+# the steps of a submission that read the same on both, from the phone
+# number's prompt to what the reference server must hold at the end. The
+# sourcing script gives $scenario, $submit (the submit dialog's window),
+# $work (with requests, report.json and report-url), $phone, $email, $app,
+# the steps fail, wait_for, result_window, shoot, click, red_pixels,
+# requests, has_requests, expect_exit and nothing_left, and the arrays
+# phone_field, submit_button, phone_prompt, email_prompt, again_button and
+# ok_button (points and boxes of the windows).
+
+# submit_after_a_refused_phone TYPING_DELAY_MS WAIT_TENTHS: a phone number
+# one digit short gets its prompt and sends nothing; its last digit at the
+# end (the click put the caret where it landed), then Enter in the field
+# submits, as the submit button would, and the request goes out. Sets
+# $started, the time of that Enter in seconds.
+submit_after_a_refused_phone() {
+  click "$submit" "${phone_field[@]}"
+  xdotool type --delay "$1" "${phone%?}"
+  click "$submit" "${submit_button[@]}"
+  shoot phone-prompt "$submit"
+  [ "$(red_pixels phone-prompt "$submit" "${phone_prompt[@]}")" -gt 20 ] ||
+    fail "no phone prompt after a short phone number"
+  [ "$(red_pixels phone-prompt "$submit" "${email_prompt[@]}")" -eq 0 ] ||
+    fail "the e-mail prompt is shown for a good address"
+  [ "$(requests)" = 0 ] || fail "a refused phone number was sent"
+
+  click "$submit" "${phone_field[@]}"
+  xdotool key End
+  xdotool type --delay "$1" "${phone: -1}"
+  xdotool key Return
+  started=$(date +%s)
+  wait_for "$2" has_requests 1 || fail "the server saw no request"
+  shoot submitting "$submit"
+  [ -z "$(result_window)" ] || fail "the submitting screen shows a result dialog"
+  touch "$work/release"
+  [ "$(red_pixels submitting "$submit" "${phone_prompt[@]}")" -eq 0 ] ||
+    fail "the phone prompt stays after a good phone number"
+}
 
 # await_failure_then_retry: with the success page withheld, the failure
-# dialog comes after 80 seconds and not before; its retry sends again.
+# dialog comes after 80 seconds (from $started) and not before; its retry
+# sends again.
 await_failure_then_retry() {
   sleep 75
   [ -z "$(result_window)" ] || fail "a result dialog before 80 seconds"
