@@ -3,7 +3,6 @@
 #include "GdiplusNative.h"
 
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace quellor {
@@ -31,16 +30,6 @@ CImage::CImage(CImage&& other) noexcept = default;
 CImage& CImage::operator=(CImage&& other) noexcept = default;
 
 CImage CImage::FromPng(std::span<const unsigned char> bytes) { return CImage(DecodePng(bytes, 1)); }
-
-CImage CImage::FromPixels(int width, int height, std::span<const unsigned char> pixels) {
-  const std::size_t rowBytes = static_cast<std::size_t>(width > 0 ? width : 0) * 4;
-  if (pixels.size() != rowBytes * static_cast<std::size_t>(height > 0 ? height : 0)) return CImage();
-  CImage image = Create(width, height);
-  CPixelBuffer* target = image.MutablePixels();
-  if (target == nullptr) return image;
-  for (int y = 0; y < height; ++y) std::memcpy(target->Row(y), pixels.data() + y * rowBytes, rowBytes);
-  return image;
-}
 
 CImage CImage::FromConstPixels(int width, int height, std::span<const unsigned char> pixels) {
   if (width <= 0 || height <= 0) return CImage();
