@@ -6,7 +6,8 @@ namespace quellor {
 
 void CTimerQueue::Set(HWND window, UINT_PTR id, Kind kind, std::uint64_t period, std::uint64_t now) {
   Kill(window, id, kind);
-  m_entries.push_back({window, id, kind, period, now + period});
+  // A zero period would make the timer due at the very moment it was set.
+  m_entries.push_back({window, id, kind, period, now + std::max<std::uint64_t>(period, 1)});
 }
 
 bool CTimerQueue::Kill(HWND window, UINT_PTR id, Kind kind) {
@@ -25,13 +26,13 @@ std::uint64_t CTimerQueue::NextDue() const {
   return next;
 }
 
-std::optional<CTimerQueue::Entry> CTimerQueue::PopDue(std::uint64_t now) {
+std::optional<CTimerQueue::Entry> CTimerQueue::PopDue(std::uint64_t dueBy, std::uint64_t now) {
   auto earliest = std::min_element(m_entries.begin(), m_entries.end(),
                                    [](const Entry& a, const Entry& b) { return a.due < b.due; });
-  if (earliest == m_entries.end() || earliest->due > now) return std::nullopt;
+  if (earliest == m_entries.end() || earliest->due > dueBy) return std::nullopt;
   Entry fired = *earliest;
   if (fired.kind == Kind::Window) {
-    // A zero period would fire forever at one instant.
+    // Later than dueBy, so a pass up to dueBy fires each timer once at most.
     earliest->due = now + std::max<std::uint64_t>(fired.period, 1);
   } else {
     m_entries.erase(earliest);

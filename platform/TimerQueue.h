@@ -12,7 +12,8 @@ namespace quellor {
 // Window timers and the hover timers of mouse tracking, kept as due times
 // on the window system's clock. A periodic timer that fires is due again one
 // period after the moment it fired, so a busy thread gets one tick, not a
-// burst of missed ones.
+// burst of missed ones, and a pass over the due timers ends even when a
+// handler takes longer than its own period.
 class CTimerQueue {
  public:
   static constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
@@ -30,9 +31,10 @@ class CTimerQueue {
   bool Kill(HWND window, UINT_PTR id, Kind kind);
   void KillAll(HWND window);
   std::uint64_t NextDue() const;
-  // Takes the earliest entry due at `now`, rescheduling a window timer and
-  // removing a hover timer.
-  std::optional<Entry> PopDue(std::uint64_t now);
+  // Takes the earliest entry due by `dueBy` (a moment not after `now`),
+  // rescheduling a window timer one period after `now` and removing a hover
+  // timer.
+  std::optional<Entry> PopDue(std::uint64_t dueBy, std::uint64_t now);
 
  private:
   std::vector<Entry> m_entries;

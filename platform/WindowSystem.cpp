@@ -236,7 +236,13 @@ bool CWindowSystem::KillTimer(HWND window, UINT_PTR id, CTimerQueue::Kind kind) 
 }
 
 void CWindowSystem::RunDueTimers() {
-  while (auto fired = m_timers.PopDue(Now())) {
+  // One pass fires each timer that was due when it began, once: a handler
+  // slower than its period (an animation frame at double scale on a busy
+  // machine) makes its timer due again at once, and the loop must still
+  // return to the backend, which delivers posted messages and input before
+  // it calls for the next pass.
+  const std::uint64_t passStart = Now();
+  while (auto fired = m_timers.PopDue(passStart, Now())) {
     // Whatever the handler does (even a nested loop), the next wake is known.
     Backend().ScheduleTimerWake(m_timers.NextDue());
     if (!IsWindow(fired->window)) continue;

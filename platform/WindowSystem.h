@@ -81,8 +81,9 @@ class CWindowSystem {
 
   void SetTimer(HWND window, UINT_PTR id, std::uint64_t period, CTimerQueue::Kind kind);
   bool KillTimer(HWND window, UINT_PTR id, CTimerQueue::Kind kind);
-  // Fires every timer due now, in time order. Backends call it when the
-  // wake they were asked for comes.
+  // Fires every timer due now, in time order, each once. Backends call it
+  // when the wake they were asked for comes, and give timers the lowest
+  // priority, as Windows gives WM_TIMER: posted messages and input first.
   void RunDueTimers();
   std::uint64_t NextTimerDue() const { return m_timers.NextDue(); }
 

@@ -20,6 +20,8 @@ namespace {
 // they keep running inside every nested loop (DoModal, message boxes).
 class CGtkBackend : public IPlatformBackend, public IFdWatchService {
  public:
+  static constexpr int kTimerPriority = G_PRIORITY_LOW;
+
   ~CGtkBackend() override {
     if (m_timerSource != 0) g_source_remove(m_timerSource);
     if (m_idleSource != 0) g_source_remove(m_idleSource);
@@ -39,7 +41,10 @@ class CGtkBackend : public IPlatformBackend, public IFdWatchService {
     if (dueTime == std::numeric_limits<std::uint64_t>::max()) return;
     const std::uint64_t now = Now();
     const guint delay = dueTime > now ? static_cast<guint>(dueTime - now) : 0;
-    m_timerSource = g_timeout_add(delay, OnTimerWake, this);
+    // Below GDK's events and the posted messages' idle source: a timer that
+    // is always due (a frame slower than its period) still lets input and
+    // the posted end of a worker through between its passes.
+    m_timerSource = g_timeout_add_full(kTimerPriority, delay, OnTimerWake, this, nullptr);
   }
 
   void WakeForPostedMessages() override {

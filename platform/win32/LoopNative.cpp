@@ -48,16 +48,12 @@ CLoopNative::~CLoopNative() {
 }
 
 void CLoopNative::SetTimerAfter(std::uint64_t delayMs) {
-  // A timer due now runs on the next turn of the loop. One due later waits
-  // at least USER_TIMER_MINIMUM (10 ms), also one due in less: posting
-  // instead would spin until the tick count, which advances in steps of
-  // 10-16 ms, reaches it.
-  if (delayMs == 0) {
-    CancelTimer();
-    PostMessageW(static_cast<HWND>(m_window), WM_TIMER, kTimerId, 0);
-    return;
-  }
-  const UINT delay = delayMs > USER_TIMER_MAXIMUM ? USER_TIMER_MAXIMUM : static_cast<UINT>(delayMs);
+  // Always a real timer, even for one due now: WM_TIMER comes only when no
+  // posted message and no input waits, so a timer that is always due (a
+  // frame slower than its period) cannot starve them. A posted WM_TIMER
+  // would go before input. Windows waits at least USER_TIMER_MINIMUM (10 ms).
+  UINT delay = delayMs > USER_TIMER_MAXIMUM ? USER_TIMER_MAXIMUM : static_cast<UINT>(delayMs);
+  if (delay < USER_TIMER_MINIMUM) delay = USER_TIMER_MINIMUM;
   SetTimer(static_cast<HWND>(m_window), kTimerId, delay, nullptr);
   m_timerSet = true;
 }

@@ -1,5 +1,7 @@
 #include "TestDialogs.h"
 
+#include "platform/WindowSystem.h"
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -79,6 +81,64 @@ TEST_F(TimerTest, TimerMessagesPassThroughPreTranslateMessageAndDieWithTheWindow
   dialog.DestroyWindow();
   Headless().AdvanceClock(100);
   EXPECT_THAT(dialog.m_timers, ElementsAre(7u));
+}
+
+constexpr UINT kWorkDone = WM_USER + 9;
+
+// Writes its timer ticks and the end of a piece of work into one log, in
+// the order they are dispatched.
+class COrderDialog : public CTestDialog {
+ public:
+  std::vector<std::string> m_order;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kWorkDone) m_order.push_back("done");
+    if (message == WM_TIMER) m_order.push_back("tick " + std::to_string(wParam));
+    return CTestDialog::WindowProc(message, wParam, lParam);
+  }
+};
+
+// An animation frame that takes longer than the timer's period (a 2x
+// composition on a machine without a whole processor) must not hold the
+// thread in one endless pass over the due timers: the end that another
+// thread posts meanwhile is dispatched right after the frame.
+TEST_F(TimerTest, AHandlerSlowerThanItsPeriodLetsPostedMessagesThrough) {
+  COrderDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  int ticks = 0;
+  dialog.m_onTimer = [&](CTestDialog& self, UINT_PTR) {
+    if (++ticks == 1) CWindowSystem::Get().PostFromAnyThread(self.GetSafeHwnd(), kWorkDone, 0, 0);
+    // A backstop: with the clock standing still even an endless pass ends.
+    if (ticks < 50) Headless().Backend().SetNow(Headless().Now() + 250);
+  };
+  dialog.SetTimer(1111, 200);
+  Headless().AdvanceClock(200);
+  ASSERT_GE(dialog.m_order.size(), 2u);
+  EXPECT_THAT(std::vector(dialog.m_order.begin(), dialog.m_order.begin() + 2), ElementsAre("tick 1111", "done"));
+  // Late, it fires once at the next pass, not once for every period it
+  // missed, and then keeps its period.
+  dialog.m_order.clear();
+  dialog.m_onTimer = [&](CTestDialog&, UINT_PTR) {
+    if (++ticks == 2) Headless().Backend().SetNow(Headless().Now() + 1000);
+  };
+  Headless().AdvanceClock(0);
+  EXPECT_THAT(dialog.m_order, ElementsAre("tick 1111"));
+  Headless().AdvanceClock(1000);
+  EXPECT_EQ(dialog.m_order.size(), 1u + 6u);
+}
+
+TEST_F(TimerTest, EachDueTimerFiresOncePerPassWhateverTheOthersCost) {
+  COrderDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  dialog.m_onTimer = [&](CTestDialog&, UINT_PTR id) {
+    if (id == 1 && dialog.m_order.size() < 20) Headless().Backend().SetNow(Headless().Now() + 300);
+  };
+  dialog.SetTimer(1, 100);
+  dialog.SetTimer(2, 100);
+  Headless().Backend().SetNow(Headless().Now() + 100);
+  CWindowSystem::Get().RunDueTimers();
+  EXPECT_THAT(dialog.m_order, ElementsAre("tick 1", "tick 2"));
 }
 
 }  // namespace

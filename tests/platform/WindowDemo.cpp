@@ -9,8 +9,12 @@
 //                                thread for four seconds
 //   quellor_window_demo move     a click pushes a new colour where the window
 //                                system says the window is
+//   quellor_window_demo slow     a click starts frames that take longer than
+//                                their timer's period, and work on a thread
+//                                of its own whose end is posted
 #include "platform/Dialog.h"
 #include "platform/WinApp.h"
+#include "platform/WorkerThread.h"
 #include "platform/gtk/GtkBackend.h"
 
 #include <unistd.h>
@@ -37,6 +41,8 @@ constexpr DialogTemplate kDemoTemplate{600, 200,   123, WS_POPUP | WS_SYSMENU | 
                                        8,   kItems};
 
 constexpr UINT_PTR kGiveUpTimer = 99;
+constexpr UINT_PTR kFrameTimer = 1111;
+constexpr UINT kWorkDone = WM_USER + 1;
 constexpr int kInnerResult = 5;
 
 using Colour = std::uint32_t;            // opaque 0xAARRGGBB
@@ -80,6 +86,17 @@ class CDemoDialog : public CDialog {
   }
   void OnTimer(UINT_PTR id) override {
     if (id == kGiveUpTimer) EndDialog(-2);
+    if (id == kFrameTimer) {
+      // A frame that takes longer than its period, as an animation at
+      // double scale does on a machine without a whole processor.
+      usleep(250 * 1000);
+      Compose(++m_frames % 2 == 0 ? kFirst : kSecond);
+    }
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != kWorkDone) return CDialog::WindowProc(message, wParam, lParam);
+    Say("work done after %d frames", m_frames);
+    return 0;
   }
 
  private:
@@ -97,6 +114,9 @@ class CDemoDialog : public CDialog {
       Say("blocking");
       sleep(4);
       Say("unblocked");
+    } else if (g_scenario == "slow") {
+      SetTimer(kFrameTimer, 200);
+      m_worker.Start(GetSafeHwnd(), kWorkDone, [] { usleep(500 * 1000); });
     } else {
       Compose(kSecond);
     }
@@ -126,6 +146,8 @@ class CDemoDialog : public CDialog {
 
   std::string m_name;
   CPoint m_offset;
+  int m_frames = 0;
+  CWorkerThread m_worker;
 };
 
 class CDemoApp : public CWinApp {

@@ -10,6 +10,8 @@
 #            while it blocks
 #   move     a window moved by someone else stays where it was put when it
 #            pushes again
+#   slow     frames slower than their timer's period still let the posted
+#            end of a worker and the keyboard through
 # Usage: x11_window_test.sh DEMO SCENARIO [--no-compositor]
 # Starts and stops everything it needs; exits 77 (skipped) without the tools.
 set -euo pipefail
@@ -122,6 +124,14 @@ case "$scenario" in
     read -r px py _ _ < <(pushed_at outer)
     [ "$px $py" = "$x $y" ] || fail "pushed at $px,$py, but the window was moved to $x,$y"
     expect_pixel $((x + 150)) $((y + 60)) "$second" "new surface where the window was moved to"
+    ;;
+  slow)
+    xdotool mousemove $((x + bx)) $((y + by)) click 1
+    wait_for 50 grep -q '^clicked outer' "$work/out" || fail "click not received"
+    # The work ends 0.5 s after the click, during the second frame.
+    wait_for 50 grep -q '^work done' "$work/out" || fail "the worker's posted end never came while frames ran late"
+    grep '^work done' "$work/out" | awk '{ if ($4 > 3) exit 1 }' ||
+      fail "the worker's end waited for frames: $(grep '^work done' "$work/out")"
     ;;
   *) fail "unknown scenario" ;;
 esac

@@ -12,17 +12,23 @@
 //                          log moves, hover, leave, presses, releases and
 //                          characters; Ctrl+V pastes the clipboard's text
 //                          into the log. A press on its body starts a move
-//                          drag; a click on B opens the modal dialog.
+//                          drag; a click on B opens the modal dialog; the
+//                          character s starts twelve frames that take longer
+//                          than their timer's period, and work on a thread
+//                          of its own whose end is posted.
 //   "Quellor probe modal"  120x80 at 550,100, opaque yellow, owned by the
 //                          front window; its OK button (10,10 100x60) ends it.
 #include "platform/Dialog.h"
 #include "platform/WinApp.h"
 #include "platform/WindowSystem.h"
+#include "platform/WorkerThread.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -31,6 +37,8 @@ using namespace quellor;
 constexpr int kButtonA = 1001;
 constexpr int kButtonB = 1002;
 constexpr UINT kCharacterPaste = 0x16;  // Ctrl+V
+constexpr UINT_PTR kFrameTimer = 1111;
+constexpr UINT kWorkDone = WM_USER + 1;
 
 void Log(const char* format, ...) {
   va_list arguments;
@@ -139,8 +147,8 @@ class CFrontDialog : public CDialog {
     m_buttonB.MoveWindow(10, 75, 100, 50);
     const CPoint position(100, 80);
     UpdateLayeredWindow(&position, Solid(*this, 240, 140, [](int x) -> std::uint32_t {
-                          return x < 120 ? 0xFFFF0000u : x < 180 ? 0x80008000u : 0u;
-                        }));
+      return x < 120 ? 0xFFFF0000u : x < 180 ? 0x80008000u : 0u;
+    }));
     m_buttonA.SetFocus();
     return false;
   }
@@ -149,6 +157,28 @@ class CFrontDialog : public CDialog {
   void OnLButtonDown(UINT, CPoint point) override {
     Log("front down %d %d", point.x, point.y);
     SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+  }
+  bool PreTranslateMessage(MSG* pMsg) override {
+    if (pMsg->message == WM_CHAR && pMsg->wParam == 's' && !m_worker.Joinable()) {
+      SetTimer(kFrameTimer, 200);
+      m_worker.Start(m_hWnd, kWorkDone, [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+      return true;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+  }
+  // A frame that takes longer than its period, as an animation at 150 %
+  // does on a machine without a whole processor.
+  void OnTimer(UINT_PTR id) override {
+    if (id != kFrameTimer) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (++m_frames < 12) return;
+    KillTimer(kFrameTimer);
+    Log("frames end");
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != kWorkDone) return CDialog::WindowProc(message, wParam, lParam);
+    Log("work done after %d frames", m_frames);
+    return 0;
   }
   bool OnCommand(int id, UINT code) override {
     if (code != BN_CLICKED) return CDialog::OnCommand(id, code);
@@ -164,6 +194,8 @@ class CFrontDialog : public CDialog {
  private:
   CLoggedChild m_buttonA{"A"};
   CLoggedChild m_buttonB{"B"};
+  CWorkerThread m_worker;
+  int m_frames = 0;
 };
 
 const DialogTemplate kBackTemplate{7103, 270, 200, WS_POPUP, "Quellor probe back", "SimSun", 9, {}};

@@ -71,6 +71,20 @@ xdotool type --delay 50 "hi"
 wait_log "A char 104"
 wait_log "A char 105"
 
+# Frames slower than their timer's period: the worker's posted end comes
+# between two of them (it ends during the second), and a click still gets
+# through while they run.
+before=$(log_lines)
+xdotool type "s"
+wait_log "work done" 50
+log_since "$before" | awk '/^work done/ { if ($4 > 3) exit 1 }' ||
+  fail "the worker's end waited for frames: $(log_since "$before" | grep '^work done')"
+click_at 150 110
+wait_log "click A"
+wait_log "frames end"
+log_since "$before" | grep -qx 'frames end' &&
+  log_since "$before" | sed '/^frames end$/q' | grep -qx 'click A' || fail "the click waited for the frames to end"
+
 # A paste through the clipboard: X's clipboard selection, read by the
 # program as Windows' clipboard text.
 printf 'quellor 粘贴' >"$QUELLOR_DISPLAY_OUTPUT/clipboard.txt"
