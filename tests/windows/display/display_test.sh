@@ -74,9 +74,10 @@ wait_log "A char 105"
 # Frames slower than their timer's period: the worker's posted end comes
 # between two of them (it ends during the second), and a click still gets
 # through while they run.
+log_matches() { program_output | grep -q -- "$1"; }
 before=$(log_lines)
 xdotool type "s"
-wait_log "work done" 50
+wait_for 50 log_matches '^work done after' || fail "the worker's posted end never came while frames ran late"
 log_since "$before" | awk '/^work done/ { if ($4 > 3) exit 1 }' ||
   fail "the worker's end waited for frames: $(log_since "$before" | grep '^work done')"
 click_at 150 110
