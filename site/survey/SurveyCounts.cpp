@@ -1,0 +1,135 @@
+#include "site/survey/SurveyCounts.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace quellor::survey {
+namespace {
+
+struct YearMonth {
+  int year = 0;
+  int month = 0;
+};
+
+YearMonth Parse(std::string_view month) {
+  return {std::stoi(std::string(month.substr(0, 4))), std::stoi(std::string(month.substr(5, 2)))};
+}
+
+std::string Format(YearMonth value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d", value.year, value.month);
+  return text;
+}
+
+}  // namespace
+
+std::string SurveyMonth(std::int64_t receivedMicros) {
+  // Floor division: a time before 1970 still falls in its own month.
+  std::int64_t seconds = receivedMicros / 1000000;
+  if (receivedMicros % 1000000 < 0) --seconds;
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  gmtime_r(&time, &utc);
+  return Format({utc.tm_year + 1900, utc.tm_mon + 1});
+}
+
+bool IsSurveyMonth(std::string_view text) {
+  if (text.size() != 7 || text[4] != '-') return false;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6}) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  const int month = (text[5] - '0') * 10 + (text[6] - '0');
+  return month >= 1 && month <= 12;
+}
+
+std::string PreviousMonth(std::string_view month) {
+  YearMonth value = Parse(month);
+  if (--value.month == 0) value = {value.year - 1, 12};
+  return Format(value);
+}
+
+std::string NextMonth(std::string_view month) {
+  YearMonth value = Parse(month);
+  if (++value.month == 13) value = {value.year + 1, 1};
+  return Format(value);
+}
+
+int DaysInMonth(std::string_view month) {
+  const YearMonth value = Parse(month);
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (value.year % 4 == 0 && value.year % 100 != 0) || value.year % 400 == 0;
+  return value.month == 2 && leap ? 29 : kDays[value.month - 1];
+}
+
+void SurveyAggregates::AddSubmissions(const std::string& month, std::int64_t count) {
+  m_months[month].submissions += count;
+}
+
+void SurveyAggregates::AddMachine(const std::string& month, const MachineItems& items) { Count(month, items, 1); }
+
+void SurveyAggregates::RemoveMachine(const std::string& month, const MachineItems& items) { Count(month, items, -1); }
+
+void SurveyAggregates::ReplaceMachine(const std::string& month, const MachineItems& before, const MachineItems& after) {
+  if (before == after) return;
+  Count(month, before, -1);
+  Count(month, after, 1);
+}
+
+void SurveyAggregates::Count(const std::string& month, const MachineItems& items, std::int64_t step) {
+  MonthCounts& counts = m_months[month];
+  counts.machines += step;
+  // A count that falls to 0 goes, so counts kept up to date one change at a
+  // time equal the counts made afresh.
+  const auto add = [step](std::map<std::string, std::int64_t>& map, const std::string& key) {
+    auto [entry, inserted] = map.try_emplace(key, 0);
+    if ((entry->second += step) == 0) map.erase(entry);
+  };
+  for (std::size_t i = 0; i < kCategoryCount; ++i) add(counts.items[i], items.items[i]);
+  if (!items.gpuCaption.empty()) {
+    const std::string& model = items[Category::kGpuModel];
+    auto& captions = counts.gpuCaptions[model];
+    add(captions, items.gpuCaption);
+    if (captions.empty()) counts.gpuCaptions.erase(model);
+  }
+  if (counts.machines == 0 && counts.submissions == 0) m_months.erase(month);
+}
+
+SurveyCounter::PooledItems SurveyCounter::Pool(const MachineItems& items) {
+  PooledItems pooled{};
+  for (std::size_t i = 0; i <= kCategoryCount; ++i) {
+    const std::string& text = i < kCategoryCount ? items.items[i] : items.gpuCaption;
+    auto [entry, inserted] = m_textNumbers.try_emplace(text, static_cast<std::uint32_t>(m_texts.size()));
+    if (inserted) m_texts.push_back(text);
+    pooled[i] = entry->second;
+  }
+  return pooled;
+}
+
+MachineItems SurveyCounter::Unpool(const PooledItems& pooled) const {
+  MachineItems items;
+  for (std::size_t i = 0; i < kCategoryCount; ++i) items.items[i] = m_texts[pooled[i]];
+  items.gpuCaption = m_texts[pooled[kCategoryCount]];
+  return items;
+}
+
+void SurveyCounter::Add(const SurveySubmission& submission) {
+  const std::string month = SurveyMonth(submission.receivedMicros);
+  m_aggregates.AddSubmissions(month);
+  const MachineItems items = m_classifier.Classify(submission.report);
+  if (!submission.machineId) {
+    m_aggregates.AddMachine(month, items);
+    return;
+  }
+  auto [entry, inserted] = m_latest.try_emplace(month + *submission.machineId);
+  Latest& latest = entry->second;
+  if (inserted) {
+    latest = {submission.receivedMicros, submission.id, Pool(items)};
+    m_aggregates.AddMachine(month, items);
+    return;
+  }
+  if (std::pair(submission.receivedMicros, submission.id) <= std::pair(latest.receivedMicros, latest.id)) return;
+  m_aggregates.ReplaceMachine(month, Unpool(latest.items), items);
+  latest = {submission.receivedMicros, submission.id, Pool(items)};
+}
+
+}  // namespace quellor::survey
