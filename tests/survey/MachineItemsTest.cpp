@@ -50,7 +50,8 @@ TEST(ReadSurveyReport, ReadsWhatTheSummaryReads) {
        R"({"Caption":"B"}],"Win32_PhysicalMemory":[{"Capacity":" 12abc"},{"Capacity":0},)"
        R"({"Capacity":"9223372036854775807"}],"cpu":{"clock":"fast","core":4,"name":7}})",
        {"B", std::nullopt, std::nullopt, std::nullopt, 4, INT64_MAX, 3, {}}},
-      {R"({"Win32_VideoController":null,"Win32_PhysicalMemory":[]})", {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, 0, {}}},
+      {R"({"Win32_VideoController":null,"Win32_PhysicalMemory":[]})",
+       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, 0, {}}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadSurveyReport(c.text), c.expected) << c.text;
 }
