@@ -16,6 +16,8 @@ std::unique_ptr<Json::CharReader> NewStrictReader() {
   Json::CharReaderBuilder::strictMode(&builder.settings_);
   builder["stackLimit"] = kMaxReportDepth + 1;
   builder["skipBom"] = false;
+  // A string or number as the whole text is JSON; it is refused as no object.
+  builder["strictRoot"] = false;
   return std::unique_ptr<Json::CharReader>(builder.newCharReader());
 }
 
