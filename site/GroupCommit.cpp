@@ -2,8 +2,8 @@
 
 namespace quellor::site {
 
-GroupCommitter::GroupCommitter(StoreFactory factory, int writers, std::size_t queueLimit)
-    : m_factory(std::move(factory)), m_queueLimit(queueLimit) {
+GroupCommitter::GroupCommitter(StoreFactory factory, int writers, std::size_t queueLimit, FailureLog log)
+    : m_factory(std::move(factory)), m_queueLimit(queueLimit), m_log(std::move(log)) {
   for (int i = 0; i < std::max(1, writers); ++i) m_writers.emplace_back([this] { Write(); });
 }
 
@@ -42,8 +42,9 @@ void GroupCommitter::Write() {
     if (!store) {
       try {
         store = m_factory();
-      } catch (const StoreUnavailable&) {
+      } catch (const StoreUnavailable& problem) {
         // Unreachable now; the next batch tries again.
+        LogFailure(problem.what());
       }
     }
     if (store) {
@@ -65,7 +66,8 @@ void GroupCommitter::Commit(ISubmissionStore& store, std::vector<Pending>& batch
       batch[i].done(results[i] == PutResult::kStored ? StoreOutcome::kStored : StoreOutcome::kDuplicate);
     }
     return;
-  } catch (const StoreUnavailable&) {
+  } catch (const StoreUnavailable& problem) {
+    LogFailure(problem.what());
     if (batch.size() == 1) {
       batch[0].done(StoreOutcome::kUnavailable);
       return;
@@ -82,6 +84,19 @@ void GroupCommitter::Commit(ISubmissionStore& store, std::vector<Pending>& batch
     }
     batch[i].done(outcome);
   }
+}
+
+}  // namespace quellor::site
+
+namespace quellor::site {
+
+void GroupCommitter::LogFailure(const std::string& message) {
+  if (!m_log) return;
+  std::lock_guard lock(m_mutex);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - m_lastLogged < std::chrono::seconds(1)) return;
+  m_lastLogged = now;
+  m_log(message);
 }
 
 }  // namespace quellor::site

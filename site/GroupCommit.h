@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,12 +24,15 @@ class GroupCommitter {
  public:
   using StoreFactory = std::function<std::unique_ptr<ISubmissionStore>()>;
   using Completion = std::function<void(StoreOutcome)>;
+  // Told why the store did not take a batch (at most once a second), so an
+  // operator sees more than 503s.
+  using FailureLog = std::function<void(const std::string& message)>;
 
   static constexpr std::size_t kMaxBatch = 256;
 
   // `queueLimit` bounds the arrivals waiting: beyond it Submit refuses, and
   // the site answers 503 at once instead of holding connections without end.
-  GroupCommitter(StoreFactory factory, int writers, std::size_t queueLimit);
+  GroupCommitter(StoreFactory factory, int writers, std::size_t queueLimit, FailureLog log = {});
   ~GroupCommitter();  // commits what is queued, then stops
 
   GroupCommitter(const GroupCommitter&) = delete;
@@ -46,9 +50,12 @@ class GroupCommitter {
 
   void Write();
   void Commit(ISubmissionStore& store, std::vector<Pending>& batch);
+  void LogFailure(const std::string& message);
 
   StoreFactory m_factory;
   std::size_t m_queueLimit;
+  FailureLog m_log;
+  std::chrono::steady_clock::time_point m_lastLogged{};
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<Pending> m_queue;

@@ -6,7 +6,9 @@ namespace quellor::site {
 // PostgreSQL's types (bytea for the report's raw text, bigint for numbers).
 // Set up under an advisory lock, so receivers that start together on an
 // empty database do not race.
+inline constexpr int kPostgresSchemaVersion = 1;
 inline constexpr char kPostgresSchema[] = R"sql(
+SET LOCAL client_min_messages = warning;
 SELECT pg_advisory_xact_lock(7268011530);
 CREATE TABLE IF NOT EXISTS submission (
   id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
@@ -88,6 +90,9 @@ END
 $$;
 CREATE OR REPLACE TRIGGER submission_counts AFTER INSERT ON submission
   FOR EACH ROW EXECUTE FUNCTION quellor_count_submission();
+CREATE TABLE IF NOT EXISTS quellor_schema (version integer NOT NULL);
+DELETE FROM quellor_schema;
+INSERT INTO quellor_schema (version) VALUES (1);  -- kPostgresSchemaVersion
 )sql";
 
 // One submission with its adapters and its contact row, in one statement: a

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "site/PostgresSchema.h"
@@ -252,8 +253,15 @@ class PostgresStore final : public ISubmissionStore {
     if (m_connection != nullptr) PQfinish(m_connection);
     m_connection = PQconnectdb(m_uri.c_str());
     if (PQstatus(m_connection) != CONNECTION_OK) Fail("could not connect");
-    Result schema(PQexec(m_connection, (std::string("BEGIN;") + kPostgresSchema + "COMMIT;").c_str()));
-    if (PQresultStatus(schema.get()) != PGRES_COMMAND_OK) Fail("could not set up the schema");
+    // The schema's statements take locks on the tables that other receivers
+    // write to: run them only where the schema is missing or older.
+    Result version(PQexec(m_connection, "SELECT version FROM quellor_schema"));
+    const bool current = PQresultStatus(version.get()) == PGRES_TUPLES_OK && PQntuples(version.get()) == 1 &&
+                         std::atoi(PQgetvalue(version.get(), 0, 0)) == kPostgresSchemaVersion;
+    if (!current) {
+      Result schema(PQexec(m_connection, (std::string("BEGIN;") + kPostgresSchema + "COMMIT;").c_str()));
+      if (PQresultStatus(schema.get()) != PGRES_COMMAND_OK) Fail("could not set up the schema");
+    }
     Result prepared(PQprepare(m_connection, kInsertName, kPostgresInsert, kInsertParameters, nullptr));
     if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) Fail("could not prepare the insert");
   }

@@ -21,25 +21,28 @@ std::unique_ptr<Json::CharReader> NewStrictReader() {
   return std::unique_ptr<Json::CharReader>(builder.newCharReader());
 }
 
-std::optional<std::string> StringMember(const Json::Value& object, const char* key) {
-  if (!object.isObject()) return std::nullopt;
-  const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+// The member `key` of an object; null for anything else.
+const Json::Value* FindMember(const Json::Value& object, std::string_view key) {
+  if (!object.isObject()) return nullptr;
+  return object.find(key.data(), key.data() + key.size());
+}
+
+std::optional<std::string> StringMember(const Json::Value& object, std::string_view key) {
+  const Json::Value* member = FindMember(object, key);
   if (member == nullptr || !member->isString()) return std::nullopt;
   return member->asString();
 }
 
-std::optional<std::int64_t> IntegerMember(const Json::Value& object, const char* key) {
-  if (!object.isObject()) return std::nullopt;
-  const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+std::optional<std::int64_t> IntegerMember(const Json::Value& object, std::string_view key) {
+  const Json::Value* member = FindMember(object, key);
   if (member == nullptr || !member->isIntegral()) return std::nullopt;
   if (member->isInt64()) return member->asInt64();
   // An unsigned value beyond the signed range: kept at the limit.
   return INT64_MAX;
 }
 
-const Json::Value* ArrayMember(const Json::Value& object, const char* key) {
-  if (!object.isObject()) return nullptr;
-  const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+const Json::Value* ArrayMember(const Json::Value& object, std::string_view key) {
+  const Json::Value* member = FindMember(object, key);
   return member != nullptr && member->isArray() ? member : nullptr;
 }
 
@@ -60,7 +63,7 @@ ReportError ReadReport(std::string_view reportText, std::string_view phoneNumber
     return ReportError::kNotJson;
   }
   if (!report.isObject()) return ReportError::kNotAnObject;
-  const Json::Value* player = report.find("PlayerInfo", "PlayerInfo" + 10);
+  const Json::Value* player = FindMember(report, "PlayerInfo");
   if (player == nullptr || !player->isObject()) return ReportError::kNoPlayerInfo;
   const std::optional<std::string> sentPhone = StringMember(*player, "PhoneNumber");
   const std::optional<std::string> sentEmail = StringMember(*player, "Email");
@@ -99,7 +102,7 @@ ReportColumns ExtractColumns(const Json::Value& report) {
       }
     }
   }
-  if (const Json::Value* cpu = report.find("cpu", "cpu" + 3)) {
+  if (const Json::Value* cpu = FindMember(report, "cpu")) {
     columns.cpuName = StringMember(*cpu, "name");
     columns.cpuClockMhz = IntegerMember(*cpu, "clock");
     columns.logicalProcessors = IntegerMember(*cpu, "core");
@@ -113,7 +116,7 @@ ReportColumns ExtractColumns(const Json::Value& report) {
     }
     columns.memoryTotal = total;
   }
-  if (const Json::Value* directx = report.find("DirectX", "DirectX" + 7)) {
+  if (const Json::Value* directx = FindMember(report, "DirectX")) {
     columns.directxVersion = StringMember(*directx, "Version");
   }
   if (const Json::Value* adapters = ArrayMember(report, "Win32_VideoController")) {
@@ -127,7 +130,7 @@ ReportColumns ExtractColumns(const Json::Value& report) {
 
 std::optional<std::string> DiskSerial(const Json::Value& report) {
   if (!report.isObject()) return std::nullopt;
-  const Json::Value* disk = report.find("DiskDriver", "DiskDriver" + 10);
+  const Json::Value* disk = FindMember(report, "DiskDriver");
   if (disk == nullptr) return std::nullopt;
   std::optional<std::string> serial = StringMember(*disk, "SerialNumber");
   if (serial && serial->empty()) return std::nullopt;

@@ -254,7 +254,7 @@ int Serve(const std::vector<std::string>& arguments, const EnvironmentLookup& en
   if (const std::string text = Choose(options, "--metrics", environment, "QUELLOR_SITE_METRICS", ""); !text.empty()) {
     metricsAddress = ParseListenAddress(text);
     if (!metricsAddress) return usage("--metrics must be HOST:PORT with a numeric host");
-    if (metricsAddress->host == listen->host && metricsAddress->port == listen->port) {
+    if (metricsAddress->port != 0 && metricsAddress->host == listen->host && metricsAddress->port == listen->port) {
       return usage("--metrics must not be the public address");
     }
   }
