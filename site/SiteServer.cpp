@@ -3,7 +3,10 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -63,6 +66,12 @@ Answer MakeAnswer(unsigned status, std::string_view body, const char* contentTyp
   MHD_add_response_header(answer.response, "X-Content-Type-Options", "nosniff");
   return answer;
 }
+
+// Memory of one connection, which holds its request line and headers: the
+// longest target the site reads (16 KiB) and room for the headers and the
+// answer's. libmicrohttpd clears all of it after each request, so an open
+// connection that has made a request keeps this much resident.
+constexpr std::size_t kConnectionMemory = 20 * 1024;
 
 }  // namespace
 
@@ -324,6 +333,28 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text) {
   return address;
 }
 
+namespace {
+
+// A listening socket of its own for each thread: the kernel spreads new
+// connections over sockets that share a port (SO_REUSEPORT), where threads
+// on one socket would all wake for each connection and contend for it.
+int ListeningSocket(const sockaddr_storage& address, bool ipv6) {
+  const int fd = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+  if (ipv6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+  const socklen_t length = ipv6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || listen(fd, 1024) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 SiteServer::SiteServer(const SiteSettings& settings, const ListenAddress& address, const ServeLimits& limits,
                        GroupCommitter& committer, Metrics& metrics, AccessLog* accessLog)
     : m_shared(std::make_unique<Shared>(settings, limits, committer, metrics, accessLog)) {
@@ -335,39 +366,51 @@ SiteServer::SiteServer(const SiteSettings& settings, const ListenAddress& addres
   if (tls) flags |= MHD_USE_TLS;
   const unsigned threads =
       limits.threads > 0 ? static_cast<unsigned>(limits.threads) : std::max(1u, std::thread::hardware_concurrency());
-  // The request line and headers must fit in a connection's memory: the
-  // longest target the site reads, 16 KiB, and as much again for headers.
-  const std::size_t memoryLimit = 48 * 1024;
-  MHD_OptionItem options[] = {
-      {MHD_OPTION_SOCK_ADDR, 0, &socketAddress},
-      {MHD_OPTION_THREAD_POOL_SIZE, threads, nullptr},
-      {MHD_OPTION_CONNECTION_LIMIT, limits.maxConnections, nullptr},
-      {MHD_OPTION_CONNECTION_TIMEOUT, limits.idleTimeoutSeconds, nullptr},
-      {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(memoryLimit), nullptr},
-      {MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024, nullptr},
-      {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&NotifyConnection), m_shared.get()},
-      {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&KeepRawTarget), m_shared.get()},
-      {tls ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, const_cast<char*>(limits.tlsCertificatePem.c_str())},
-      {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(limits.tlsKeyPem.c_str())},
-      {MHD_OPTION_END, 0, nullptr},
+  const unsigned connectionsEach = std::max(1u, limits.maxConnections / threads);
+  const auto fail = [&](const std::string& why) {
+    throw std::runtime_error("could not listen on " + address.host + ":" + std::to_string(address.port) + why);
   };
-  m_daemon = MHD_start_daemon(flags, 0, &AcceptPolicy, m_shared.get(), &HandleRequest, m_shared.get(), MHD_OPTION_ARRAY,
-                              options, MHD_OPTION_END);
-  if (m_daemon == nullptr) {
-    throw std::runtime_error("could not listen on " + address.host + ":" + std::to_string(address.port) +
-                             (tls ? " with TLS (is the certificate and key pair valid?)" : ""));
+  for (unsigned i = 0; i < threads; ++i) {
+    const int listening = ListeningSocket(socketAddress, ipv6);
+    if (listening < 0) fail(std::string(": ") + std::strerror(errno));
+    if (i == 0 && address.port == 0) {
+      // The port the system chose, for the other threads' sockets.
+      socklen_t length = sizeof socketAddress;
+      getsockname(listening, reinterpret_cast<sockaddr*>(&socketAddress), &length);
+    }
+    MHD_OptionItem options[] = {
+        {MHD_OPTION_LISTEN_SOCKET, listening, nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, connectionsEach, nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, limits.idleTimeoutSeconds, nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemory), nullptr},
+        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&NotifyConnection), m_shared.get()},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&KeepRawTarget), m_shared.get()},
+        // Without TLS the list ends here.
+        {tls ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, const_cast<char*>(limits.tlsCertificatePem.c_str())},
+        {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(limits.tlsKeyPem.c_str())},
+        {MHD_OPTION_END, 0, nullptr},
+    };
+    MHD_Daemon* daemon = MHD_start_daemon(flags, 0, &AcceptPolicy, m_shared.get(), &HandleRequest, m_shared.get(),
+                                          MHD_OPTION_ARRAY, options, MHD_OPTION_END);
+    if (daemon == nullptr) {
+      close(listening);
+      fail(tls ? " with TLS (is the certificate and key pair valid?)" : "");
+    }
+    m_daemons.push_back(daemon);
   }
 }
 
 SiteServer::~SiteServer() {
-  if (m_daemon != nullptr) MHD_stop_daemon(m_daemon);
+  for (MHD_Daemon* daemon : m_daemons) MHD_stop_daemon(daemon);
 }
 
-std::uint16_t SiteServer::Port() const { return BoundPort(m_daemon); }
+std::uint16_t SiteServer::Port() const { return BoundPort(m_daemons.front()); }
 
 void SiteServer::Quiesce() {
-  const MHD_socket listening = MHD_quiesce_daemon(m_daemon);
-  if (listening != MHD_INVALID_SOCKET) close(listening);
+  for (MHD_Daemon* daemon : m_daemons) {
+    const MHD_socket listening = MHD_quiesce_daemon(daemon);
+    if (listening != MHD_INVALID_SOCKET) close(listening);
+  }
 }
 
 namespace {

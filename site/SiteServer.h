@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "site/AccessLog.h"
 #include "site/GroupCommit.h"
@@ -56,7 +57,7 @@ class SiteServer {
 
  private:
   std::unique_ptr<Shared> m_shared;
-  MHD_Daemon* m_daemon = nullptr;
+  std::vector<MHD_Daemon*> m_daemons;  // one per thread
 };
 
 // GET /metrics on its own address, in Prometheus' text format.

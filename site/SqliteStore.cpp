@@ -42,8 +42,6 @@ CREATE TABLE IF NOT EXISTS contact (
   email_key BLOB NOT NULL
 );
 CREATE INDEX IF NOT EXISTS contact_received ON contact (received_us);
-CREATE INDEX IF NOT EXISTS contact_phone ON contact (phone);
-CREATE INDEX IF NOT EXISTS contact_email ON contact (email_key);
 CREATE TABLE IF NOT EXISTS machine_month (
   month TEXT NOT NULL,
   machine_id BLOB NOT NULL,
@@ -250,6 +248,11 @@ class SqliteStore final : public ISubmissionStore {
       // each commit is synced before it is reported, so a 302 is never sent
       // for a row a power cut could take back.
       ExecuteScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
+      // Each commit writes every page it changed to the log once; a longer
+      // log between checkpoints copies a page that many commits changed
+      // (an index's) back once, and a larger cache keeps the indexes'
+      // pages in memory.
+      ExecuteScript("PRAGMA wal_autocheckpoint = 10000; PRAGMA cache_size = -65536;");
       ExecuteScript(kSchema);
       m_insert = std::make_unique<Statement>(
           m_db,
