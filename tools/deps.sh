@@ -5,6 +5,8 @@
 #   tools/deps.sh display the above plus a virtual X display with a compositor
 #                         and synthetic input, where tools/run.sh finds no display
 #   tools/deps.sh test    the above plus what the tests and benchmarks need
+#   tools/deps.sh bench   the above plus the site's load tools and the nginx it
+#                         is measured against (bench/site/)
 #   tools/deps.sh windows what the Windows builds need (tools/test_windows.sh):
 #                         mingw-w64, Wine, NSIS, GoogleTest's sources, Python (the
 #                         icon file), and Debian's source index, from which
@@ -20,6 +22,7 @@ build_packages=(
   fonts-wqy-microhei fonts-noto-cjk fonts-liberation2
   pci.ids
   python3 curl
+  libmicrohttpd-dev libpq-dev libsqlite3-dev libssl-dev
 )
 display_packages=(
   xvfb xauth xcompmgr xdotool x11-utils imagemagick
@@ -35,6 +38,10 @@ test_packages=(
   clang libclang-rt-14-dev llvm-14
   hwinfo
   dbus-daemon at-spi2-core python3-pyatspi
+  postgresql-15 postgresql-client-15
+)
+site_bench_packages=(
+  wrk hey nginx-light
 )
 # libjsoncpp-dev names the JsonCpp version whose sources the Windows build uses.
 windows_packages=(
@@ -50,6 +57,7 @@ wanted=("${build_packages[@]}")
 case "${1:-build}" in
   display) wanted+=("${display_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}") ;;
+  bench) wanted+=("${test_packages[@]}" "${site_bench_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
 esac
 
