@@ -16,6 +16,8 @@
 #include "site/Contacts.h"
 #include "site/SiteServer.h"
 #include "site/Store.h"
+#include "site/survey/SurveyCommand.h"
+#include "site/survey/SurveyService.h"
 
 namespace quellor::site {
 
@@ -31,7 +33,9 @@ constexpr char kUsage[] =
     "  serve      answer the players' tool over HTTP and store what it sends\n"
     "  contacts   print the stored contact rows as CSV (received,phone,email)\n"
     "  forget     delete contact rows: one player's, or all older than N days\n"
+    "  survey     count the survey afresh from every stored submission (--rebuild)\n"
     "\n"
+    "serve also publishes the survey of the stored reports at <root>survey/.\n"
     "quellor-site COMMAND --help describes each. The store is sqlite:PATH (one\n"
     "file, the default sqlite:/var/lib/quellor-site/site.db) or postgresql://...\n";
 
@@ -346,10 +350,18 @@ int Serve(const std::vector<std::string>& arguments, const EnvironmentLookup& en
   if (keepDays >= 0) pruner = std::make_unique<ContactPruner>(storeUri, keepDays, err);
   auto committer =
       std::make_unique<GroupCommitter>([storeUri] { return OpenStore(storeUri); }, static_cast<int>(writers), 4096);
+  // The survey keeps itself current on a store connection of its own.
+  std::mutex logMutex;
+  survey::SurveyService survey(
+      {storeUri, settings->rootPath, std::chrono::seconds(2), [&err, &logMutex](const std::string& line) {
+         std::lock_guard lock(logMutex);
+         err << "quellor-site: " << line << "\n" << std::flush;
+       }});
   std::unique_ptr<SiteServer> server;
   std::unique_ptr<MetricsServer> metricsServer;
   try {
     server = std::make_unique<SiteServer>(*settings, *listen, limits, *committer, metrics, accessLog.get());
+    server->ServeSurvey(&survey);
     if (metricsAddress) metricsServer = std::make_unique<MetricsServer>(*metricsAddress, metrics);
   } catch (const std::runtime_error& problem) {
     err << "quellor-site: " << problem.what() << "\n";
@@ -360,6 +372,7 @@ int Serve(const std::vector<std::string>& arguments, const EnvironmentLookup& en
       << server->Port() << "/ for " << settings->siteRoot << ", store " << DescribeStore(storeUri) << "\n";
   if (metricsServer)
     out << "quellor-site: metrics on http://" << metricsAddress->host << ":" << metricsServer->Port() << "/metrics\n";
+  out << "quellor-site: the survey at " << settings->siteRoot << "survey/\n";
   out.flush();
 
   int received = 0;
@@ -474,6 +487,7 @@ int RunSiteCommand(const std::vector<std::string>& arguments, const EnvironmentL
   if (arguments[0] == "serve") return Serve(rest, environment, out, err);
   if (arguments[0] == "contacts") return Contacts(rest, environment, out, err);
   if (arguments[0] == "forget") return Forget(rest, environment, out, err);
+  if (arguments[0] == "survey") return survey::RunSurveyCommand(rest, environment, out, err);
   err << "quellor-site: unknown command " << arguments[0].substr(0, 40) << "\n" << kUsage;
   return 2;
 }

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <unordered_map>
 
 #include "site/Pages.h"
+#include "site/survey/SurveyService.h"
 
 namespace quellor::site {
 
@@ -93,6 +95,8 @@ struct SiteServer::Shared {
   AccessLog* accessLog;
   RateLimiter rateLimiter;
 
+  std::atomic<const survey::SurveyService*> survey{nullptr};
+
   Answer redirect;
   Answer successPage;
   Answer homePage;
@@ -143,6 +147,25 @@ struct SiteServer::Shared {
     state.target.clear();
     state.target.shrink_to_fit();
     return MHD_queue_response(connection, answer.status, answer.response);
+  }
+
+  // The survey's pages change as submissions arrive: each answer is made
+  // for its request.
+  MHD_Result SendSurvey(MHD_Connection* connection, Connection& state, const survey::SurveyAnswer& surveyAnswer) {
+    Answer answer =
+        MakeAnswer(static_cast<unsigned>(surveyAnswer.status), *surveyAnswer.body, surveyAnswer.contentType);
+    if (!surveyAnswer.location.empty()) {
+      MHD_add_response_header(answer.response, MHD_HTTP_HEADER_LOCATION, surveyAnswer.location.c_str());
+    }
+    if (surveyAnswer.status == MHD_HTTP_METHOD_NOT_ALLOWED)
+      MHD_add_response_header(answer.response, "Allow", "GET, HEAD");
+    // The page is its own: an inline style sheet, no script, nothing
+    // fetched (the icon is an empty data: URL).
+    MHD_add_response_header(answer.response, "Content-Security-Policy",
+                            "default-src 'none'; style-src 'unsafe-inline'; img-src data:");
+    const MHD_Result result = Send(connection, state, answer);
+    MHD_destroy_response(answer.response);
+    return result;
   }
 
   MHD_Result Refuse(MHD_Connection* connection, Connection& state, Refusal refusal) {
@@ -243,6 +266,13 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char*, con
   const std::string key = RateLimitKey(peer, forwarded ? forwarded : "", shared->limits.trustedProxies);
   if (!shared->rateLimiter.Allow(key, MonotonicMicros())) {
     return shared->Refuse(connection, *state, Refusal::kRateLimited);
+  }
+
+  if (const survey::SurveyService* survey = shared->survey.load()) {
+    if (std::optional<survey::SurveyAnswer> answer = survey->Answer(state->method, state->target)) {
+      shared->metrics.CountPage();
+      return shared->SendSurvey(connection, *state, *answer);
+    }
   }
 
   Decision decision = DecideRequest(state->method, state->target, shared->settings);
@@ -405,6 +435,8 @@ SiteServer::~SiteServer() {
 }
 
 std::uint16_t SiteServer::Port() const { return BoundPort(m_daemons.front()); }
+
+void SiteServer::ServeSurvey(const survey::SurveyService* survey) { m_shared->survey.store(survey); }
 
 void SiteServer::Quiesce() {
   for (MHD_Daemon* daemon : m_daemons) {

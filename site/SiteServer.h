@@ -14,6 +14,10 @@
 
 struct MHD_Daemon;
 
+namespace quellor::survey {
+class SurveyService;
+}
+
 namespace quellor::site {
 
 struct ListenAddress {
@@ -49,6 +53,9 @@ class SiteServer {
   std::uint16_t Port() const;
   // Stops taking connections; those open are answered.
   void Quiesce();
+  // Answers <root>survey/... from `survey` (null: no survey, 404); it must
+  // outlive the server.
+  void ServeSurvey(const survey::SurveyService* survey);
 
   // The state of one connection and what all connections share; defined
   // where libmicrohttpd's callbacks use them.

@@ -7,7 +7,7 @@
 namespace quellor::survey {
 namespace {
 
-constexpr double kChartWidth = 640;
+constexpr double kChartWidth = 400;
 
 double Percent(std::int64_t hundredths) { return hundredths / 100.0; }
 
@@ -39,7 +39,7 @@ void SeriesClass(HtmlWriter& html, std::size_t series) { html.Markup(" s").Text(
 
 void WriteBarChart(HtmlWriter& html, Category category, const std::vector<PublishedRow>& rows) {
   constexpr double kRowHeight = 30;
-  constexpr double kBarWidth = 600;
+  constexpr double kBarWidth = kChartWidth - 2;
   std::int64_t largest = 1;
   for (const PublishedRow& row : rows) largest = std::max(largest, row.shareHundredths);
   const double height = rows.size() * kRowHeight + 4;
@@ -103,8 +103,8 @@ void WriteTrendChart(HtmlWriter& html, const PublishedSurvey& survey, Category c
     }
   }
 
-  constexpr double kHeight = 220;
-  constexpr double kLeft = 48, kRight = 12, kTop = 10, kBottom = 30;
+  constexpr double kHeight = 200;
+  constexpr double kLeft = 40, kRight = 24, kTop = 10, kBottom = 30;
   const double plotWidth = kChartWidth - kLeft - kRight;
   const double plotHeight = kHeight - kTop - kBottom;
   // The vertical scale ends at the next multiple of 5 % above the largest.
@@ -144,14 +144,16 @@ void WriteTrendChart(HtmlWriter& html, const PublishedSurvey& survey, Category c
   const std::size_t step = std::max<std::size_t>(1, (months.size() + 4) / 5);
   const std::size_t last = months.size() - 1;
   for (std::size_t m = 0; m < months.size(); ++m) {
-    if (m != last && (m % step != 0 || last - m < (step + 1) / 2)) continue;
-    html.Markup("<text class=\"axis\" text-anchor=\"middle\" x=\"")
-        .Number(x(m))
-        .Markup("\" y=\"")
-        .Number(kHeight - 10)
-        .Markup("\">")
-        .Text(months[m])
-        .Markup("</text>");
+    if (m != last && (m % step != 0 || last - m < step)) continue;
+    // The first and the last month's labels stay inside the chart.
+    if (m == 0 && months.size() > 1) {
+      html.Markup("<text class=\"axis\" text-anchor=\"start\" x=\"");
+    } else if (m == last && months.size() > 1) {
+      html.Markup("<text class=\"axis\" text-anchor=\"end\" x=\"");
+    } else {
+      html.Markup("<text class=\"axis\" text-anchor=\"middle\" x=\"");
+    }
+    html.Number(x(m)).Markup("\" y=\"").Number(kHeight - 10).Markup("\">").Text(months[m]).Markup("</text>");
   }
   for (std::size_t s = 0; s < items.size(); ++s) {
     // One polyline per run of consecutive months with a share.

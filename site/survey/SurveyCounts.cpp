@@ -94,6 +94,22 @@ void SurveyAggregates::Count(const std::string& month, const MachineItems& items
   if (counts.machines == 0 && counts.submissions == 0) m_months.erase(month);
 }
 
+void SurveyAggregates::SetMonth(const std::string& month, std::int64_t machines, std::int64_t submissions) {
+  MonthCounts& counts = m_months[month];
+  counts.machines = machines;
+  counts.submissions = submissions;
+}
+
+void SurveyAggregates::SetItem(const std::string& month, Category category, const std::string& item,
+                               std::int64_t machines) {
+  m_months[month].items[static_cast<std::size_t>(category)][item] = machines;
+}
+
+void SurveyAggregates::SetCaption(const std::string& month, const std::string& model, const std::string& caption,
+                                  std::int64_t machines) {
+  m_months[month].gpuCaptions[model][caption] = machines;
+}
+
 SurveyCounter::PooledItems SurveyCounter::Pool(const MachineItems& items) {
   PooledItems pooled{};
   for (std::size_t i = 0; i <= kCategoryCount; ++i) {
@@ -113,7 +129,7 @@ MachineItems SurveyCounter::Unpool(const PooledItems& pooled) const {
 }
 
 void SurveyCounter::Add(const SurveySubmission& submission) {
-  const std::string month = SurveyMonth(submission.receivedMicros);
+  const std::string month = submission.month.empty() ? SurveyMonth(submission.receivedMicros) : submission.month;
   m_aggregates.AddSubmissions(month);
   const MachineItems items = m_classifier.Classify(submission.report);
   if (!submission.machineId) {

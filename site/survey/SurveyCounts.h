@@ -50,6 +50,13 @@ class SurveyAggregates {
   void RemoveMachine(const std::string& month, const MachineItems& items);
   void ReplaceMachine(const std::string& month, const MachineItems& before, const MachineItems& after);
 
+  // Counts as they were kept: a month's machines and submissions, and one
+  // item's machines (in a category, or a graphics model's caption).
+  void SetMonth(const std::string& month, std::int64_t machines, std::int64_t submissions);
+  void SetItem(const std::string& month, Category category, const std::string& item, std::int64_t machines);
+  void SetCaption(const std::string& month, const std::string& model, const std::string& caption,
+                  std::int64_t machines);
+
   const std::map<std::string, MonthCounts>& Months() const { return m_months; }
   bool operator==(const SurveyAggregates&) const = default;
 
@@ -63,6 +70,7 @@ class SurveyAggregates {
 struct SurveySubmission {
   std::int64_t id = 0;  // the store's submission id: a report without a machine id counts by it
   std::int64_t receivedMicros = 0;
+  std::string month;                     // as the store keeps it; "" for SurveyMonth(receivedMicros)
   std::optional<std::string> machineId;  // the machine id's bytes; none when the report had no serial
   SurveyReport report;
 };

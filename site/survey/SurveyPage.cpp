@@ -34,7 +34,9 @@ td.change.down{color:#b3261e}
 tr.apart-heading th{text-align:left;color:var(--muted);font-size:.85rem;padding-top:10px}
 tr.other th,tr.unknown th{color:var(--muted)}
 .captions{display:block;color:var(--muted);font-size:.8rem}
-svg{display:block;width:100%;height:auto;max-width:720px}
+svg{display:block;width:100%;height:auto;max-width:560px}
+.figures{display:grid;grid-template-columns:minmax(0,1fr);gap:8px 24px;align-items:start}
+@media (min-width:900px){.figures{grid-template-columns:minmax(0,1fr) minmax(0,1fr)}}
 svg text{font-size:12px;fill:var(--ink)}
 svg text.axis{font-size:11px;fill:var(--muted)}
 rect.bar{fill:var(--accent)}
@@ -149,7 +151,7 @@ void WriteCategory(HtmlWriter& html, const PublishedSurvey& survey, const Publis
       .Markup("\"><h2>")
       .Text(info.name)
       .Markup(
-          "</h2><table><thead><tr><th scope=\"col\">项目</th><th scope=\"col\">占比</th>"
+          "</h2><div class=\"figures\"><table><thead><tr><th scope=\"col\">项目</th><th scope=\"col\">占比</th>"
           "<th scope=\"col\">较上月</th><th scope=\"col\">机器</th></tr></thead><tbody>");
   bool apartHeading = false;
   for (const PublishedRow& row : rows) {
@@ -159,10 +161,10 @@ void WriteCategory(HtmlWriter& html, const PublishedSurvey& survey, const Publis
     }
     WriteRow(html, row);
   }
-  html.Markup("</tbody></table>");
+  html.Markup("</tbody></table><div class=\"charts\">");
   WriteBarChart(html, info.category, rows);
   WriteTrendChart(html, survey, info.category, month);
-  html.Markup("</section>");
+  html.Markup("</div></div></section>");
 }
 
 }  // namespace

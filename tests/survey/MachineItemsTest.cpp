@@ -36,6 +36,16 @@ TEST(ReadSurveyReport, TheFactsOfAWindowsReport) {
 }
 
 TEST(ReadSurveyReport, ReadsWhatTheSummaryReads) {
+  // The last system entry with a caption; capacities as "%I64d" reads
+  // them, the sum held at the limit; a member of another type is absent.
+  SurveyReport summary;
+  summary.osCaption = "B";
+  summary.logicalProcessors = 4;
+  summary.memoryTotal = INT64_MAX;
+  summary.memoryModules = 3;
+  SurveyReport noModules;
+  noModules.memoryTotal = 0;
+  noModules.memoryModules = 0;
   struct Case {
     std::string text;
     SurveyReport expected;
@@ -44,14 +54,11 @@ TEST(ReadSurveyReport, ReadsWhatTheSummaryReads) {
       {"\"\"\n", {}},  // the detection's failure form
       {"not json", {}},
       {"[1,2]", {}},
-      // The last system entry with a caption; capacities as "%I64d" reads
-      // them, the sum held at the limit; a member of another type is absent.
       {R"({"Win32_OperatingSystem":[{"Caption":"A","OSArchitecture":"64-bit"},{"Caption":0},)"
        R"({"Caption":"B"}],"Win32_PhysicalMemory":[{"Capacity":" 12abc"},{"Capacity":0},)"
        R"({"Capacity":"9223372036854775807"}],"cpu":{"clock":"fast","core":4,"name":7}})",
-       {"B", std::nullopt, std::nullopt, std::nullopt, 4, INT64_MAX, 3, {}}},
-      {R"({"Win32_VideoController":null,"Win32_PhysicalMemory":[]})",
-       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, 0, {}}},
+       summary},
+      {R"({"Win32_VideoController":null,"Win32_PhysicalMemory":[]})", noModules},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadSurveyReport(c.text), c.expected) << c.text;
 }

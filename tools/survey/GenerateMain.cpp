@@ -11,10 +11,17 @@
 // --truth: one JSON object per line: {"sequence":n,"received":us,
 //   "machine":serial or null,"items":{"os":...,...}}, the items by category
 //   key as the generator's tables name them.
+// --store URI: into quellor-site's store (sqlite:PATH or postgresql://...),
+//   each submission signed as the tool signs it and kept as the receiver
+//   keeps what it verified, with the generated arrival time. The settings
+//   are quellor-site's, from the environment: QUELLOR_SITE_ROOT,
+//   QUELLOR_SIGNING_SECRET, QUELLOR_MACHINE_KEY.
 // --pages DIR: the survey over these submissions, as the site publishes it:
 //   DIR/index.html (the latest month), DIR/YYYY-MM/index.html, DIR/data.csv,
 //   DIR/data.json, with links below --survey-path (default "/survey/").
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +31,7 @@
 #include "site/survey/SurveyCounts.h"
 #include "site/survey/SurveyData.h"
 #include "site/survey/SurveyPage.h"
+#include "tools/survey/SyntheticStore.h"
 #include "tools/survey/SyntheticSurvey.h"
 
 namespace {
@@ -67,7 +75,8 @@ int Usage(const char* problem) {
   if (problem != nullptr) std::fprintf(stderr, "quellor-survey-generate: %s\n", problem);
   std::fprintf(stderr,
                "usage: quellor-survey-generate --count N [--seed S] [--first-month YYYY-MM] [--months M]\n"
-               "                               [--reports FILE] [--truth FILE] [--pages DIR [--survey-path PATH]]\n");
+               "                               [--reports FILE] [--truth FILE] [--store URI]\n"
+               "                               [--pages DIR [--survey-path PATH]]\n");
   return 2;
 }
 
@@ -79,6 +88,7 @@ int main(int argc, char** argv) {
   std::string truthPath;
   std::string pagesPath;
   std::string surveyPath = "/survey/";
+  std::string storeUri;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string option = argv[i];
@@ -97,6 +107,8 @@ int main(int argc, char** argv) {
         reportsPath = value;
       } else if (option == "--truth") {
         truthPath = value;
+      } else if (option == "--store") {
+        storeUri = value;
       } else if (option == "--pages") {
         pagesPath = value;
       } else if (option == "--survey-path") {
@@ -122,11 +134,32 @@ int main(int argc, char** argv) {
                  !reports ? reportsPath.c_str() : truthPath.c_str());
     return 1;
   }
+  std::unique_ptr<quellor::survey::synthetic::SyntheticStoreWriter> writer;
+  if (!storeUri.empty()) {
+    std::string error;
+    const auto environment = [](const char* name) -> std::optional<std::string> {
+      const char* value = std::getenv(name);
+      return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    std::optional<quellor::site::SiteSettings> settings = quellor::site::LoadSiteSettings(environment, error);
+    if (!settings) {
+      std::fprintf(stderr, "quellor-survey-generate: %s\n", error.c_str());
+      return 2;
+    }
+    try {
+      writer = std::make_unique<quellor::survey::synthetic::SyntheticStoreWriter>(quellor::site::OpenStore(storeUri),
+                                                                                  std::move(*settings));
+    } catch (const std::exception& problem) {
+      std::fprintf(stderr, "quellor-survey-generate: the store could not be opened: %s\n", problem.what());
+      return 1;
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
   SyntheticSurvey survey(options);
   quellor::survey::SurveyCounter counter;
   std::string line;
   while (!survey.Done()) {
-    const SyntheticSubmission submission = survey.Next();
+    SyntheticSubmission submission = survey.Next();
     if (!pagesPath.empty()) {
       quellor::survey::SurveySubmission counted;
       counted.id = submission.sequence;
@@ -156,6 +189,25 @@ int main(int argc, char** argv) {
       line += "}}\n";
       truth << line;
     }
+    if (writer) {
+      try {
+        writer->Add(std::move(submission));
+      } catch (const std::exception& problem) {
+        std::fprintf(stderr, "quellor-survey-generate: %s\n", problem.what());
+        return 1;
+      }
+    }
+  }
+  if (writer) {
+    try {
+      writer->Flush();
+    } catch (const std::exception& problem) {
+      std::fprintf(stderr, "quellor-survey-generate: %s\n", problem.what());
+      return 1;
+    }
+    std::printf("stored %lld submissions (%lld duplicates) in %.1f s\n", static_cast<long long>(writer->Stored()),
+                static_cast<long long>(writer->Duplicates()),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   if ((reports.is_open() && !reports.flush()) || (truth.is_open() && !truth.flush()) ||
       (!pagesPath.empty() && !WritePages(pagesPath, counter.Aggregates(), surveyPath))) {

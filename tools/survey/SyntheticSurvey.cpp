@@ -81,6 +81,7 @@ struct SyntheticSurvey::Machine {
   std::string serial;
   std::string phoneNumber;
   std::string email;
+  int submitted = 0;
 };
 
 SyntheticSurvey::SyntheticSurvey(const GeneratorOptions& options) : m_options(options), m_random(options.seed) {
@@ -118,7 +119,7 @@ SyntheticSubmission SyntheticSurvey::Next() {
                               static_cast<std::int64_t>(m_random() % static_cast<std::uint64_t>(slice));
   // Low-numbered machines submit more often.
   const double draw = std::uniform_real_distribution<double>(0, 1)(m_random);
-  const Machine& machine =
+  Machine& machine =
       m_machines[std::min(m_machines.size() - 1, static_cast<std::size_t>(m_machines.size() * std::pow(draw, 1.4)))];
   const OsEntry& os = (machine.windows ? WindowsSystems() : LinuxSystems())[machine.os];
   const CpuEntry& cpu = Processors()[machine.cpu];
@@ -151,6 +152,9 @@ SyntheticSubmission SyntheticSurvey::Next() {
   report["cpu"]["core"] = cpu.cores;
   report["cpu"]["name"] = cpu.name;
 
+  // The same machine sends the same report again and again: the number
+  // tells its requests apart, as the clock-seeded one of the tool does.
+  submission.randomNumber = machine.submitted++ % 32768;
   submission.phoneNumber = machine.phoneNumber;
   submission.email = machine.email;
   submission.serial = machine.serial;

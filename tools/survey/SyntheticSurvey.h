@@ -34,6 +34,7 @@ struct SyntheticSubmission {
   std::string phoneNumber;
   std::string email;
   std::string serial;      // "" for a machine whose report has none: it counts by its submission
+  int randomNumber = 0;    // the request's "md": a machine's requests never repeat one (a repeat is a retry)
   Json::Value report;      // as the detection builds it, without "PlayerInfo"
   std::string reportText;  // the report with "PlayerInfo" as the tool signs it (compact JSON, line feed)
   bool windows = true;     // false: the Linux tool's report (UTF-8); true: a Windows one (GBK or ASCII)

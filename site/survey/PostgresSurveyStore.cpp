@@ -1,0 +1,385 @@
+#include "site/survey/PostgresSurveyStore.h"
+
+#include <endian.h>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "site/Store.h"
+
+namespace quellor::survey {
+namespace {
+
+using site::StoreUnavailable;
+
+// The lock every applier and rebuild of every receiver takes, and the one
+// that keeps receivers that start together from setting the schema up at
+// once (the receiver's own schema lock is another).
+constexpr char kSurveyLock[] = "7268011532";
+
+constexpr char kSchema[] = R"sql(
+SELECT pg_advisory_xact_lock(7268011531);
+CREATE TABLE IF NOT EXISTS survey_arrival (
+  id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  month text NOT NULL
+);
+CREATE OR REPLACE FUNCTION quellor_survey_arrival() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO survey_arrival (month) VALUES (NEW.month);
+  RETURN NULL;
+END
+$$;
+CREATE OR REPLACE TRIGGER survey_arrivals AFTER INSERT ON submission
+  FOR EACH ROW EXECUTE FUNCTION quellor_survey_arrival();
+CREATE TABLE IF NOT EXISTS survey_month (
+  month text PRIMARY KEY,
+  machines bigint NOT NULL,
+  submissions bigint NOT NULL
+);
+CREATE TABLE IF NOT EXISTS survey_count (
+  month text NOT NULL,
+  category text NOT NULL,
+  item text NOT NULL,
+  machines bigint NOT NULL,
+  PRIMARY KEY (month, category, item)
+);
+CREATE TABLE IF NOT EXISTS survey_state (
+  name text PRIMARY KEY,
+  value bigint NOT NULL
+);
+)sql";
+
+constexpr char kReportColumns[] =
+    "s.os_caption, s.os_architecture, s.cpu_name, s.cpu_clock_mhz, s.logical_processors, s.memory_total, "
+    "s.memory_modules";
+
+struct ResultDeleter {
+  void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// A result in binary form: bigint as 8 bytes, big-endian; text and bytea as
+// their bytes.
+class Rows {
+ public:
+  explicit Rows(Result result) : m_result(std::move(result)) {}
+  int Count() const { return PQntuples(m_result.get()); }
+  bool IsNull(int row, int column) const { return PQgetisnull(m_result.get(), row, column) != 0; }
+  std::string Bytes(int row, int column) const {
+    return std::string(PQgetvalue(m_result.get(), row, column),
+                       static_cast<std::size_t>(PQgetlength(m_result.get(), row, column)));
+  }
+  std::optional<std::string> OptionalBytes(int row, int column) const {
+    if (IsNull(row, column)) return std::nullopt;
+    return Bytes(row, column);
+  }
+  std::optional<std::int64_t> OptionalInteger(int row, int column) const {
+    if (IsNull(row, column) || PQgetlength(m_result.get(), row, column) != 8) return std::nullopt;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, PQgetvalue(m_result.get(), row, column), 8);
+    return static_cast<std::int64_t>(be64toh(bits));
+  }
+  std::int64_t Integer(int row, int column) const { return OptionalInteger(row, column).value_or(0); }
+
+  // The report columns from column `first` on.
+  SurveyReport ReportAt(int row, int first) const {
+    SurveyReport report;
+    report.osCaption = OptionalBytes(row, first);
+    report.osArchitecture = OptionalBytes(row, first + 1);
+    report.cpuName = OptionalBytes(row, first + 2);
+    report.cpuClockMhz = OptionalInteger(row, first + 3);
+    report.logicalProcessors = OptionalInteger(row, first + 4);
+    report.memoryTotal = OptionalInteger(row, first + 5);
+    report.memoryModules = OptionalInteger(row, first + 6);
+    return report;
+  }
+
+ private:
+  Result m_result;
+};
+
+// A bigint[] parameter in PostgreSQL's text form: {1,2,3}.
+std::string ArrayText(const std::vector<std::int64_t>& values) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += ',';
+    text += std::to_string(values[i]);
+  }
+  return text + "}";
+}
+
+class PostgresSurveyStore final : public ISurveyStore {
+ public:
+  explicit PostgresSurveyStore(std::string uri) : m_uri(std::move(uri)) {
+    m_connection = PQconnectdb(m_uri.c_str());
+    if (PQstatus(m_connection) != CONNECTION_OK) Fail("could not connect");
+    Execute((std::string("BEGIN;") + kSchema + "COMMIT;").c_str());
+  }
+  ~PostgresSurveyStore() override { PQfinish(m_connection); }
+
+  bool RebuildIfNeeded() override {
+    if (State("rules") == kSurveyRulesVersion) return false;
+    Rebuild();
+    // Another receiver may have counted first; either way they are current.
+    return true;
+  }
+
+  void Rebuild() override {
+    // A session lock, taken before the snapshot: appliers skip while it is
+    // held. The snapshot (REPEATABLE READ) is what gets counted and what
+    // gets deleted of the pending changes and arrivals; what the receivers
+    // commit meanwhile stays pending.
+    Execute((std::string("SELECT pg_advisory_lock(") + kSurveyLock + ")").c_str());
+    try {
+      Execute("BEGIN ISOLATION LEVEL REPEATABLE READ");
+      SurveyCounter counter;
+      CountAll(counter);
+      Execute(
+          "DELETE FROM survey_count; DELETE FROM survey_month; DELETE FROM survey_change; "
+          "DELETE FROM survey_arrival");
+      Write(counter.Aggregates());
+      SetState("rules", kSurveyRulesVersion);
+      BumpVersion();
+      Execute("COMMIT");
+    } catch (...) {
+      PQexec(m_connection, "ROLLBACK");
+      PQexec(m_connection, (std::string("SELECT pg_advisory_unlock(") + kSurveyLock + ")").c_str());
+      throw;
+    }
+    Execute((std::string("SELECT pg_advisory_unlock(") + kSurveyLock + ")").c_str());
+  }
+
+  std::size_t ApplyPending(std::size_t limit) override {
+    Execute("BEGIN");
+    try {
+      const Rows locked = Query(std::string("SELECT pg_try_advisory_xact_lock(") + kSurveyLock + ")::int::bigint", {});
+      if (locked.Integer(0, 0) == 0) {
+        Execute("COMMIT");
+        return 0;
+      }
+      const Rows taken = Query(
+          "WITH taken AS (DELETE FROM survey_change WHERE sequence IN "
+          "(SELECT sequence FROM survey_change ORDER BY sequence LIMIT $1::bigint) "
+          "RETURNING sequence, month, added, removed) SELECT * FROM taken ORDER BY sequence",
+          {std::to_string(limit)});
+      std::vector<store::PendingChange> changes;
+      for (int i = 0; i < taken.Count(); ++i) {
+        changes.push_back({taken.Integer(i, 0), taken.Bytes(i, 1), taken.Integer(i, 2), taken.OptionalInteger(i, 3)});
+      }
+      SurveyAggregates counts = store::ChangeCounts(changes, Reports(store::ChangeIds(changes)), m_classifier);
+      const Rows arrivals = Query(
+          "WITH gone AS (DELETE FROM survey_arrival RETURNING month) SELECT month, count(*) FROM gone GROUP BY month",
+          {});
+      std::size_t arrived = 0;
+      for (int i = 0; i < arrivals.Count(); ++i) {
+        counts.AddSubmissions(arrivals.Bytes(i, 0), arrivals.Integer(i, 1));
+        arrived += static_cast<std::size_t>(arrivals.Integer(i, 1));
+      }
+      if (changes.empty() && arrived == 0) {
+        Execute("COMMIT");
+        return 0;
+      }
+      Write(counts);
+      Execute(
+          "DELETE FROM survey_count WHERE machines = 0; "
+          "DELETE FROM survey_month WHERE machines = 0 AND submissions = 0");
+      BumpVersion();
+      Execute("COMMIT");
+      return changes.size() + arrived;
+    } catch (...) {
+      PQexec(m_connection, "ROLLBACK");
+      throw;
+    }
+  }
+
+  std::int64_t Version() override { return State("version").value_or(0); }
+
+  SurveyAggregates Load() override {
+    std::vector<store::MonthRow> months;
+    std::vector<store::CountRow> counts;
+    Execute("BEGIN ISOLATION LEVEL REPEATABLE READ");
+    try {
+      const Rows monthRows = Query("SELECT month, machines, submissions FROM survey_month", {});
+      for (int i = 0; i < monthRows.Count(); ++i) {
+        months.push_back({monthRows.Bytes(i, 0), monthRows.Integer(i, 1), monthRows.Integer(i, 2)});
+      }
+      const Rows countRows = Query("SELECT month, category, item, machines FROM survey_count", {});
+      for (int i = 0; i < countRows.Count(); ++i) {
+        counts.push_back(
+            {countRows.Bytes(i, 0), countRows.Bytes(i, 1), countRows.Bytes(i, 2), countRows.Integer(i, 3)});
+      }
+      Execute("COMMIT");
+    } catch (...) {
+      PQexec(m_connection, "ROLLBACK");
+      throw;
+    }
+    return store::FromRows(months, counts);
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* what) {
+    // The server's message names no setting value; the URI is never part
+    // of it.
+    std::string detail = PQerrorMessage(m_connection);
+    while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
+    throw StoreUnavailable(std::string("PostgreSQL: ") + what + (detail.empty() ? "" : ": " + detail));
+  }
+
+  void Reconnect() {
+    if (PQstatus(m_connection) != CONNECTION_OK) PQreset(m_connection);
+  }
+
+  void Execute(const char* sql) {
+    Reconnect();
+    Result result(PQexec(m_connection, sql));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail("a survey statement failed");
+  }
+
+  Rows Query(const std::string& sql, const std::vector<std::string>& parameters) {
+    std::vector<const char*> values;
+    for (const std::string& parameter : parameters) values.push_back(parameter.c_str());
+    Result result(PQexecParams(m_connection, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                               nullptr, nullptr, 1));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) Fail("a survey query failed");
+    return Rows(std::move(result));
+  }
+
+  void Command(const std::string& sql, const std::vector<std::string>& parameters) {
+    std::vector<const char*> values;
+    for (const std::string& parameter : parameters) values.push_back(parameter.c_str());
+    Result result(PQexecParams(m_connection, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                               nullptr, nullptr, 1));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail("a survey statement failed");
+  }
+
+  std::optional<std::int64_t> State(const char* name) {
+    Reconnect();
+    const Rows rows = Query("SELECT value FROM survey_state WHERE name = $1", {name});
+    if (rows.Count() == 0) return std::nullopt;
+    return rows.Integer(0, 0);
+  }
+  void SetState(const char* name, std::int64_t value) {
+    Command(
+        "INSERT INTO survey_state (name, value) VALUES ($1, $2::bigint) ON CONFLICT (name) DO UPDATE SET value = "
+        "excluded.value",
+        {name, std::to_string(value)});
+  }
+  void BumpVersion() {
+    Execute(
+        "INSERT INTO survey_state (name, value) VALUES ('version', 1) ON CONFLICT (name) DO UPDATE SET value = "
+        "survey_state.value + 1");
+  }
+
+  std::unordered_map<std::int64_t, SurveyReport> Reports(std::vector<std::int64_t> ids) {
+    std::unordered_map<std::int64_t, SurveyReport> reports;
+    if (ids.empty()) return reports;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    const std::string array = ArrayText(ids);
+    const Rows rows = Query(
+        std::string("SELECT s.id, ") + kReportColumns + " FROM submission s WHERE s.id = ANY($1::bigint[])", {array});
+    for (int i = 0; i < rows.Count(); ++i) reports.emplace(rows.Integer(i, 0), rows.ReportAt(i, 1));
+    const Rows adapters = Query(
+        "SELECT submission_id, caption, adapter_ram, video_memory_type FROM submission_adapter "
+        "WHERE submission_id = ANY($1::bigint[]) ORDER BY submission_id, position",
+        {array});
+    for (int i = 0; i < adapters.Count(); ++i) {
+      const auto found = reports.find(adapters.Integer(i, 0));
+      if (found == reports.end()) continue;
+      found->second.adapters.push_back(
+          {adapters.OptionalBytes(i, 1), adapters.OptionalInteger(i, 2), adapters.OptionalInteger(i, 3)});
+    }
+    return reports;
+  }
+
+  // Every stored submission of the transaction's snapshot with its
+  // adapters, through a cursor: a batch of rows per round trip.
+  void CountAll(SurveyCounter& counter) {
+    Execute((std::string("DECLARE survey_rows NO SCROLL CURSOR FOR SELECT s.id, s.received_us, s.month, "
+                         "s.machine_id, ") +
+             kReportColumns +
+             ", a.position, a.caption, a.adapter_ram, a.video_memory_type FROM submission s "
+             "LEFT JOIN submission_adapter a ON a.submission_id = s.id ORDER BY s.id, a.position")
+                .c_str());
+    SurveySubmission submission;
+    bool pending = false;
+    for (;;) {
+      const Rows rows = Query("FETCH 20000 FROM survey_rows", {});
+      if (rows.Count() == 0) break;
+      for (int i = 0; i < rows.Count(); ++i) {
+        const std::int64_t id = rows.Integer(i, 0);
+        if (!pending || id != submission.id) {
+          if (pending) counter.Add(submission);
+          submission.id = id;
+          submission.receivedMicros = rows.Integer(i, 1);
+          submission.month = rows.Bytes(i, 2);
+          submission.machineId = rows.OptionalBytes(i, 3);
+          submission.report = rows.ReportAt(i, 4);
+          pending = true;
+        }
+        if (!rows.IsNull(i, 11)) {
+          submission.report.adapters.push_back(
+              {rows.OptionalBytes(i, 12), rows.OptionalInteger(i, 13), rows.OptionalInteger(i, 14)});
+        }
+      }
+    }
+    if (pending) counter.Add(submission);
+    Execute("CLOSE survey_rows");
+  }
+
+  // Adds the counts to the kept ones, a statement per thousand rows.
+  void Write(const SurveyAggregates& counts) {
+    std::vector<store::MonthRow> months;
+    std::vector<store::CountRow> rows;
+    store::ToRows(counts, months, rows);
+    constexpr std::size_t kRowsPerStatement = 1000;
+    for (std::size_t start = 0; start < months.size(); start += kRowsPerStatement) {
+      std::string sql = "INSERT INTO survey_month (month, machines, submissions) VALUES ";
+      std::vector<std::string> parameters;
+      for (std::size_t i = start; i < std::min(months.size(), start + kRowsPerStatement); ++i) {
+        const std::size_t n = parameters.size();
+        sql += (i > start ? "," : "") + std::string("($") + std::to_string(n + 1) + ",$" + std::to_string(n + 2) +
+               "::bigint,$" + std::to_string(n + 3) + "::bigint)";
+        parameters.push_back(months[i].month);
+        parameters.push_back(std::to_string(months[i].machines));
+        parameters.push_back(std::to_string(months[i].submissions));
+      }
+      Command(sql +
+                  " ON CONFLICT (month) DO UPDATE SET machines = survey_month.machines + excluded.machines, "
+                  "submissions = survey_month.submissions + excluded.submissions",
+              parameters);
+    }
+    for (std::size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
+      std::string sql = "INSERT INTO survey_count (month, category, item, machines) VALUES ";
+      std::vector<std::string> parameters;
+      for (std::size_t i = start; i < std::min(rows.size(), start + kRowsPerStatement); ++i) {
+        const std::size_t n = parameters.size();
+        sql += (i > start ? "," : "") + std::string("($") + std::to_string(n + 1) + ",$" + std::to_string(n + 2) +
+               ",$" + std::to_string(n + 3) + ",$" + std::to_string(n + 4) + "::bigint)";
+        parameters.push_back(rows[i].month);
+        parameters.push_back(rows[i].category);
+        parameters.push_back(rows[i].item);
+        parameters.push_back(std::to_string(rows[i].machines));
+      }
+      Command(sql +
+                  " ON CONFLICT (month, category, item) DO UPDATE SET machines = survey_count.machines + "
+                  "excluded.machines",
+              parameters);
+    }
+  }
+
+  std::string m_uri;
+  PGconn* m_connection = nullptr;
+  SurveyClassifier m_classifier;
+};
+
+}  // namespace
+
+std::unique_ptr<ISurveyStore> OpenPostgresSurveyStore(const std::string& uri) {
+  return std::make_unique<PostgresSurveyStore>(uri);
+}
+
+}  // namespace quellor::survey
