@@ -13,10 +13,11 @@ namespace {
 
 using site::StoreUnavailable;
 
-// The lock every applier and rebuild of every receiver takes, and the one
-// that keeps receivers that start together from setting the schema up at
-// once (the receiver's own schema lock is another).
-constexpr char kSurveyLock[] = "7268011532";
+// The lock every applier and rebuild of every receiver takes: one per
+// schema, so that stores side by side in one database (the tests') do not
+// wait for each other. Another keeps receivers that start together from
+// setting the survey's tables up at once.
+constexpr char kSurveyLock[] = "726801, hashtext(current_schema())";
 
 constexpr char kSchema[] = R"sql(
 SELECT pg_advisory_xact_lock(7268011531);
@@ -143,8 +144,8 @@ class PostgresSurveyStore final : public ISurveyStore {
       BumpVersion();
       Execute("COMMIT");
     } catch (...) {
-      PQexec(m_connection, "ROLLBACK");
-      PQexec(m_connection, (std::string("SELECT pg_advisory_unlock(") + kSurveyLock + ")").c_str());
+      Result(PQexec(m_connection, "ROLLBACK"));
+      Result(PQexec(m_connection, (std::string("SELECT pg_advisory_unlock(") + kSurveyLock + ")").c_str()));
       throw;
     }
     Execute((std::string("SELECT pg_advisory_unlock(") + kSurveyLock + ")").c_str());
@@ -188,7 +189,7 @@ class PostgresSurveyStore final : public ISurveyStore {
       Execute("COMMIT");
       return changes.size() + arrived;
     } catch (...) {
-      PQexec(m_connection, "ROLLBACK");
+      Result(PQexec(m_connection, "ROLLBACK"));
       throw;
     }
   }
@@ -211,7 +212,7 @@ class PostgresSurveyStore final : public ISurveyStore {
       }
       Execute("COMMIT");
     } catch (...) {
-      PQexec(m_connection, "ROLLBACK");
+      Result(PQexec(m_connection, "ROLLBACK"));
       throw;
     }
     return store::FromRows(months, counts);

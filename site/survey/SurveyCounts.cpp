@@ -1,5 +1,6 @@
 #include "site/survey/SurveyCounts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -91,7 +92,11 @@ void SurveyAggregates::Count(const std::string& month, const MachineItems& items
     add(captions, items.gpuCaption);
     if (captions.empty()) counts.gpuCaptions.erase(model);
   }
-  if (counts.machines == 0 && counts.submissions == 0) m_months.erase(month);
+  // A month goes when nothing of it is left; as a sum of changes (the
+  // store's), one machine in and one out leaves its items' changes.
+  const bool empty = counts.machines == 0 && counts.submissions == 0 && counts.gpuCaptions.empty() &&
+                     std::all_of(counts.items.begin(), counts.items.end(), [](const auto& map) { return map.empty(); });
+  if (empty) m_months.erase(month);
 }
 
 void SurveyAggregates::SetMonth(const std::string& month, std::int64_t machines, std::int64_t submissions) {

@@ -144,6 +144,19 @@ TEST(SurveyAggregates, ReplacingAndRemovingLeavesNoEmptyCounts) {
   EXPECT_TRUE(january.gpuCaptions.empty());
 }
 
+TEST(SurveyAggregates, AsASumOfChangesKeepsItemsOfAMachineInAndOneOut) {
+  // The store applies "this machine's report in, its earlier one out" to
+  // counts of nothing: the month's machines sum to 0, its items do not.
+  SurveyAggregates changes;
+  changes.AddMachine("2027-01", Items("Windows 11 Pro"));
+  changes.RemoveMachine("2027-01", Items("Windows 10 Pro"));
+  const MonthCounts& january = changes.Months().at("2027-01");
+  EXPECT_EQ(january.machines, 0);
+  EXPECT_EQ(january[Category::kOs].at("Windows 11 Pro"), 1);
+  EXPECT_EQ(january[Category::kOs].at("Windows 10 Pro"), -1);
+  EXPECT_EQ(january[Category::kArchitecture].count("64 位"), 0u);
+}
+
 // A month of `counts` machines per operating system.
 void AddMonth(SurveyAggregates& aggregates, const std::string& month,
               const std::vector<std::pair<std::string, int>>& counts) {
