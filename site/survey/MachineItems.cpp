@@ -39,15 +39,12 @@ int PrimaryAdapterIndex(const std::vector<AdapterKind>& kinds, const std::vector
 }
 
 template <typename Value, typename Make>
-const Value& SurveyClassifier::Remember(std::unordered_map<std::string, Value>& cache, ReportEncoding encoding,
-                                        const std::string& raw, Make make) {
-  std::string key;
-  key.reserve(raw.size() + 1);
-  key += encoding == ReportEncoding::kUtf8 ? 'u' : 'g';
-  key += raw;
-  if (auto found = cache.find(key); found != cache.end()) return found->second;
-  if (cache.size() >= kMaxRemembered) cache.clear();
-  return cache.emplace(std::move(key), make(DisplayText(raw, encoding))).first->second;
+const Value& SurveyClassifier::Remember(Cache<Value>& cache, ReportEncoding encoding, const std::string& raw,
+                                        Make make) {
+  auto& texts = cache[encoding == ReportEncoding::kUtf8 ? 0 : 1];
+  if (auto found = texts.find(raw); found != texts.end()) return found->second;
+  if (texts.size() >= kMaxRemembered) texts.clear();
+  return texts.emplace(raw, make(DisplayText(raw, encoding))).first->second;
 }
 
 MachineItems SurveyClassifier::Classify(const SurveyReport& report) {

@@ -46,14 +46,17 @@ class SurveyClassifier {
     std::string vendor;
     AdapterKind kind = AdapterKind::kUnknown;
   };
+  // Per encoding (the same bytes read as GBK and as UTF-8 are two texts),
+  // the raw text's result.
+  template <typename Value>
+  using Cache = std::array<std::unordered_map<std::string, Value>, 2>;
   template <typename Value, typename Make>
-  const Value& Remember(std::unordered_map<std::string, Value>& cache, ReportEncoding encoding, const std::string& raw,
-                        Make make);
+  const Value& Remember(Cache<Value>& cache, ReportEncoding encoding, const std::string& raw, Make make);
 
-  std::unordered_map<std::string, std::string> m_os;
-  std::unordered_map<std::string, std::string> m_architectures;
-  std::unordered_map<std::string, ProcessorNames> m_processors;
-  std::unordered_map<std::string, AdapterNames> m_adapters;
+  Cache<std::string> m_os;
+  Cache<std::string> m_architectures;
+  Cache<ProcessorNames> m_processors;
+  Cache<AdapterNames> m_adapters;
 };
 
 // One report's items, without a classifier of one's own.

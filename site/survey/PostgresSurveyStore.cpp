@@ -115,6 +115,8 @@ class PostgresSurveyStore final : public ISurveyStore {
   explicit PostgresSurveyStore(std::string uri) : m_uri(std::move(uri)) {
     m_connection = PQconnectdb(m_uri.c_str());
     if (PQstatus(m_connection) != CONNECTION_OK) Fail("could not connect");
+    // "already exists, skipping" on every start is no news.
+    Execute("SET client_min_messages = warning");
     Execute((std::string("BEGIN;") + kSchema + "COMMIT;").c_str());
   }
   ~PostgresSurveyStore() override { PQfinish(m_connection); }
@@ -134,12 +136,12 @@ class PostgresSurveyStore final : public ISurveyStore {
     Execute((std::string("SELECT pg_advisory_lock(") + kSurveyLock + ")").c_str());
     try {
       Execute("BEGIN ISOLATION LEVEL REPEATABLE READ");
-      SurveyCounter counter;
+      store::FreshCount counter(LatestIds());
       CountAll(counter);
       Execute(
           "DELETE FROM survey_count; DELETE FROM survey_month; DELETE FROM survey_change; "
           "DELETE FROM survey_arrival");
-      Write(counter.Aggregates());
+      Write(counter.Counts());
       SetState("rules", kSurveyRulesVersion);
       BumpVersion();
       Execute("COMMIT");
@@ -297,38 +299,60 @@ class PostgresSurveyStore final : public ISurveyStore {
   }
 
   // Every stored submission of the transaction's snapshot with its
-  // adapters, through a cursor: a batch of rows per round trip.
-  void CountAll(SurveyCounter& counter) {
-    Execute((std::string("DECLARE survey_rows NO SCROLL CURSOR FOR SELECT s.id, s.received_us, s.month, "
-                         "s.machine_id, ") +
-             kReportColumns +
-             ", a.position, a.caption, a.adapter_ram, a.video_memory_type FROM submission s "
-             "LEFT JOIN submission_adapter a ON a.submission_id = s.id ORDER BY s.id, a.position")
+  // adapters: two cursors in id order, read side by side a batch at a
+  // time, no join.
+  void CountAll(store::FreshCount& counter) {
+    Execute((std::string("DECLARE survey_rows NO SCROLL CURSOR FOR SELECT s.id, s.month, (s.machine_id IS NOT "
+                         "NULL)::int::bigint, ") +
+             kReportColumns + " FROM submission s ORDER BY s.id")
                 .c_str());
-    SurveySubmission submission;
-    bool pending = false;
-    for (;;) {
-      const Rows rows = Query("FETCH 20000 FROM survey_rows", {});
-      if (rows.Count() == 0) break;
-      for (int i = 0; i < rows.Count(); ++i) {
-        const std::int64_t id = rows.Integer(i, 0);
-        if (!pending || id != submission.id) {
-          if (pending) counter.Add(submission);
-          submission.id = id;
-          submission.receivedMicros = rows.Integer(i, 1);
-          submission.month = rows.Bytes(i, 2);
-          submission.machineId = rows.OptionalBytes(i, 3);
-          submission.report = rows.ReportAt(i, 4);
-          pending = true;
-        }
-        if (!rows.IsNull(i, 11)) {
-          submission.report.adapters.push_back(
-              {rows.OptionalBytes(i, 12), rows.OptionalInteger(i, 13), rows.OptionalInteger(i, 14)});
-        }
+    Execute(
+        "DECLARE survey_adapters NO SCROLL CURSOR FOR SELECT submission_id, caption, adapter_ram, "
+        "video_memory_type FROM submission_adapter ORDER BY submission_id, position");
+    Cursor adapters(*this, "survey_adapters");
+    for (Cursor rows(*this, "survey_rows"); rows.Valid(); rows.Next()) {
+      const std::int64_t id = rows->Integer(rows.Row(), 0);
+      SurveyReport report = rows->ReportAt(rows.Row(), 3);
+      while (adapters.Valid() && adapters->Integer(adapters.Row(), 0) < id) adapters.Next();
+      while (adapters.Valid() && adapters->Integer(adapters.Row(), 0) == id) {
+        const int row = adapters.Row();
+        report.adapters.push_back(
+            {adapters->OptionalBytes(row, 1), adapters->OptionalInteger(row, 2), adapters->OptionalInteger(row, 3)});
+        adapters.Next();
       }
+      counter.Add(id, rows->Bytes(rows.Row(), 1), rows->Integer(rows.Row(), 2) != 0, report);
     }
-    if (pending) counter.Add(submission);
-    Execute("CLOSE survey_rows");
+    Execute("CLOSE survey_rows; CLOSE survey_adapters");
+  }
+
+  // The rows of a cursor one at a time, fetched a batch at a time.
+  class Cursor {
+   public:
+    Cursor(PostgresSurveyStore& store, std::string name) : m_store(store), m_name(std::move(name)) { Fetch(); }
+    bool Valid() const { return m_row < m_rows->Count(); }
+    int Row() const { return m_row; }
+    const Rows* operator->() const { return &*m_rows; }
+    void Next() {
+      if (++m_row >= m_rows->Count() && m_rows->Count() > 0) Fetch();
+    }
+
+   private:
+    void Fetch() {
+      m_rows.emplace(m_store.Query("FETCH 20000 FROM " + m_name, {}));
+      m_row = 0;
+    }
+    PostgresSurveyStore& m_store;
+    std::string m_name;
+    std::optional<Rows> m_rows;
+    int m_row = 0;
+  };
+
+  std::vector<std::int64_t> LatestIds() {
+    const Rows rows = Query("SELECT submission_id FROM machine_month", {});
+    std::vector<std::int64_t> ids;
+    ids.reserve(static_cast<std::size_t>(rows.Count()));
+    for (int i = 0; i < rows.Count(); ++i) ids.push_back(rows.Integer(i, 0));
+    return ids;
   }
 
   // Adds the counts to the kept ones, a statement per thousand rows.

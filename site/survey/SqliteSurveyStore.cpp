@@ -142,14 +142,15 @@ class SqliteSurveyStore final : public ISurveyStore {
     // process have applied one of those later ones to the old counts in
     // the meantime, it would be lost: count again.
     for (;;) {
-      SurveyCounter counter;
+      std::optional<store::FreshCount> counter;
       Execute("BEGIN;");
       std::int64_t lastChange = 0;
       std::int64_t lastArrival = 0;
       try {
         lastChange = LastSequence("survey_change");
         lastArrival = LastSequence("survey_arrival");
-        CountAll(counter);
+        counter.emplace(LatestIds());
+        CountAll(*counter);
         Execute("COMMIT;");
       } catch (...) {
         Execute("ROLLBACK;");
@@ -162,7 +163,7 @@ class SqliteSurveyStore final : public ISurveyStore {
           continue;
         }
         Execute("DELETE FROM survey_count; DELETE FROM survey_month;");
-        Write(counter.Aggregates());
+        Write(counter->Counts());
         Query(m_db, "DELETE FROM survey_change WHERE sequence <= ?").Bind(1, lastChange).Run();
         Query(m_db, "DELETE FROM survey_arrival WHERE id <= ?").Bind(1, lastArrival).Run();
         SetState("applied", lastChange);
@@ -296,30 +297,33 @@ class SqliteSurveyStore final : public ISurveyStore {
     return reports;
   }
 
+  std::vector<std::int64_t> LatestIds() {
+    std::vector<std::int64_t> ids;
+    Query query(m_db, "SELECT submission_id FROM machine_month");
+    while (query.Step()) ids.push_back(query.Integer(0));
+    return ids;
+  }
+
   // Every stored submission, in id order, with its adapters: two ordered
   // reads side by side, no join.
-  void CountAll(SurveyCounter& counter) {
-    Query rows(m_db, (std::string("SELECT id, received_us, month, machine_id, ") + kReportColumns +
+  void CountAll(store::FreshCount& counter) {
+    Query rows(m_db, (std::string("SELECT id, received_us, month, machine_id IS NOT NULL, ") + kReportColumns +
                       " FROM submission ORDER BY id")
                          .c_str());
     Query adapters(m_db,
                    "SELECT submission_id, caption, adapter_ram, video_memory_type FROM submission_adapter "
                    "ORDER BY submission_id, position");
     bool adapter = adapters.Step();
-    SurveySubmission submission;
     while (rows.Step()) {
-      submission.id = rows.Integer(0);
-      submission.receivedMicros = rows.Integer(1);
-      submission.month = rows.Bytes(2);
-      submission.machineId = rows.OptionalBytes(3);
-      submission.report = ReportAt(rows, 4);
-      while (adapter && adapters.Integer(0) < submission.id) adapter = adapters.Step();
-      while (adapter && adapters.Integer(0) == submission.id) {
-        submission.report.adapters.push_back(
+      const std::int64_t id = rows.Integer(0);
+      SurveyReport report = ReportAt(rows, 4);
+      while (adapter && adapters.Integer(0) < id) adapter = adapters.Step();
+      while (adapter && adapters.Integer(0) == id) {
+        report.adapters.push_back(
             {adapters.OptionalBytes(1), adapters.OptionalInteger(2), adapters.OptionalInteger(3)});
         adapter = adapters.Step();
       }
-      counter.Add(submission);
+      counter.Add(id, rows.Bytes(2), rows.Integer(3) != 0, report);
     }
   }
 

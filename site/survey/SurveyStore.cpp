@@ -1,5 +1,6 @@
 #include "site/survey/SurveyStore.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "site/Store.h"
@@ -41,6 +42,17 @@ std::vector<std::int64_t> ChangeIds(const std::vector<PendingChange>& changes) {
     if (change.removed) ids.push_back(*change.removed);
   }
   return ids;
+}
+
+FreshCount::FreshCount(std::vector<std::int64_t> latestIds) : m_latest(std::move(latestIds)) {
+  std::sort(m_latest.begin(), m_latest.end());
+}
+
+void FreshCount::Add(std::int64_t id, const std::string& month, bool hasMachineId, const SurveyReport& report) {
+  m_counts.AddSubmissions(month);
+  while (m_next < m_latest.size() && m_latest[m_next] < id) ++m_next;
+  const bool latest = m_next < m_latest.size() && m_latest[m_next] == id;
+  if (!hasMachineId || latest) m_counts.AddMachine(month, m_classifier.Classify(report));
 }
 
 void ToRows(const SurveyAggregates& aggregates, std::vector<MonthRow>& months, std::vector<CountRow>& counts) {

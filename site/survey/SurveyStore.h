@@ -70,6 +70,23 @@ SurveyAggregates ChangeCounts(const std::vector<PendingChange>& changes,
 // The submission ids the changes name.
 std::vector<std::int64_t> ChangeIds(const std::vector<PendingChange>& changes);
 
+// Counts every stored submission afresh, from a stream in id order: every
+// submission counts as one, and as its machine's report when it has no
+// machine id or is its machine's latest of the month (the ids the store's
+// machine_month table names). No report is kept meanwhile.
+class FreshCount {
+ public:
+  explicit FreshCount(std::vector<std::int64_t> latestIds);
+  void Add(std::int64_t id, const std::string& month, bool hasMachineId, const SurveyReport& report);
+  const SurveyAggregates& Counts() const { return m_counts; }
+
+ private:
+  std::vector<std::int64_t> m_latest;  // ascending
+  std::size_t m_next = 0;
+  SurveyClassifier m_classifier;
+  SurveyAggregates m_counts;
+};
+
 struct MonthRow {
   std::string month;
   std::int64_t machines = 0;
