@@ -23,6 +23,7 @@ build_packages=(
   pci.ids
   python3 curl
   libmicrohttpd-dev libpq-dev libsqlite3-dev libssl-dev
+  chromium
 )
 display_packages=(
   xvfb xauth xcompmgr xdotool x11-utils imagemagick
@@ -39,7 +40,11 @@ test_packages=(
   hwinfo
   dbus-daemon at-spi2-core python3-pyatspi
   postgresql-15 postgresql-client-15
+  nodejs
 )
+# The survey's browser test takes playwright-core from npm: Debian's npm,
+# unless Node.js came with its own (NodeSource's nodejs holds both).
+command -v npm >/dev/null 2>&1 || test_packages+=(npm)
 site_bench_packages=(
   wrk hey nginx-light
 )

@@ -46,6 +46,7 @@ if [ "$virtual" = 1 ]; then
     echo "  $shots/$step.png"
   done
   echo "and the whole virtual screen of each step: $shots/e2e-accepted-*.png"
+  tools/survey_screenshot.sh "$site" "sqlite:$store" "$shots/survey.png"
   exit 0
 fi
 
@@ -99,4 +100,5 @@ refused=$(grep -c -E ' /pztest/ (400|403|414|429|503) ' "$workdir/server.err" ||
 echo "quellor-detector ended with status $status."
 echo "quellor-site answered $accepted submission(s) with the success page and refused $refused;"
 echo "it keeps them in $store ($site contacts --store sqlite:$store)."
+[ "$accepted" = 0 ] || tools/survey_screenshot.sh "$site" "sqlite:$store" "$PWD/build-run/survey.png"
 exit "$status"

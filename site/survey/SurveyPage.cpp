@@ -27,7 +27,7 @@ section.category{background:#fff;border:1px solid var(--line);border-radius:8px;
 table{width:100%;border-collapse:collapse;margin-bottom:12px}
 th,td{padding:4px 8px;border-bottom:1px solid var(--line);text-align:right;vertical-align:top}
 th[scope=row],thead th:first-child{text-align:left;font-weight:normal;overflow-wrap:anywhere}
-thead th{color:var(--muted);font-weight:normal;font-size:.85rem}
+thead th{color:var(--muted);font-weight:normal;font-size:.85rem;white-space:nowrap}
 td.share{font-weight:600}
 td.change.up{color:#16794a}
 td.change.down{color:#b3261e}

@@ -16,6 +16,10 @@
 //   keeps what it verified, with the generated arrival time. The settings
 //   are quellor-site's, from the environment: QUELLOR_SITE_ROOT,
 //   QUELLOR_SIGNING_SECRET, QUELLOR_MACHINE_KEY.
+// --personal FILE: every phone number, e-mail address and serial of the
+//   machines, and each serial's machine id in hexadecimal (HMAC-SHA256
+//   under QUELLOR_MACHINE_KEY, when it is set), one per line: what no page
+//   of the survey may show.
 // --pages DIR: the survey over these submissions, as the site publishes it:
 //   DIR/index.html (the latest month), DIR/YYYY-MM/index.html, DIR/data.csv,
 //   DIR/data.json, with links below --survey-path (default "/survey/").
@@ -28,6 +32,7 @@
 #include <iostream>
 #include <string>
 
+#include "site/Digest.h"
 #include "site/survey/SurveyCounts.h"
 #include "site/survey/SurveyData.h"
 #include "site/survey/SurveyPage.h"
@@ -75,7 +80,7 @@ int Usage(const char* problem) {
   if (problem != nullptr) std::fprintf(stderr, "quellor-survey-generate: %s\n", problem);
   std::fprintf(stderr,
                "usage: quellor-survey-generate --count N [--seed S] [--first-month YYYY-MM] [--months M]\n"
-               "                               [--reports FILE] [--truth FILE] [--store URI]\n"
+               "                               [--reports FILE] [--truth FILE] [--personal FILE] [--store URI]\n"
                "                               [--pages DIR [--survey-path PATH]]\n");
   return 2;
 }
@@ -89,6 +94,7 @@ int main(int argc, char** argv) {
   std::string pagesPath;
   std::string surveyPath = "/survey/";
   std::string storeUri;
+  std::string personalPath;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string option = argv[i];
@@ -107,6 +113,8 @@ int main(int argc, char** argv) {
         reportsPath = value;
       } else if (option == "--truth") {
         truthPath = value;
+      } else if (option == "--personal") {
+        personalPath = value;
       } else if (option == "--store") {
         storeUri = value;
       } else if (option == "--pages") {
@@ -208,6 +216,19 @@ int main(int argc, char** argv) {
     std::printf("stored %lld submissions (%lld duplicates) in %.1f s\n", static_cast<long long>(writer->Stored()),
                 static_cast<long long>(writer->Duplicates()),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (!personalPath.empty()) {
+    std::ofstream personal(personalPath, std::ios::binary);
+    const char* machineKey = std::getenv("QUELLOR_MACHINE_KEY");
+    for (const std::string& text : survey.PersonalTexts()) personal << text << '\n';
+    for (const std::string& serial : survey.Serials()) {
+      if (machineKey != nullptr)
+        personal << quellor::site::ToHex(quellor::site::HmacSha256(machineKey, serial)) << '\n';
+    }
+    if (!personal.flush()) {
+      std::fprintf(stderr, "quellor-survey-generate: cannot write %s\n", personalPath.c_str());
+      return 1;
+    }
   }
   if ((reports.is_open() && !reports.flush()) || (truth.is_open() && !truth.flush()) ||
       (!pagesPath.empty() && !WritePages(pagesPath, counter.Aggregates(), surveyPath))) {

@@ -179,3 +179,15 @@ std::vector<std::string> SyntheticSurvey::PersonalTexts() const {
 }
 
 }  // namespace quellor::survey::synthetic
+
+namespace quellor::survey::synthetic {
+
+std::vector<std::string> SyntheticSurvey::Serials() const {
+  std::vector<std::string> serials;
+  for (const Machine& machine : m_machines) {
+    if (!machine.serial.empty()) serials.push_back(machine.serial);
+  }
+  return serials;
+}
+
+}  // namespace quellor::survey::synthetic

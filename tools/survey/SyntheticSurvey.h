@@ -57,8 +57,9 @@ class SyntheticSurvey {
   SyntheticSubmission Next();
 
   // The texts no page may show: every phone number, e-mail address and
-  // serial of the machines (a sample of them, for the tests' look).
+  // serial of the machines; the serials alone.
   std::vector<std::string> PersonalTexts() const;
+  std::vector<std::string> Serials() const;
 
  private:
   struct Machine;
