@@ -87,7 +87,13 @@ void WriteSample(HtmlWriter& html, const PublishedSurvey& survey, const Publishe
       .Text(month.month)
       .Markup("-")
       .Text(last)
-      .Markup("</dd></div></dl><p class=\"notes\">全部记录：")
+      .Markup("</dd></div></dl>");
+  if (month.machines < kPublishThreshold) {
+    html.Markup("<p class=\"notes\" id=\"few\">本月只有 ")
+        .Text(GroupedText(month.machines))
+        .Markup(" 台机器，不足 10 台：为不暴露任何一位玩家，所有项目都并入“其他”。</p>");
+  }
+  html.Markup("<p class=\"notes\">全部记录：")
       .Text(survey.months.front().month)
       .Markup(" 至 ")
       .Text(survey.months.back().month)
