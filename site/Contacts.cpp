@@ -2,30 +2,9 @@
 
 #include <ctime>
 
+#include "site/CsvText.h"
+
 namespace quellor::site {
-
-namespace {
-
-void AppendField(std::string& line, std::string_view field) {
-  std::string value;
-  if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@' || field[0] == '\t' ||
-                         field[0] == '\r')) {
-    value += '\'';
-  }
-  value += field;
-  if (value.find_first_of(",\"\r\n") == std::string::npos) {
-    line += value;
-    return;
-  }
-  line += '"';
-  for (const char c : value) {
-    if (c == '"') line += '"';
-    line += c;
-  }
-  line += '"';
-}
-
-}  // namespace
 
 std::string Iso8601Utc(std::int64_t micros) {
   std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
@@ -40,9 +19,9 @@ std::string Iso8601Utc(std::int64_t micros) {
 std::string ContactCsvLine(const ContactRow& row) {
   std::string line = Iso8601Utc(row.receivedMicros);
   line += ',';
-  AppendField(line, row.phoneNumber);
+  AppendCsvField(line, row.phoneNumber);
   line += ',';
-  AppendField(line, row.email);
+  AppendCsvField(line, row.email);
   line += '\n';
   return line;
 }

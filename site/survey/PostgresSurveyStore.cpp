@@ -355,44 +355,43 @@ class PostgresSurveyStore final : public ISurveyStore {
     return ids;
   }
 
-  // Adds the counts to the kept ones, a statement per thousand rows.
+  // Adds the counts to the kept ones.
   void Write(const SurveyAggregates& counts) {
     std::vector<store::MonthRow> months;
     std::vector<store::CountRow> rows;
     store::ToRows(counts, months, rows);
-    constexpr std::size_t kRowsPerStatement = 1000;
-    for (std::size_t start = 0; start < months.size(); start += kRowsPerStatement) {
-      std::string sql = "INSERT INTO survey_month (month, machines, submissions) VALUES ";
-      std::vector<std::string> parameters;
-      for (std::size_t i = start; i < std::min(months.size(), start + kRowsPerStatement); ++i) {
-        const std::size_t n = parameters.size();
-        sql += (i > start ? "," : "") + std::string("($") + std::to_string(n + 1) + ",$" + std::to_string(n + 2) +
-               "::bigint,$" + std::to_string(n + 3) + "::bigint)";
-        parameters.push_back(months[i].month);
-        parameters.push_back(std::to_string(months[i].machines));
-        parameters.push_back(std::to_string(months[i].submissions));
-      }
-      Command(sql +
-                  " ON CONFLICT (month) DO UPDATE SET machines = survey_month.machines + excluded.machines, "
-                  "submissions = survey_month.submissions + excluded.submissions",
-              parameters);
+    std::vector<std::vector<std::string>> values;
+    for (const store::MonthRow& row : months) {
+      values.push_back({row.month, std::to_string(row.machines), std::to_string(row.submissions)});
     }
+    Upsert("INSERT INTO survey_month (month, machines, submissions) VALUES ", {"", "::bigint", "::bigint"}, values,
+           " ON CONFLICT (month) DO UPDATE SET machines = survey_month.machines + excluded.machines, "
+           "submissions = survey_month.submissions + excluded.submissions");
+    values.clear();
+    for (const store::CountRow& row : rows) {
+      values.push_back({row.month, row.category, row.item, std::to_string(row.machines)});
+    }
+    Upsert("INSERT INTO survey_count (month, category, item, machines) VALUES ", {"", "", "", "::bigint"}, values,
+           " ON CONFLICT (month, category, item) DO UPDATE SET machines = survey_count.machines + excluded.machines");
+  }
+
+  // One statement per thousand rows: `insert` (ending in VALUES), a
+  // parameter per value, each column's cast, then `conflict`.
+  void Upsert(const char* insert, const std::vector<const char*>& casts,
+              const std::vector<std::vector<std::string>>& rows, const char* conflict) {
+    constexpr std::size_t kRowsPerStatement = 1000;
     for (std::size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
-      std::string sql = "INSERT INTO survey_count (month, category, item, machines) VALUES ";
+      std::string sql = insert;
       std::vector<std::string> parameters;
       for (std::size_t i = start; i < std::min(rows.size(), start + kRowsPerStatement); ++i) {
-        const std::size_t n = parameters.size();
-        sql += (i > start ? "," : "") + std::string("($") + std::to_string(n + 1) + ",$" + std::to_string(n + 2) +
-               ",$" + std::to_string(n + 3) + ",$" + std::to_string(n + 4) + "::bigint)";
-        parameters.push_back(rows[i].month);
-        parameters.push_back(rows[i].category);
-        parameters.push_back(rows[i].item);
-        parameters.push_back(std::to_string(rows[i].machines));
+        sql += i > start ? ",(" : "(";
+        for (std::size_t column = 0; column < casts.size(); ++column) {
+          parameters.push_back(rows[i][column]);
+          sql += (column > 0 ? ",$" : "$") + std::to_string(parameters.size()) + casts[column];
+        }
+        sql += ")";
       }
-      Command(sql +
-                  " ON CONFLICT (month, category, item) DO UPDATE SET machines = survey_count.machines + "
-                  "excluded.machines",
-              parameters);
+      Command(sql + conflict, parameters);
     }
   }
 

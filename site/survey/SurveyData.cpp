@@ -2,29 +2,11 @@
 
 #include <cstdio>
 
+#include "site/CsvText.h"
 #include "site/survey/HtmlText.h"
 
 namespace quellor::survey {
 namespace {
-
-void AppendCsvField(std::string& out, std::string_view field) {
-  std::string text;
-  if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@' || field[0] == '\t' ||
-                         field[0] == '\r')) {
-    text = "'";
-  }
-  text += field;
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
 
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
@@ -62,7 +44,7 @@ std::string SurveyCsv(const PublishedSurvey& survey) {
         out += ',';
         out += info.key;
         out += ',';
-        AppendCsvField(out, row.item);
+        site::AppendCsvField(out, row.item);
         out += ',';
         out += std::to_string(row.machines);
         out += ',';

@@ -18,6 +18,7 @@
 #include <set>
 #include <thread>
 
+#include "tools/survey/SyntheticCounting.h"
 #include "tools/survey/SyntheticStore.h"
 
 namespace quellor::survey {
@@ -97,12 +98,7 @@ class SurveyStoreTest : public testing::TestWithParam<std::string> {
   void Store(SyntheticSurvey& generator, int count) {
     for (int i = 0; i < count && !generator.Done(); ++i) {
       SyntheticSubmission made = generator.Next();
-      SurveySubmission counted;
-      counted.id = made.sequence;
-      counted.receivedMicros = made.receivedMicros;
-      if (!made.serial.empty()) counted.machineId = made.serial;
-      counted.report = ReadSurveyReport(made.reportText);
-      m_expected.Add(counted);
+      m_expected.Add(synthetic::ToSurveySubmission(made));
       m_writer->Add(std::move(made));
     }
     m_writer->Flush();

@@ -1,3 +1,4 @@
+#include "tools/survey/SyntheticCounting.h"
 #include "tools/survey/SyntheticSurvey.h"
 
 #include <gtest/gtest.h>
@@ -67,13 +68,7 @@ TEST(SyntheticSurvey, TheSurveyCountsWhatTheGeneratorMadeAndShowsNothingPersonal
   SurveyCounter counter;
   while (!generator.Done()) {
     submissions.push_back(generator.Next());
-    const SyntheticSubmission& made = submissions.back();
-    SurveySubmission submission;
-    submission.id = made.sequence;
-    submission.receivedMicros = made.receivedMicros;
-    if (!made.serial.empty()) submission.machineId = made.serial;
-    submission.report = ReadSurveyReport(made.reportText);
-    counter.Add(submission);
+    counter.Add(synthetic::ToSurveySubmission(submissions.back()));
   }
   const PublishedSurvey survey = Publish(counter.Aggregates());
   const auto expected = ExpectedRows(submissions);

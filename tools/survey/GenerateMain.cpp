@@ -36,6 +36,7 @@
 #include "site/survey/SurveyCounts.h"
 #include "site/survey/SurveyData.h"
 #include "site/survey/SurveyPage.h"
+#include "tools/survey/SyntheticCounting.h"
 #include "tools/survey/SyntheticStore.h"
 #include "tools/survey/SyntheticSurvey.h"
 
@@ -168,14 +169,7 @@ int main(int argc, char** argv) {
   std::string line;
   while (!survey.Done()) {
     SyntheticSubmission submission = survey.Next();
-    if (!pagesPath.empty()) {
-      quellor::survey::SurveySubmission counted;
-      counted.id = submission.sequence;
-      counted.receivedMicros = submission.receivedMicros;
-      if (!submission.serial.empty()) counted.machineId = submission.serial;
-      counted.report = quellor::survey::ReadSurveyReport(submission.reportText);
-      counter.Add(counted);
-    }
+    if (!pagesPath.empty()) counter.Add(quellor::survey::synthetic::ToSurveySubmission(submission));
     if (reports.is_open()) {
       reports << submission.receivedMicros << '\t' << submission.serial << '\t' << submission.reportText;
     }
