@@ -1,4 +1,4 @@
-#include "PackedPixels.h"
+#include "ui/PackedPixels.h"
 
 #include <zstd.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Pixels packed at build time (res/tools/DecodeSkinImages.cpp), for the
-// drawing layer's files only.
+// Pixels packed at build time (res/tools/DecodeSkinImages.cpp), as the
+// drawing layer's images unpack them.
 #include <span>
 
 namespace quellor {

@@ -2,7 +2,7 @@
 
 // What an image is to the GDI+ drawing layer; for the files of this folder
 // only.
-#include "PackedPixels.h"
+#include "ui/PackedPixels.h"
 #include "ui/Image.h"
 
 #include <future>
