@@ -145,8 +145,11 @@ bool CWin32TopLevel::PushSurfaceArea(PixelBufferRef patch, const CRect& area) {
     // composition is not kept up to date then, nor needed: a DPI change
     // composes the window again.
     m_compositionBehind = true;
-    return m_native.PresentPart(patch->Data(), patch->Width(), patch->Height(), patch->Stride(), area.left * scale,
-                                area.top * scale);
+    if (!m_native.PresentPart(patch->Data(), patch->Width(), patch->Height(), patch->Stride(), area.left * scale,
+                              area.top * scale))
+      return false;
+    ++m_presentedFrames;
+    return true;
   }
   if (m_compositionBehind) return false;
   if (m_ownComposition == nullptr) {
@@ -158,8 +161,11 @@ bool CWin32TopLevel::PushSurfaceArea(PixelBufferRef patch, const CRect& area) {
   const CRect source(area.left * scale, area.top * scale, area.right * scale, area.bottom * scale);
   const CRect part = ResampledPart(source, m_composition->Width(), m_composition->Height(), width, height);
   PixelBufferRef resampled = ResampleAreaPart(*m_composition, width, height, part);
-  return resampled != nullptr && m_native.PresentPart(resampled->Data(), resampled->Width(), resampled->Height(),
-                                                      resampled->Stride(), part.left, part.top);
+  if (resampled == nullptr || !m_native.PresentPart(resampled->Data(), resampled->Width(), resampled->Height(),
+                                                    resampled->Stride(), part.left, part.top))
+    return false;
+  ++m_presentedFrames;
+  return true;
 }
 
 void CWin32TopLevel::BeginMoveDrag() { m_native.BeginMoveDrag(); }

@@ -40,6 +40,10 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
 
   // The native window (an HWND of Windows').
   void* NativeHandle() const { return m_native.Handle(); }
+  // The device pixels Windows was last given for the window (B, G, R, A in
+  // memory, rows of width * 4 bytes), with their width and height; nullptr
+  // before the first push.
+  const unsigned char* ShownPixels(int* width, int* height) const { return m_native.ShownPixels(width, height); }
 
  private:
   void PointerMove(int x, int y, unsigned modifiers) override;

@@ -15,6 +15,7 @@ fail() {
 }
 # shellcheck source=../../../tools/windows/wine_display_helpers.sh
 source "$QUELLOR_DISPLAY_HELPERS"
+source "$(dirname "$0")/part_push.sh"
 
 # expect_quiet N LINE: the line does not come after the log's first N
 # lines within a second.
@@ -70,6 +71,10 @@ log_since "$before" | grep -q '^back down' && fail "the window behind got the ca
 xdotool type --delay 50 "hi"
 wait_log "A char 104"
 wait_log "A char 105"
+
+# A push of part of the front window (UpdateLayeredWindowIndirect with a
+# dirty rectangle): logical 111,21 20x40 at 100 %, across the colour edge.
+part_push_matches 120 220 210 211 219 230 231 232
 
 # A paste through the clipboard: X's clipboard selection, read by the
 # program as Windows' clipboard text.
