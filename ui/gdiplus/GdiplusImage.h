@@ -2,8 +2,8 @@
 
 // What an image is to the GDI+ drawing layer; for the files of this folder
 // only.
-#include "ui/PackedPixels.h"
 #include "ui/Image.h"
+#include "ui/PackedPixels.h"
 
 #include <future>
 #include <memory>
