@@ -58,6 +58,13 @@ class ITopLevelBackend {
   // one's outline (the same pixels at or above the alpha the window's shape
   // is cut at), so the shape need not be rebuilt.
   virtual void PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) = 0;
+  // Replaces the part `area` (logical pixels of the window) of the last
+  // pushed surface by `patch`, pixels of the area's logical size at that
+  // surface's scale, and has only that part drawn again: the window keeps
+  // its place, size and outline. False, with nothing done, where the
+  // backend cannot (no surface pushed yet, another scale, an area outside
+  // it): the caller pushes the whole surface instead.
+  virtual bool PushSurfaceArea(PixelBufferRef /*patch*/, const CRect& /*area*/) { return false; }
   // Puts the last pushed surface on the screen before it returns, so that
   // it shows even while the thread then blocks. A window that is not mapped
   // yet shows it as soon as it is.

@@ -231,6 +231,14 @@ bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, PixelBufferRef surface, boo
   return true;
 }
 
+bool CWnd::UpdateLayeredWindowArea(PixelBufferRef patch, const CRect& area) {
+  if (!Alive(m_hWnd) || m_hWnd->native == nullptr || patch == nullptr || area.IsRectEmpty()) return false;
+  if (patch->LogicalWidth() != area.Width() || patch->LogicalHeight() != area.Height()) return false;
+  if (!m_hWnd->native->PushSurfaceArea(std::move(patch), area)) return false;
+  m_hWnd->native->Present();
+  return true;
+}
+
 void CWnd::SetIcon(PixelBufferRef icon, bool big) {
   if (Alive(m_hWnd) && m_hWnd->native != nullptr) m_hWnd->native->SetIcon(std::move(icon), big);
 }

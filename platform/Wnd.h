@@ -116,6 +116,13 @@ class CWnd {
   // fully transparent; without a compositor those of half opacity and
   // more), which spares rebuilding the window's shape.
   bool UpdateLayeredWindow(const CPoint* pptDst, PixelBufferRef surface, bool sameOutline = false);
+  // Top-level windows only: the same for a part of the window, as
+  // UpdateLayeredWindowIndirect does with a dirty rectangle: `patch` holds
+  // the new pixels of `area` (the window's logical pixels, at the scale of
+  // the last push) and the rest of the window stays as it is, outline
+  // included. False when the window system cannot update a part (nothing
+  // pushed yet, another scale): push the whole surface then.
+  bool UpdateLayeredWindowArea(PixelBufferRef patch, const CRect& area);
   void SetIcon(PixelBufferRef icon, bool big);
   // Top-level windows only: the icon at every size it comes in, smallest
   // first.

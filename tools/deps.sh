@@ -16,7 +16,7 @@ set -euo pipefail
 
 build_packages=(
   g++ cmake make pkg-config
-  libgtk-3-dev libjsoncpp-dev libcurl4-openssl-dev libwebkit2gtk-4.1-dev
+  libgtk-3-dev libjsoncpp-dev libzstd-dev libcurl4-openssl-dev libwebkit2gtk-4.1-dev
   fonts-wqy-microhei fonts-noto-cjk fonts-liberation2
   pci.ids
   python3 curl
@@ -36,9 +36,11 @@ test_packages=(
   hwinfo
   dbus-daemon at-spi2-core python3-pyatspi
 )
-# libjsoncpp-dev names the JsonCpp version whose sources the Windows build uses.
+# libjsoncpp-dev and libzstd-dev name the versions whose sources the Windows
+# build uses; libcairo2-dev and libzstd-dev build the skin decoder for the
+# build machine.
 windows_packages=(
-  cmake pkg-config libjsoncpp-dev
+  cmake pkg-config libjsoncpp-dev libzstd-dev libcairo2-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 dpkg-dev googletest
   nsis

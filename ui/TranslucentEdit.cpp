@@ -392,7 +392,22 @@ void CTranslucentEdit::OnTimer(UINT_PTR id) {
   } else {
     m_caretOn = !m_caretOn;
   }
-  UpdateState();
+  // Only the caret's bar changed: the dialog need compose and push no more.
+  UpdateStateArea(CaretArea());
+}
+
+CRect CTranslucentEdit::CaretArea() const {
+  // Where Render puts the bar, rounded out to whole pixels, inside the
+  // control, which clips it.
+  const LineLayout layout = Layout();
+  const RectF rect = GetControlRect();
+  const float x = std::round(rect.X + layout.originX + layout.metrics.caretStops[layout.caretInShown]);
+  const float y = rect.Y + layout.top;
+  const CRect bar(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), static_cast<int>(std::ceil(x + 1)),
+                  static_cast<int>(std::ceil(y + layout.metrics.height)));
+  const CRect control(static_cast<int>(rect.X), static_cast<int>(rect.Y), static_cast<int>(rect.X + rect.Width),
+                      static_cast<int>(rect.Y + rect.Height));
+  return IntersectRects(bar, control);
 }
 
 }  // namespace quellor

@@ -115,6 +115,8 @@ class CTranslucentEdit : public CTranslucentWnd {
   void Changed(bool textChanged);
   void ScrollToCaret();
   void RestartBlink();
+  // The dialog's pixels the caret bar covers (client coordinates).
+  CRect CaretArea() const;
   void PlaceSystemCaret() const;
 
   std::string m_text;

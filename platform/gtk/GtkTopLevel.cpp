@@ -215,6 +215,7 @@ void CGtkTopLevel::Move(CPoint screenPosition) {
 void CGtkTopLevel::PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) {
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
   m_pixels = std::move(surface);
+  m_ownPixels.reset();
   m_surface = WrapPixels(*m_pixels);
   // Most pushes change a button or a line of text, not the outline; building
   // the shape from the alpha channel and sending it would cost more than the
@@ -231,7 +232,29 @@ void CGtkTopLevel::PushSurface(PixelBufferRef surface, CPoint screenPosition, bo
   if (screenPosition != m_position) Move(screenPosition);
   UpdateShape();
   UpdateMapped();
+  m_dirtyArea = CRect(0, 0, m_width, m_height);
   m_drawPending = true;
+}
+
+bool CGtkTopLevel::PushSurfaceArea(PixelBufferRef patch, const CRect& area) {
+  if (m_surface == nullptr || patch->Scale() != m_pixels->Scale() || area.left < 0 || area.top < 0 ||
+      area.right > m_width || area.bottom > m_height)
+    return false;
+  const int scale = m_pixels->Scale();
+  if (m_ownPixels == nullptr) {
+    m_ownPixels = CPixelBuffer::CopyOf(*m_pixels);
+    if (m_ownPixels == nullptr) return false;
+    m_pixels = m_ownPixels;
+    cairo_surface_destroy(m_surface);
+    m_surface = WrapPixels(*m_pixels);
+  }
+  cairo_surface_flush(m_surface);
+  m_ownPixels->Paste(*patch, area.left * scale, area.top * scale);
+  // cairo may keep what it sent the X server of the surface before.
+  cairo_surface_mark_dirty(m_surface);
+  m_dirtyArea = UnionRects(m_dirtyArea, area);
+  m_drawPending = true;
+  return true;
 }
 
 void CGtkTopLevel::Present() {
@@ -243,9 +266,11 @@ void CGtkTopLevel::Present() {
     return;
   }
   // Drawn now rather than at the next frame of the main loop, which may be
-  // long in coming when the thread blocks right after this push.
-  const cairo_rectangle_int_t whole{0, 0, m_width, m_height};
-  cairo_region_t* region = cairo_region_create_rectangle(&whole);
+  // long in coming when the thread blocks right after this push; only what
+  // changed, which is all the X server and a compositor then redraw.
+  const CRect area = IntersectRects(m_dirtyArea, CRect(0, 0, m_width, m_height));
+  const cairo_rectangle_int_t changed{area.left, area.top, area.Width(), area.Height()};
+  cairo_region_t* region = cairo_region_create_rectangle(&changed);
   GdkDrawingContext* context = gdk_window_begin_draw_frame(window, region);
   Paint(gdk_drawing_context_get_cairo_context(context));
   gdk_window_end_draw_frame(window, context);
@@ -324,6 +349,7 @@ void CGtkTopLevel::Paint(cairo_t* cr) {
   cairo_set_source_surface(cr, m_surface, 0, 0);
   if (m_drawPending) {
     m_drawPending = false;
+    m_dirtyArea = CRect();
     ++m_presentedFrames;
   }
   PaintInBands(cr, m_surface, m_pixels->Scale());

@@ -32,6 +32,9 @@ class CGtkTopLevel : public ITopLevelBackend {
   void SetOwner(ITopLevelBackend* owner) override;
   void Move(CPoint screenPosition) override;
   void PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) override;
+  // Written over the window's own copy of the last surface, and only the
+  // area sent to the X server: a caret that blinks costs its few pixels.
+  bool PushSurfaceArea(PixelBufferRef patch, const CRect& area) override;
   void Present() override;
   void BeginMoveDrag() override;
   void SetCursor(CursorShape shape) override;
@@ -70,6 +73,12 @@ class CGtkTopLevel : public ITopLevelBackend {
   // The last pushed pixels, and cairo's view of them for drawing.
   PixelBufferRef m_pixels;
   cairo_surface_t* m_surface = nullptr;
+  // The same pixels once parts were pushed over them: a copy of the
+  // window's own (the pushed buffer is never written into).
+  std::shared_ptr<CPixelBuffer> m_ownPixels;
+  // What Present has to draw again (logical pixels): all of a new surface,
+  // the parts pushed since.
+  CRect m_dirtyArea;
   // The alpha from which the shape was last built (0: no shape yet); the
   // shape of m_surface is up to date while it is set.
   std::uint32_t m_shapeAlpha = 0;

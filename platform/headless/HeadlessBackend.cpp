@@ -46,6 +46,22 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     m_state.position = screenPosition;
     ++m_state.pushCount;
   }
+  // As a window system that keeps the window's pixels: the part is written
+  // over a copy of them (the pushed ones are never written into).
+  bool PushSurfaceArea(PixelBufferRef patch, const CRect& area) override {
+    const PixelBufferRef& last = m_state.surface;
+    if (last == nullptr || patch->Scale() != last->Scale() || area.left < 0 || area.top < 0 ||
+        area.right > last->LogicalWidth() || area.bottom > last->LogicalHeight())
+      return false;
+    std::shared_ptr<CPixelBuffer> merged = CPixelBuffer::CopyOf(*last);
+    if (merged == nullptr) return false;
+    merged->Paste(*patch, area.left * last->Scale(), area.top * last->Scale());
+    m_state.surface = std::move(merged);
+    m_state.lastArea = area;
+    ++m_state.areaPushCount;
+    ++m_state.pushCount;
+    return true;
+  }
   void Present() override {
     if (m_state.surface != nullptr) m_state.presentCount = m_state.pushCount;
   }

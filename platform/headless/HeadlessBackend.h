@@ -31,6 +31,10 @@ struct HeadlessWindowState {
   PixelBufferRef surface;          // the last pushed pixels
   CPoint surfacePosition;          // where it was pushed
   int pushCount = 0;
+  // Of those, the pushes of a part of the window (PushSurfaceArea), and the
+  // part the last one replaced.
+  int areaPushCount = 0;
+  CRect lastArea;
   // Pushes that did not promise the last push's outline (a window system
   // would rebuild the window's shape for each).
   int outlineCount = 0;

@@ -202,6 +202,39 @@ bool CLayeredWindowNative::Present(const unsigned char* pixels, int width, int h
                              ULW_ALPHA) != FALSE;
 }
 
+bool CLayeredWindowNative::PresentPart(const unsigned char* pixels, int width, int height, int stride, int x, int y) {
+  if (m_bits == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > m_width || y + height > m_height)
+    return false;
+  // Looked up once: Windows has it from Vista on (older systems push whole).
+  using UpdateIndirect = BOOL(WINAPI*)(HWND, const UPDATELAYEREDWINDOWINFO*);
+  static const auto update = reinterpret_cast<UpdateIndirect>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "UpdateLayeredWindowIndirect")));
+  if (update == nullptr) return false;
+  for (int row = 0; row < height; ++row)
+    std::memcpy(m_bits + (static_cast<std::size_t>(y + row) * m_width + x) * 4,
+                pixels + static_cast<std::size_t>(row) * stride, static_cast<std::size_t>(width) * 4);
+  GdiFlush();
+  SIZE size{m_width, m_height};
+  POINT origin{0, 0};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  RECT dirty{x, y, x + width, y + height};
+  UPDATELAYEREDWINDOWINFO info{};
+  info.cbSize = sizeof info;
+  info.psize = &size;
+  info.hdcSrc = static_cast<HDC>(m_memoryDc);
+  info.pptSrc = &origin;
+  info.pblend = &blend;
+  info.dwFlags = ULW_ALPHA;
+  info.prcDirty = &dirty;
+  return update(static_cast<HWND>(m_window), &info) != FALSE;
+}
+
+const unsigned char* CLayeredWindowNative::ShownPixels(int* width, int* height) const {
+  *width = m_width;
+  *height = m_height;
+  return m_bits;
+}
+
 void CLayeredWindowNative::SetOwner(const CLayeredWindowNative* owner) {
   SetWindowLongPtrW(static_cast<HWND>(m_window), GWLP_HWNDPARENT,
                     reinterpret_cast<LONG_PTR>(owner != nullptr ? owner->m_window : nullptr));

@@ -59,6 +59,16 @@ class CLayeredWindowNative {
   // `stride` bytes apart) on the screen, the window sized to them with
   // its top-left corner at x, y. False when Windows refused.
   bool Present(const unsigned char* pixels, int width, int height, int stride, int x, int y);
+  // Writes `width` x `height` pixels laid out as for Present over the last
+  // presented ones, their top-left at x, y of the window (device pixels),
+  // and has Windows take that rectangle alone (UpdateLayeredWindowIndirect
+  // with a dirty rectangle); the window keeps its place and size. False
+  // when nothing was presented yet, the rectangle is not inside the window,
+  // or Windows refused.
+  bool PresentPart(const unsigned char* pixels, int width, int height, int stride, int x, int y);
+  // The pixels the window shows, as Present lays them out, with their width
+  // and height; nullptr (and 0 x 0) before the first Present.
+  const unsigned char* ShownPixels(int* width, int* height) const;
   // The window that owns this one (stays below it), or none.
   void SetOwner(const CLayeredWindowNative* owner);
   void SetCapture(bool captured);

@@ -113,16 +113,59 @@ void CWin32TopLevel::PushSurface(PixelBufferRef surface, CPoint screenPosition, 
   // resampled (2 at 150 %, or a surface composed before a DPI change).
   const int width = DeviceFromLogical(surface->LogicalWidth(), m_dpi);
   const int height = DeviceFromLogical(surface->LogicalHeight(), m_dpi);
+  PixelBufferRef shown = surface;
   if (width != surface->Width() || height != surface->Height()) {
-    PixelBufferRef resampled = ResampleArea(*surface, width, height);
-    if (resampled == nullptr) return;
-    surface = std::move(resampled);
+    shown = ResampleArea(*surface, width, height);
+    if (shown == nullptr) return;
   }
-  m_pixels = std::move(surface);
-  if (m_native.Present(m_pixels->Data(), m_pixels->Width(), m_pixels->Height(), m_pixels->Stride(),
+  m_composition = std::move(surface);
+  m_ownComposition.reset();
+  m_compositionBehind = false;
+  if (m_native.Present(shown->Data(), shown->Width(), shown->Height(), shown->Stride(),
                        DeviceFromLogical(screenPosition.x, m_dpi), DeviceFromLogical(screenPosition.y, m_dpi)))
     ++m_presentedFrames;
   UpdateShown();
+}
+
+bool CWin32TopLevel::PushSurfaceArea(PixelBufferRef patch, const CRect& area) {
+  if (m_composition == nullptr || m_presentedFrames == 0 || patch->Scale() != m_composition->Scale() || area.left < 0 ||
+      area.top < 0 || area.right > m_composition->LogicalWidth() || area.bottom > m_composition->LogicalHeight())
+    return false;
+  const int width = DeviceFromLogical(m_composition->LogicalWidth(), m_dpi);
+  const int height = DeviceFromLogical(m_composition->LogicalHeight(), m_dpi);
+  int shownWidth = 0;
+  int shownHeight = 0;
+  m_native.ShownPixels(&shownWidth, &shownHeight);
+  // A DPI that changed since the last push: the whole window is composed
+  // again anyway.
+  if (shownWidth != width || shownHeight != height) return false;
+  const int scale = m_composition->Scale();
+  if (width == m_composition->Width() && height == m_composition->Height()) {
+    // Device pixels are the composition's: the part goes as it is. The
+    // composition is not kept up to date then, nor needed: a DPI change
+    // composes the window again.
+    m_compositionBehind = true;
+    if (!m_native.PresentPart(patch->Data(), patch->Width(), patch->Height(), patch->Stride(), area.left * scale,
+                              area.top * scale))
+      return false;
+    ++m_presentedFrames;
+    return true;
+  }
+  if (m_compositionBehind) return false;
+  if (m_ownComposition == nullptr) {
+    m_ownComposition = CPixelBuffer::CopyOf(*m_composition);
+    if (m_ownComposition == nullptr) return false;
+    m_composition = m_ownComposition;
+  }
+  m_ownComposition->Paste(*patch, area.left * scale, area.top * scale);
+  const CRect source(area.left * scale, area.top * scale, area.right * scale, area.bottom * scale);
+  const CRect part = ResampledPart(source, m_composition->Width(), m_composition->Height(), width, height);
+  PixelBufferRef resampled = ResampleAreaPart(*m_composition, width, height, part);
+  if (resampled == nullptr || !m_native.PresentPart(resampled->Data(), resampled->Width(), resampled->Height(),
+                                                    resampled->Stride(), part.left, part.top))
+    return false;
+  ++m_presentedFrames;
+  return true;
 }
 
 void CWin32TopLevel::BeginMoveDrag() { m_native.BeginMoveDrag(); }

@@ -24,6 +24,10 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
   void SetOwner(ITopLevelBackend* owner) override;
   void Move(CPoint screenPosition) override;
   void PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) override;
+  // Only the area's device pixels go to Windows (a dirty rectangle); at a
+  // fractional DPI the area is resampled again from the composition with
+  // the part merged in, so it comes out as a whole push would.
+  bool PushSurfaceArea(PixelBufferRef patch, const CRect& area) override;
   // Every push is on the screen when PushSurface returns.
   void Present() override {}
   void BeginMoveDrag() override;
@@ -36,6 +40,10 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
 
   // The native window (an HWND of Windows').
   void* NativeHandle() const { return m_native.Handle(); }
+  // The device pixels Windows was last given for the window (B, G, R, A in
+  // memory, rows of width * 4 bytes), with their width and height; nullptr
+  // before the first push.
+  const unsigned char* ShownPixels(int* width, int* height) const { return m_native.ShownPixels(width, height); }
 
  private:
   void PointerMove(int x, int y, unsigned modifiers) override;
@@ -56,7 +64,13 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
 
   HWND m_hwnd;
   CLayeredWindowNative m_native;
-  PixelBufferRef m_pixels;
+  // The last composition as pushed, at its own scale; once parts were
+  // pushed over it, a copy of the window's own (m_ownComposition).
+  PixelBufferRef m_composition;
+  std::shared_ptr<CPixelBuffer> m_ownComposition;
+  // Parts went to the screen without it (at a DPI of the composition's own
+  // scale).
+  bool m_compositionBehind = false;
   int m_dpi;
   // The focus inside this window when it was last deactivated, given back
   // when it is activated again (after a dialog it opened has gone).

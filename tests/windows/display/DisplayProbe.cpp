@@ -18,6 +18,9 @@
 //                          of its own whose end is posted.
 //   "Quellor probe modal"  120x80 at 550,100, opaque yellow, owned by the
 //                          front window; its OK button (10,10 100x60) ends it.
+// A "p" typed to the front window pushes a white part (111,21 20x40, across
+// the colour edge) alone and logs "part pushed" (or "part refused"); an "f"
+// pushes the whole window with that part white and logs "whole pushed".
 #include "platform/Dialog.h"
 #include "platform/WinApp.h"
 #include "platform/WindowSystem.h"
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -97,8 +101,12 @@ class CLoggedChild : public CWnd {
       return;
     }
     Log("%s char %u", m_name, character);
+    if (m_onCharacter) m_onCharacter(character);
     CWnd::OnChar(character, repeatCount, flags);
   }
+
+ public:
+  std::function<void(UINT)> m_onCharacter;
 
  private:
   const char* m_name;
@@ -146,11 +154,35 @@ class CFrontDialog : public CDialog {
     m_buttonA.MoveWindow(10, 10, 100, 50);
     m_buttonB.MoveWindow(10, 75, 100, 50);
     const CPoint position(100, 80);
-    UpdateLayeredWindow(&position, Solid(*this, 240, 140, [](int x) -> std::uint32_t {
-      return x < 120 ? 0xFFFF0000u : x < 180 ? 0x80008000u : 0u;
-    }));
+    UpdateLayeredWindow(&position, Look(false));
     m_buttonA.SetFocus();
+    m_buttonA.m_onCharacter = m_buttonB.m_onCharacter = [this](UINT character) {
+      if (character == 'p') {
+        const CRect part(111, 21, 131, 61);
+        const int scale = GetScaleFactor();
+        std::shared_ptr<CPixelBuffer> white = CPixelBuffer::Create(part.Width() * scale, part.Height() * scale, scale);
+        for (int y = 0; y < white->Height(); ++y)
+          for (int x = 0; x < white->Width(); ++x) white->Row(y)[x] = 0xFFFFFFFFu;
+        Log(UpdateLayeredWindowArea(white, part) ? "part pushed" : "part refused");
+      } else if (character == 'f') {
+        UpdateLayeredWindow(nullptr, Look(true));
+        Log("whole pushed");
+      }
+    };
     return false;
+  }
+  // Red, then green at alpha 128, then transparent; with the part white.
+  std::shared_ptr<CPixelBuffer> Look(bool withPart) const {
+    const int scale = GetScaleFactor();
+    std::shared_ptr<CPixelBuffer> buffer = CPixelBuffer::Create(240 * scale, 140 * scale, scale);
+    for (int y = 0; y < 140 * scale; ++y)
+      for (int x = 0; x < 240 * scale; ++x) {
+        const int lx = x / scale;
+        const int ly = y / scale;
+        const bool inPart = withPart && lx >= 111 && lx < 131 && ly >= 21 && ly < 61;
+        buffer->Row(y)[x] = inPart ? 0xFFFFFFFFu : lx < 120 ? 0xFFFF0000u : lx < 180 ? 0x80008000u : 0u;
+      }
+    return buffer;
   }
   // Closed by the desktop (Alt+F4): the program ends.
   void OnCancel() override { DestroyWindow(); }

@@ -15,6 +15,7 @@ fail() {
 }
 # shellcheck source=../../../tools/windows/wine_display_helpers.sh
 source "$QUELLOR_DISPLAY_HELPERS"
+source "$(dirname "$0")/part_push.sh"
 
 # expect_quiet N LINE: the line does not come after the log's first N
 # lines within a second.
@@ -85,6 +86,10 @@ wait_log "click A"
 wait_log "frames end"
 log_since "$before" | grep -qx 'frames end' &&
   log_since "$before" | sed '/^frames end$/q' | grep -qx 'click A' || fail "the click waited for the frames to end"
+
+# A push of part of the front window (UpdateLayeredWindowIndirect with a
+# dirty rectangle): logical 111,21 20x40 at 100 %, across the colour edge.
+part_push_matches 120 220 210 211 219 230 231 232
 
 # A paste through the clipboard: X's clipboard selection, read by the
 # program as Windows' clipboard text.
