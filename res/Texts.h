@@ -52,6 +52,8 @@ inline constexpr char kSubmitDialogDescription[] = "检测完成。请核对以�
 inline constexpr char kSuccessDescription[] = "配置提交成功，感谢参与！欢迎访问官方网站了解游戏最新动态。";
 inline constexpr char kFailureDescription[] =
     "提交超时：未能在规定时间内确认提交结果。可重新提交再试一次，或放弃退出。";
+inline constexpr char kUnreachableDescription[] =
+    "无法连接官方网站：请检查网络后重试。可重新提交再试一次，或放弃退出。";
 
 // quellor-report's description of the machine.
 inline constexpr char kCpuLabel[] = "处理器";

@@ -246,7 +246,7 @@ int CSubmitDialog::RunResultDialog(ResultDialog dialog) {
     success.m_strSiteRoot = m_settings.m_strSiteRoot;
     return run(success);
   }
-  CSubmitFailDialog failure;
+  CSubmitFailDialog failure(dialog == ResultDialog::Unreachable ? FailureCause::Unreachable : FailureCause::TimedOut);
   return run(failure);
 }
 

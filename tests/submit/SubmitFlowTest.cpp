@@ -439,7 +439,13 @@ TEST_F(SubmitFlowTest, TheDesktopCannotCloseTheSubmitDialogUnderTheFailureDialog
   EXPECT_EQ(m_dialog.DoModal(), 0);
 }
 
-TEST_F(SubmitFlowTest, RequestThatGetsNoAnswerBringsTheFailureDialogAtOnce) {
+// The words above the failure dialog's buttons (its title and first
+// lines) are those of `background`.
+bool SaysWhatItsBackgroundSays(CHeadlessDriver& headless, CWnd& dialog, unsigned background) {
+  return Mismatches(headless, dialog, CReference({{background, 0, 0}}), CRect(0, 0, 353, 100)) == 0;
+}
+
+TEST_F(SubmitFlowTest, RequestThatGetsNoAnswerBringsTheFailureDialogAtOnceWithItsOwnWords) {
   std::uint64_t sent = 0;
   Then([&] {
     PressSubmit(kPhone, kEmail);
@@ -447,8 +453,13 @@ TEST_F(SubmitFlowTest, RequestThatGetsNoAnswerBringsTheFailureDialogAtOnce) {
     m_browser.RaiseNavigateError(m_browser.Navigations().front());
   });
   Then([&] {
-    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    CSubmitFailDialog* failure = Running<CSubmitFailDialog>();
+    ASSERT_NE(failure, nullptr);
     EXPECT_EQ(Headless().Now(), sent) << "no wait for the time-out";
+    EXPECT_EQ(failure->GetCause(), FailureCause::Unreachable);
+    EXPECT_TRUE(SaysWhatItsBackgroundSays(Headless(), *failure, IDB_UNREACHABLE_BACKGROUND))
+        << "the site could not be reached: no word of a time-out";
+    EXPECT_FALSE(SaysWhatItsBackgroundSays(Headless(), *failure, IDB_FAILURE_BACKGROUND));
     Answer(IDOK);
   });
   Then([&] {
@@ -462,7 +473,11 @@ TEST_F(SubmitFlowTest, RequestThatGetsNoAnswerBringsTheFailureDialogAtOnce) {
     Headless().AdvanceClock(1);
   });
   Then([&] {
-    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    // The retry's time ran out: this failure is a time-out.
+    CSubmitFailDialog* failure = Running<CSubmitFailDialog>();
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->GetCause(), FailureCause::TimedOut);
+    EXPECT_TRUE(SaysWhatItsBackgroundSays(Headless(), *failure, IDB_FAILURE_BACKGROUND));
     Answer(IDCANCEL);
   });
   Then([&] { ADD_FAILURE() << "giving up should have ended the submit dialog"; });
