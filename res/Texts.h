@@ -32,6 +32,15 @@ inline constexpr char kCloseCaption[] = "关闭";
 inline constexpr char kSubmittingCaption[] = "提交中";
 inline constexpr char kSubmitCaption[] = "提交配置";
 
+// The text fields' context menu, each with its access key after "&": as
+// the desktops' own fields name them (撤消 only where fields can undo).
+inline constexpr char kMenuUndo[] = "撤消(&U)";
+inline constexpr char kMenuCut[] = "剪切(&T)";
+inline constexpr char kMenuCopy[] = "复制(&C)";
+inline constexpr char kMenuPaste[] = "粘贴(&P)";
+inline constexpr char kMenuDelete[] = "删除(&D)";
+inline constexpr char kMenuSelectAll[] = "全选(&A)";
+
 // What assistive technology reads for the controls whose words are part of
 // the skin's images: the buttons' captions, the fields' labels beside them
 // and the animation's caption.

@@ -297,6 +297,48 @@ TEST_F(SubmitFlowTest, EightySecondsBringTheFailureDialogAndRetrySendsTheIdentic
   EXPECT_FALSE(m_browser.EngineRunning()) << "the engine goes with the window";
 }
 
+// The retry sends the identical request, so once it is out the fields
+// show what it holds: a correction during the wait is refused, visibly,
+// and never gets ahead of what the site receives again.
+TEST_F(SubmitFlowTest, OnceTheRequestIsOutTheFieldsShowWhatItHoldsUntilTheDialogEnds) {
+  const auto field = [this](int id) -> CTranslucentEdit& { return dynamic_cast<CTranslucentEdit&>(Item(id)); };
+  Then([&] {
+    CTranslucentEdit& phone = field(IDC_PHONE);
+    CTranslucentEdit& email = field(IDC_EMAIL);
+    PressSubmit(kPhone, kEmail);
+    EXPECT_TRUE(phone.IsReadOnly());
+    EXPECT_TRUE(email.IsReadOnly());
+    const int beeps = Headless().Beeps();
+    Type(IDC_EMAIL, "x");
+    Headless().PressKey(m_dialog, VK_BACK);
+    Headless().ClipboardFake().SetText(ClipboardSelection::Clipboard, "other@qq.com");
+    Headless().PressKey(m_dialog, 'A', kModifierControl);
+    Headless().PressKey(m_dialog, 'V', kModifierControl);
+    EXPECT_EQ(email.GetText(), kEmail);
+    EXPECT_EQ(Headless().Beeps(), beeps + 3) << "each correction refused with a beep";
+    EXPECT_FALSE(email.IsCaretShown());
+    // Selecting and copying still work.
+    Headless().PressKey(m_dialog, 'C', kModifierControl);
+    EXPECT_EQ(Headless().ClipboardFake().Text(ClipboardSelection::Clipboard), kEmail);
+    Headless().AdvanceClock(kTimeout);
+  });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    Answer(IDOK);
+  });
+  Then([&] {
+    CTranslucentEdit& phone = field(IDC_PHONE);
+    CTranslucentEdit& email = field(IDC_EMAIL);
+    ASSERT_EQ(m_browser.Navigations().size(), 2u);
+    EXPECT_EQ(m_browser.Navigations()[1], m_browser.Navigations()[0]);
+    EXPECT_EQ(m_browser.Navigations()[1], Expected(phone.GetText(), email.GetText())) << "what the player sees";
+    EXPECT_TRUE(phone.IsReadOnly()) << "still, through the retry";
+    EXPECT_TRUE(email.IsReadOnly());
+    Press(Item(IDC_SUBMIT_CLOSE));
+  });
+  EXPECT_EQ(m_dialog.DoModal(), 0);
+}
+
 TEST_F(SubmitFlowTest, TimersOtherThanTheTimeOutChangeNothing) {
   ASSERT_TRUE(m_dialog.Create());
   m_dialog.SendMessage(WM_TIMER, SubmissionOutcome::kTimerId);  // nothing sent yet
