@@ -56,7 +56,7 @@ UINT VirtualKeyFromWin32(unsigned virtualKey) {
 CWin32TopLevel::CWin32TopLevel(HWND window)
     : m_hwnd(window),
       m_native(*this),
-      m_drop(std::make_unique<CTextDropTargetNative>(m_native.Handle(), *this)),
+      m_drop(std::make_unique<CTextDropTargetNative>(m_native.Handle(), static_cast<ITextDropEventsNative&>(*this))),
       m_dpi(m_native.Dpi()) {}
 
 int CWin32TopLevel::ScaleFactor() const { return ScaleFactorForDpi(m_dpi); }
