@@ -162,24 +162,31 @@ void CInputRouter::DeliverButton(HWND topLevel, CPoint client, UINT message, UIN
   m_system.DispatchPosted();
 }
 
-void CInputRouter::PointerDoubleClick(HWND topLevel, CPoint client, UINT modifiers) {
+// A press or release other than the left button's plain ones, which need
+// nothing of the left button's bookkeeping.
+void CInputRouter::OtherButton(HWND topLevel, CPoint client, UINT message, UINT flags) {
   if (!m_system.IsWindow(topLevel)) return;
   m_pointerTopLevel = topLevel;
   m_pointerClient = client;
   m_pointerInside = true;
-  DeliverButton(topLevel, client, WM_LBUTTONDBLCLK, MouseFlags(modifiers));
+  DeliverButton(topLevel, client, message, flags);
+}
+
+void CInputRouter::PointerDoubleClick(HWND topLevel, CPoint client, UINT modifiers) {
+  OtherButton(topLevel, client, WM_LBUTTONDBLCLK, MouseFlags(modifiers));
+  // The double click may have ended the window.
+  if (!m_system.IsWindow(topLevel)) return;
   m_doubleClickTopLevel = topLevel;
   m_doubleClickPoint = client;
   m_doubleClickTime = m_system.Now();
 }
 
 void CInputRouter::RightButton(HWND topLevel, CPoint client, bool down, UINT modifiers) {
-  if (!m_system.IsWindow(topLevel)) return;
-  m_pointerTopLevel = topLevel;
-  m_pointerClient = client;
-  m_pointerInside = true;
-  DeliverButton(topLevel, client, down ? WM_RBUTTONDOWN : WM_RBUTTONUP,
-                MouseFlags(modifiers) | (down ? MK_RBUTTON : 0));
+  OtherButton(topLevel, client, down ? WM_RBUTTONDOWN : WM_RBUTTONUP, MouseFlags(modifiers) | (down ? MK_RBUTTON : 0));
+}
+
+void CInputRouter::MiddleButton(HWND topLevel, CPoint client, bool down, UINT modifiers) {
+  OtherButton(topLevel, client, down ? WM_MBUTTONDOWN : WM_MBUTTONUP, MouseFlags(modifiers) | (down ? MK_MBUTTON : 0));
 }
 
 bool CInputRouter::DropText(HWND topLevel, CPoint client, const std::string& text) {
@@ -191,15 +198,6 @@ bool CInputRouter::DropText(HWND topLevel, CPoint client, const std::string& tex
       m_system.Send(hit, WM_DROPTEXT, static_cast<WPARAM>(MakePointParam(point)), reinterpret_cast<LPARAM>(&text)) != 0;
   m_system.DispatchPosted();
   return taken;
-}
-
-void CInputRouter::MiddleButton(HWND topLevel, CPoint client, bool down, UINT modifiers) {
-  if (!m_system.IsWindow(topLevel)) return;
-  m_pointerTopLevel = topLevel;
-  m_pointerClient = client;
-  m_pointerInside = true;
-  DeliverButton(topLevel, client, down ? WM_MBUTTONDOWN : WM_MBUTTONUP,
-                MouseFlags(modifiers) | (down ? MK_MBUTTON : 0));
 }
 
 void CInputRouter::PointerLeave(HWND topLevel) {

@@ -83,6 +83,7 @@ class CInputRouter {
   // A button message to the window holding the capture, else to the enabled
   // window under the point.
   void DeliverButton(HWND topLevel, CPoint client, UINT message, UINT flags);
+  void OtherButton(HWND topLevel, CPoint client, UINT message, UINT flags);
   CPoint ToClient(HWND window) const;
 
   CWindowSystem& m_system;

@@ -90,7 +90,7 @@ void CTranslucentEdit::Render(CGraphics& graphics) {
 void CTranslucentEdit::SetText(std::string_view text) {
   m_undo.reset();
   m_typing = false;
-  ReplaceText(0, m_text.size(), text, text.size(), text.size(), EditKind::Undo);
+  ReplaceText(0, m_text.size(), text, text.size(), text.size(), EditKind::Untracked);
 }
 
 void CTranslucentEdit::SetReadOnly(bool readOnly) {
@@ -128,7 +128,8 @@ std::string CTranslucentEdit::CleanPastedText(std::string_view text) { return ed
 
 void CTranslucentEdit::ReplaceText(std::size_t start, std::size_t end, std::string_view text, std::size_t anchor,
                                    std::size_t caret, EditKind kind) {
-  if (kind != EditKind::Undo && !(kind == EditKind::Typing && m_typing)) m_undo = UndoState{m_text, m_anchor, m_caret};
+  if (kind != EditKind::Untracked && !(kind == EditKind::Typing && m_typing))
+    m_undo = UndoState{m_text, m_anchor, m_caret};
   m_typing = kind == EditKind::Typing;
   // Only the part that really changes is reported: an undo or a new text
   // often keeps most of the old one.
@@ -223,7 +224,7 @@ void CTranslucentEdit::Undo() {
   const UndoState before = *m_undo;
   m_undo = UndoState{m_text, m_anchor, m_caret};
   m_typing = false;
-  ReplaceText(0, m_text.size(), before.text, before.anchor, before.caret, EditKind::Undo);
+  ReplaceText(0, m_text.size(), before.text, before.anchor, before.caret, EditKind::Untracked);
 }
 
 void CTranslucentEdit::PasteFrom(ClipboardSelection selection) {

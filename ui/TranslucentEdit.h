@@ -142,9 +142,9 @@ class CTranslucentEdit : public CTranslucentWnd {
     std::string inserted;
   };
   // How an edit joins the undo history: typed characters in a row are one
-  // edit, every other edit one of its own, and an undo keeps the state it
-  // came from for the next undo.
-  enum class EditKind { Typing, Other, Undo };
+  // edit, every other edit one of its own; a text the program sets, or the
+  // one an undo puts back, leaves the history to its caller.
+  enum class EditKind { Typing, Other, Untracked };
   struct UndoState {
     std::string text;
     std::size_t anchor = 0;
