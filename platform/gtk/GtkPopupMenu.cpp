@@ -25,10 +25,6 @@ gboolean DestroyMenu(gpointer menu) {
   return G_SOURCE_REMOVE;
 }
 
-// The menu goes once it is closed, after the activation that closing it may
-// still bring.
-void OnMenuDeactivated(GtkMenuShell* menu, gpointer) { g_idle_add(DestroyMenu, g_object_ref(menu)); }
-
 }  // namespace
 
 std::string GtkMnemonicText(std::string_view text) {
@@ -54,6 +50,20 @@ CGtkPopupMenus::CGtkPopupMenus(GtkWidget* window) : m_window(window) {
 CGtkPopupMenus::~CGtkPopupMenus() {
   g_signal_handlers_disconnect_by_data(m_window, this);
   if (m_lastPress != nullptr) gdk_event_free(m_lastPress);
+  // A menu still open goes now: its window is going.
+  if (m_open != nullptr) {
+    g_signal_handlers_disconnect_by_data(m_open, this);
+    DestroyMenu(m_open);
+  }
+}
+
+// The menu goes once it is closed, after the activation that closing it may
+// still bring.
+void CGtkPopupMenus::OnDeactivated(GtkMenuShell* menu, gpointer self) {
+  auto* menus = static_cast<CGtkPopupMenus*>(self);
+  g_signal_handlers_disconnect_by_data(menu, self);
+  if (menus->m_open == GTK_WIDGET(menu)) menus->m_open = nullptr;
+  g_idle_add(DestroyMenu, menu);
 }
 
 gboolean CGtkPopupMenus::OnEvent(GtkWidget*, GdkEvent* event, gpointer self) {
@@ -68,6 +78,8 @@ gboolean CGtkPopupMenus::OnEvent(GtkWidget*, GdkEvent* event, gpointer self) {
 bool CGtkPopupMenus::Show(HWND owner, CPoint client, std::span<const PopupMenuItem> items) {
   GdkWindow* window = gtk_widget_get_window(m_window);
   if (window == nullptr || items.empty()) return false;
+  // One menu at a time, as a click elsewhere closes an open one.
+  if (m_open != nullptr) gtk_menu_shell_deactivate(GTK_MENU_SHELL(m_open));
   GtkWidget* menu = gtk_menu_new();
   for (const PopupMenuItem& item : items) {
     GtkWidget* entry = nullptr;
@@ -85,7 +97,8 @@ bool CGtkPopupMenus::Show(HWND owner, CPoint client, std::span<const PopupMenuIt
   }
   // Attached, it is the window's: on its screen, and destroyed with it.
   gtk_menu_attach_to_widget(GTK_MENU(menu), m_window, nullptr);
-  g_signal_connect(menu, "deactivate", G_CALLBACK(OnMenuDeactivated), nullptr);
+  m_open = GTK_WIDGET(g_object_ref(menu));
+  g_signal_connect(menu, "deactivate", G_CALLBACK(OnDeactivated), this);
   // The event being handled, when it is the press that asked; else (the
   // clipboard's answer, say) the last press.
   GdkEvent* current = gtk_get_current_event();

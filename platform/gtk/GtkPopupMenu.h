@@ -24,9 +24,12 @@ class CGtkPopupMenus {
 
  private:
   static gboolean OnEvent(GtkWidget*, GdkEvent* event, gpointer self);
+  static void OnDeactivated(GtkMenuShell* menu, gpointer self);
 
   GtkWidget* m_window;
   GdkEvent* m_lastPress = nullptr;
+  // The menu on show (a reference of ours), which goes with the window.
+  GtkWidget* m_open = nullptr;
 };
 
 // GTK's mnemonic for a menu text: its "&" becomes "_", a "_" of its own "__".
