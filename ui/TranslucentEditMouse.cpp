@@ -1,10 +1,71 @@
-// The text field's context menu and what can be dropped on it.
+// The text field and the pointer: clicks, drags, the middle button's paste,
+// the context menu and dropped text.
 #include "res/Texts.h"
 #include "ui/TranslucentEdit.h"
+#include "ui/TranslucentEditText.h"
 
 #include <vector>
 
 namespace quellor {
+
+void CTranslucentEdit::OnLButtonDown(UINT flags, CPoint point) {
+  SetFocus();
+  if (!m_focused) return;
+  MoveCaret(IndexAt(point), (flags & MK_SHIFT) != 0);
+  m_dragging = true;
+  SetCapture();
+}
+
+void CTranslucentEdit::OnMouseMove(UINT, CPoint point) {
+  if (!m_dragging || GetCapture() != this) return;
+  const std::size_t index = IndexAt(point);
+  if (index != m_caret) Select(m_anchor, index);
+}
+
+void CTranslucentEdit::OnLButtonUp(UINT, CPoint) {
+  if (GetCapture() == this) ReleaseCapture();
+  if (!m_dragging) return;
+  m_dragging = false;
+  OfferPrimarySelection();
+}
+
+// The desktop took the pointer in the middle of a drag: the selection made
+// so far stays, as if the button had been let go there.
+void CTranslucentEdit::OnCaptureChanged(CWnd* newCapture) {
+  CTranslucentWnd::OnCaptureChanged(newCapture);
+  if (!m_dragging) return;
+  m_dragging = false;
+  OfferPrimarySelection();
+}
+
+// The word under the pointer, or the run of separators there; the press
+// before it only placed the caret, and the rest of this press selects
+// nothing more.
+void CTranslucentEdit::OnLButtonDblClk(UINT, CPoint point) {
+  if (!m_focused) return;
+  m_dragging = false;
+  const auto [first, last] = edit_text::WordAround(m_text, CharacterAt(point));
+  Select(first, last);
+  OfferPrimarySelection();
+}
+
+void CTranslucentEdit::OnLButtonTripleClk(UINT, CPoint) {
+  if (!m_focused) return;
+  m_dragging = false;
+  SelectAll();
+}
+
+void CTranslucentEdit::OnMButtonDown(UINT, CPoint point) {
+  IClipboardService* clipboard = GetClipboardService();
+  if (clipboard == nullptr || !clipboard->HasPrimarySelection()) return;
+  SetFocus();
+  if (!m_focused || !Editable()) return;
+  // Pasted where the button is, as X11 programs do; the selection there is
+  // kept, since it may be what is being pasted.
+  const std::size_t index = IndexAt(point);
+  Select(index, index);
+  PasteFrom(ClipboardSelection::Primary);
+}
 
 void CTranslucentEdit::OnRButtonDown(UINT flags, CPoint point) {
   // The menu is for this field: it takes the focus, the caret and the
