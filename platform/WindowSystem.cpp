@@ -118,6 +118,13 @@ void CWindowSystem::TopLevelMoved(HWND window, CPoint screenPosition) {
   window->rect = CRect(screenPosition, window->rect.Size());
 }
 
+void CWindowSystem::TopLevelActivated(HWND window, bool active) {
+  if (!IsWindow(window) || window->parent != nullptr) return;
+  const WPARAM state = active ? WA_ACTIVE : WA_INACTIVE;
+  Send(window, WM_ACTIVATE, state, 0);
+  if (IsWindow(m_focus) && m_focus != window && m_focus->TopLevel() == window) Send(m_focus, WM_ACTIVATE, state, 0);
+}
+
 std::vector<HWND> CWindowSystem::TopLevels() const {
   std::vector<HWND> result;
   for (const auto& record : m_windows) {

@@ -43,6 +43,10 @@ class CWindowSystem {
   // The desktop moved a top-level window (a drag, the window manager): the
   // record follows, so the next push or show keeps it where it is now.
   void TopLevelMoved(HWND window, CPoint screenPosition);
+  // The desktop made a top-level window the active one or took that away
+  // (its backend's IsActive changed): the window hears WM_ACTIVATE, and so
+  // does the window that has the focus inside it.
+  void TopLevelActivated(HWND window, bool active);
   std::vector<HWND> TopLevels() const;
   std::size_t WindowCount() const { return m_windows.size(); }
 

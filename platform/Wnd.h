@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/Backend.h"
 #include "platform/Clipboard.h"
 #include "platform/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/PixelBuffer.h"
+#include "platform/PopupMenu.h"
 #include "platform/WindowStyles.h"
 
 #include <cstdint>
@@ -91,6 +93,10 @@ class CWnd {
   bool IsFocusCueShown() const;
   CWnd* SetCapture();
   static CWnd* GetCapture();
+  // Whether this window's top-level window is the desktop's active one (a
+  // focused control of an inactive window keeps the focus, but shows no
+  // caret). True where the backend does not say.
+  bool IsTopLevelActive() const;
 
   // The caret of a text field (one for the whole thread), in this window's
   // client coordinates. The field draws it; creating it marks the field as
@@ -99,6 +105,7 @@ class CWnd {
   static void SetCaretPos(CPoint point);
   // What this text field expects to be typed (the input method's hint).
   void SetInputPurpose(InputPurpose purpose);
+  InputPurpose GetInputPurpose() const;
 
   // Window timers: WM_TIMER with the id every `elapse` milliseconds while
   // messages are dispatched. Setting an existing id restarts it.
@@ -173,6 +180,23 @@ class CWnd {
   virtual void OnLButtonDblClk(UINT flags, CPoint point);
   virtual void OnMButtonDown(UINT flags, CPoint point);
   virtual void OnMButtonUp(UINT flags, CPoint point);
+  // The third press of a triple click, after its own OnLButtonDown.
+  virtual void OnLButtonTripleClk(UINT flags, CPoint point);
+  // The right button. By default one of them asks for the context menu
+  // (WM_CONTEXTMENU), as the desktop does it: GTK on the press, Windows on
+  // the release.
+  virtual void OnRButtonDown(UINT flags, CPoint point);
+  virtual void OnRButtonUp(UINT flags, CPoint point);
+  // The context menu of `window` (this one or a child that showed none) at
+  // a screen point, or at (-1, -1) when the keyboard asked. By default a
+  // child passes it to its parent.
+  virtual void OnContextMenu(CWnd* window, CPoint screen);
+  // WM_ACTIVATE: this window's top-level window became the active one
+  // (WA_ACTIVE) or stopped being it (WA_INACTIVE).
+  virtual void OnActivate(UINT state);
+  // Text dropped on the window at a client point; true when it took it.
+  // Nothing takes it by default.
+  virtual bool OnDropText(CPoint point, const std::string& text);
   // True when the handler set the cursor.
   virtual bool OnSetCursor(CWnd* window, UINT hitTest, UINT message);
   virtual void OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags);
@@ -215,6 +239,9 @@ std::uint64_t GetTickCount64();
 bool MessageBeep(UINT type);
 // The desktop's clipboard and selections, or nullptr without one.
 IClipboardService* GetClipboardService();
+// How the desktop's own fields and menus behave (the defaults without a
+// backend).
+DesktopConventions GetDesktopConventions();
 HCURSOR SetCursor(HCURSOR cursor);
 bool ReleaseCapture();
 // The primary monitor's work area in screen coordinates.

@@ -32,6 +32,15 @@ inline constexpr char kCloseCaption[] = "关闭";
 inline constexpr char kSubmittingCaption[] = "提交中";
 inline constexpr char kSubmitCaption[] = "提交配置";
 
+// The text fields' context menu, each with its access key after "&": as
+// the desktops' own fields name them (撤消 only where fields can undo).
+inline constexpr char kMenuUndo[] = "撤消(&U)";
+inline constexpr char kMenuCut[] = "剪切(&T)";
+inline constexpr char kMenuCopy[] = "复制(&C)";
+inline constexpr char kMenuPaste[] = "粘贴(&P)";
+inline constexpr char kMenuDelete[] = "删除(&D)";
+inline constexpr char kMenuSelectAll[] = "全选(&A)";
+
 // What assistive technology reads for the controls whose words are part of
 // the skin's images: the buttons' captions, the fields' labels beside them
 // and the animation's caption.
@@ -52,6 +61,8 @@ inline constexpr char kSubmitDialogDescription[] = "检测完成。请核对以�
 inline constexpr char kSuccessDescription[] = "配置提交成功，感谢参与！欢迎访问官方网站了解游戏最新动态。";
 inline constexpr char kFailureDescription[] =
     "提交超时：未能在规定时间内确认提交结果。可重新提交再试一次，或放弃退出。";
+inline constexpr char kUnreachableDescription[] =
+    "无法连接官方网站：请检查网络后重试。可重新提交再试一次，或放弃退出。";
 
 // quellor-report's description of the machine.
 inline constexpr char kCpuLabel[] = "处理器";

@@ -168,9 +168,13 @@ void CSubmitDialog::OnSubmitClicked() {
   if (invalid) return;
 
   // The busy button takes the submit button's place for the rest of the
-  // dialog's life, so the request is built once; a retry resends it.
+  // dialog's life, so the request is built once; a retry resends it. The
+  // fields show what was sent from now on: a retry sends what the player
+  // sees.
   m_btnSubmit.ShowWindow(SW_HIDE);
   m_btnSubmitting.ShowWindow(SW_SHOW);
+  m_editPhone.SetReadOnly(true);
+  m_editEmail.SetReadOnly(true);
   m_outcome->OnSubmitAccepted(BuildSubmissionUrl(m_report, phone, email, m_settings));
 }
 
@@ -246,7 +250,7 @@ int CSubmitDialog::RunResultDialog(ResultDialog dialog) {
     success.m_strSiteRoot = m_settings.m_strSiteRoot;
     return run(success);
   }
-  CSubmitFailDialog failure;
+  CSubmitFailDialog failure(dialog == ResultDialog::Unreachable ? FailureCause::Unreachable : FailureCause::TimedOut);
   return run(failure);
 }
 

@@ -19,12 +19,15 @@ linux_report=
 [ -x build/app/quellor-report ] && linux_report=$root/build/app/quellor-report
 linux_gallery=
 [ -x build/tools/gallery/quellor-gallery ] && linux_gallery=$root/build/tools/gallery/quellor-gallery
+linux_drag_probe=
+[ -x build/tests/ui/quellor_text_drag_probe ] && linux_drag_probe=$root/build/tests/ui/quellor_text_drag_probe
 
 # The test build compiles without optimisation or debug information, which
 # halves its compile time; the 32-bit programs are built for release.
 cmake -S . -B build-win64 --toolchain "$root/tools/windows/mingw-w64-x86_64.cmake" \
   -DQUELLOR_WINDOWS_DEPS="$root/build-windows-deps/x86_64" -DCMAKE_BUILD_TYPE=None \
-  -DQUELLOR_LINUX_REPORT="$linux_report" -DQUELLOR_LINUX_GALLERY="$linux_gallery" >/dev/null
+  -DQUELLOR_LINUX_REPORT="$linux_report" -DQUELLOR_LINUX_GALLERY="$linux_gallery" \
+  -DQUELLOR_LINUX_DRAG_PROBE="$linux_drag_probe" >/dev/null
 nice cmake --build build-win64 -j"$(nproc)"
 
 cmake -S . -B build-win32 --toolchain "$root/tools/windows/mingw-w64-i686.cmake" \

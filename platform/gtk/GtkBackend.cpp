@@ -107,6 +107,18 @@ class CGtkBackend : public IPlatformBackend, public IFdWatchService {
     if (GdkDisplay* display = gdk_display_get_default()) gdk_display_beep(display);
   }
 
+  // GTK's own ways, with the desktop's double-click settings.
+  DesktopConventions Conventions() const override {
+    DesktopConventions conventions;
+    gint time = 0;
+    gint distance = 0;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time, "gtk-double-click-distance", &distance,
+                 nullptr);
+    if (time > 0) conventions.doubleClickMs = static_cast<unsigned>(time);
+    if (distance > 0) conventions.doubleClickDistance = distance;
+    return conventions;
+  }
+
   int DefaultScaleFactor() const override {
     GdkWindow* root = gdk_get_default_root_window();
     return root != nullptr ? std::max(1, gdk_window_get_scale_factor(root)) : 1;

@@ -2,6 +2,8 @@
 
 #include "GtkAccessible.h"
 #include "GtkKeyInput.h"
+#include "GtkPopupMenu.h"
+#include "GtkTextDrop.h"
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
@@ -116,11 +118,16 @@ CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
   g_signal_connect(m_window, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(m_window, "composited-changed", G_CALLBACK(OnCompositedChanged), this);
   g_signal_connect(m_window, "notify::scale-factor", G_CALLBACK(OnScaleFactorChanged), this);
+  g_signal_connect(m_window, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
   m_keys = std::make_unique<CGtkKeyInput>(window, m_window);
+  m_menus = std::make_unique<CGtkPopupMenus>(m_window);
+  m_drop = std::make_unique<CGtkTextDrop>(window, m_window);
 }
 
 CGtkTopLevel::~CGtkTopLevel() {
   m_keys.reset();
+  m_menus.reset();
+  m_drop.reset();
   if (m_afterFirstFrameSource != 0) g_source_remove(m_afterFirstFrameSource);
   g_signal_handlers_disconnect_by_data(m_window, this);
   gtk_widget_destroy(m_window);
@@ -318,6 +325,17 @@ void CGtkTopLevel::OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self) {
   CWindowSystem::Get().Send(static_cast<CGtkTopLevel*>(self)->m_hwnd, WM_DPICHANGED, 0, 0);
 }
 
+bool CGtkTopLevel::IsActive() const { return gtk_window_is_active(Window()) != FALSE; }
+
+void CGtkTopLevel::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  CWindowSystem::Get().TopLevelActivated(top->m_hwnd, top->IsActive());
+}
+
+bool CGtkTopLevel::TrackPopupMenu(HWND owner, CPoint client, std::span<const PopupMenuItem> items) {
+  return m_menus->Show(owner, client, items);
+}
+
 void CGtkTopLevel::BeginMoveDrag() {
   gtk_window_begin_move_drag(Window(), static_cast<gint>(m_pressButton), m_pressRootX, m_pressRootY, m_pressTime);
 }
@@ -398,7 +416,12 @@ gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer
     Input().MiddleButton(top->m_hwnd, point, true, ModifiersFromGdk(event->state));
     return TRUE;
   }
-  // Double and triple clicks arrive as extra events after the plain presses.
+  if (event->button == 3 && event->type == GDK_BUTTON_PRESS) {
+    Input().RightButton(top->m_hwnd, point, true, ModifiersFromGdk(event->state));
+    return TRUE;
+  }
+  // Double and triple clicks arrive as extra events after the plain presses;
+  // the router counts the third press itself.
   if (event->button == 1 && event->type == GDK_2BUTTON_PRESS) {
     Input().PointerDoubleClick(top->m_hwnd, point, ModifiersFromGdk(event->state));
     return TRUE;
@@ -416,9 +439,10 @@ gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer
 gboolean CGtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
   if (!top->IsOwnEvent(event->window)) return TRUE;
-  if (event->button == 2) {
-    Input().MiddleButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), false,
-                         ModifiersFromGdk(event->state));
+  if (event->button == 2 || event->button == 3) {
+    const CPoint point(static_cast<int>(event->x), static_cast<int>(event->y));
+    if (event->button == 2) Input().MiddleButton(top->m_hwnd, point, false, ModifiersFromGdk(event->state));
+    if (event->button == 3) Input().RightButton(top->m_hwnd, point, false, ModifiersFromGdk(event->state));
     return TRUE;
   }
   if (event->button != 1) return TRUE;

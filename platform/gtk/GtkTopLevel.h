@@ -10,6 +10,8 @@
 namespace quellor {
 
 class CGtkKeyInput;
+class CGtkPopupMenus;
+class CGtkTextDrop;
 
 // One top-level window on GTK 3: undecorated, RGBA visual, painted only from
 // the last pushed surface, at the window's scale. Fully transparent pixels
@@ -43,6 +45,8 @@ class CGtkTopLevel : public ITopLevelBackend {
   int ScaleFactor() const override;
   bool IsComposited() const override;
   void AccessibleChanged(HWND window, AccessibleChange change) override;
+  bool IsActive() const override;
+  bool TrackPopupMenu(HWND owner, CPoint client, std::span<const PopupMenuItem> items) override;
 
   GtkWindow* Window() const { return GTK_WINDOW(m_window); }
 
@@ -57,6 +61,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   static void OnRealize(GtkWidget*, gpointer self);
   static void OnCompositedChanged(GtkWidget*, gpointer self);
   static void OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self);
+  static void OnActiveChanged(GObject*, GParamSpec*, gpointer self);
   static gboolean OnFirstFrameShown(gpointer self);
 
   bool IsOwnEvent(const GdkWindow* window) const;
@@ -68,8 +73,10 @@ class CGtkTopLevel : public ITopLevelBackend {
 
   HWND m_hwnd;
   GtkWidget* m_window = nullptr;
-  // The window's keys and input method.
+  // The window's keys and input method, context menus and dropped text.
   std::unique_ptr<CGtkKeyInput> m_keys;
+  std::unique_ptr<CGtkPopupMenus> m_menus;
+  std::unique_ptr<CGtkTextDrop> m_drop;
   // The last pushed pixels, and cairo's view of them for drawing.
   PixelBufferRef m_pixels;
   cairo_surface_t* m_surface = nullptr;

@@ -75,6 +75,12 @@ class CHeadlessTopLevel : public ITopLevelBackend {
   }
   int ScaleFactor() const override { return m_backend.m_scale; }
   bool IsComposited() const override { return m_backend.m_composited; }
+  bool IsActive() const override { return m_state.active; }
+  bool TrackPopupMenu(HWND owner, CPoint client, std::span<const PopupMenuItem> items) override {
+    m_state.menu = HeadlessWindowState::Menu{owner, client, {items.begin(), items.end()}};
+    ++m_state.menusShown;
+    return true;
+  }
 
  private:
   CHeadlessBackend& m_backend;

@@ -51,6 +51,17 @@ struct HeadlessWindowState {
   int textInputStarts = 0;
   // What the framework told assistive technology, in order.
   std::vector<std::pair<HWND, AccessibleChange>> accessibleChanges;
+  // Whether it is the desktop's active window (CHeadlessDriver::SetActive).
+  bool active = true;
+  // The context menu on show (TrackPopupMenu), until a command is chosen
+  // or it is dismissed; menusShown counts them all.
+  struct Menu {
+    HWND owner = nullptr;
+    CPoint client;  // in the top-level window's client coordinates
+    std::vector<PopupMenuItem> items;
+  };
+  std::optional<Menu> menu;
+  int menusShown = 0;
 };
 
 // The desktop's selections without a desktop: tests fill them and read what
@@ -100,6 +111,9 @@ class CHeadlessBackend : public IPlatformBackend, public IFdWatchService {
   void WakeFromAnyThread() override {}
   bool RunLoopUntil(const std::function<bool()>& done) override;
   int DefaultScaleFactor() const override { return m_scale; }
+  DesktopConventions Conventions() const override { return m_conventions; }
+  // Tests of either platform's behaviour set its conventions.
+  void SetConventions(const DesktopConventions& conventions) { m_conventions = conventions; }
   CRect GetWorkArea() const override { return m_workArea; }
   // The idle handler's answer, else IDOK (IDYES for MB_YESNO).
   int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override;
@@ -151,6 +165,7 @@ class CHeadlessBackend : public IPlatformBackend, public IFdWatchService {
   std::uint64_t m_now = 1;
   int m_scale = 1;
   bool m_composited = true;
+  DesktopConventions m_conventions;
   CRect m_workArea{0, 0, 1920, 1040};
   std::map<HWND, HeadlessWindowState*> m_windows;
   std::vector<HWND> m_showOrder;

@@ -79,6 +79,8 @@ LRESULT CALLBACK LayeredWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, 
       return 0;
     case WM_MBUTTONDOWN: events.MiddleButton(XOf(lParam), YOf(lParam), true, ModifiersNow()); return 0;
     case WM_MBUTTONUP: events.MiddleButton(XOf(lParam), YOf(lParam), false, ModifiersNow()); return 0;
+    case WM_RBUTTONDOWN: events.RightButton(XOf(lParam), YOf(lParam), true, ModifiersNow()); return 0;
+    case WM_RBUTTONUP: events.RightButton(XOf(lParam), YOf(lParam), false, ModifiersNow()); return 0;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT) {
         ::SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(self->m_cursorId)));

@@ -20,6 +20,9 @@ class ILayeredWindowEventsNative {
   // The second press of a double click, after its own LeftButton press.
   virtual void LeftDoubleClick(int x, int y, unsigned modifiers) = 0;
   virtual void MiddleButton(int x, int y, bool down, unsigned modifiers) = 0;
+  // The right button; the framework opens context menus itself, so no
+  // WM_CONTEXTMENU of Windows' follows.
+  virtual void RightButton(int x, int y, bool down, unsigned modifiers) = 0;
   virtual void PointerLeave() = 0;
   // `virtualKey` is Windows' VK_ code.
   virtual void Key(unsigned virtualKey, unsigned modifiers, bool down) = 0;

@@ -1,5 +1,6 @@
 #include "Win32TopLevel.h"
 
+#include "PopupMenuNative.h"
 #include "Utf16Native.h"
 #include "platform/WindowSystem.h"
 #include "platform/win32/DpiScaling.h"
@@ -43,7 +44,8 @@ UINT VirtualKeyFromWin32(unsigned virtualKey) {
     case VK_RIGHT:
     case VK_DOWN:
     case VK_INSERT:
-    case VK_DELETE: return virtualKey;
+    case VK_DELETE:
+    case VK_APPS: return virtualKey;
     default: break;
   }
   if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 12) return virtualKey;
@@ -51,7 +53,11 @@ UINT VirtualKeyFromWin32(unsigned virtualKey) {
   return VK_UNKNOWN;
 }
 
-CWin32TopLevel::CWin32TopLevel(HWND window) : m_hwnd(window), m_native(*this), m_dpi(m_native.Dpi()) {}
+CWin32TopLevel::CWin32TopLevel(HWND window)
+    : m_hwnd(window),
+      m_native(*this),
+      m_drop(std::make_unique<CTextDropTargetNative>(m_native.Handle(), static_cast<ITextDropEventsNative&>(*this))),
+      m_dpi(m_native.Dpi()) {}
 
 int CWin32TopLevel::ScaleFactor() const { return ScaleFactorForDpi(m_dpi); }
 
@@ -190,6 +196,26 @@ void CWin32TopLevel::MiddleButton(int x, int y, bool down, unsigned modifiers) {
   Input().MiddleButton(m_hwnd, LogicalPoint(x, y), down, modifiers);
 }
 
+void CWin32TopLevel::RightButton(int x, int y, bool down, unsigned modifiers) {
+  Input().RightButton(m_hwnd, LogicalPoint(x, y), down, modifiers);
+}
+
+bool CWin32TopLevel::TextDropped(int x, int y, const std::wstring& text) {
+  return Input().DropText(m_hwnd, LogicalPoint(x, y), Utf8FromWide(text));
+}
+
+// Windows' menu runs its own loop until it closes, as the framework's
+// windows' messages go on meanwhile; the command chosen then reaches its
+// owner as a posted WM_COMMAND, as on every other backend.
+bool CWin32TopLevel::TrackPopupMenu(HWND owner, CPoint client, std::span<const PopupMenuItem> items) {
+  std::vector<PopupMenuItemNative> native;
+  for (const PopupMenuItem& item : items) native.push_back({item.id, WideFromUtf8(item.text), item.enabled});
+  const int chosen = TrackPopupMenuNative(m_native.Handle(), DeviceFromLogical(client.x, m_dpi),
+                                          DeviceFromLogical(client.y, m_dpi), native);
+  if (chosen != 0) CWindowSystem::Get().Post(owner, WM_COMMAND, MakeCommandParam(chosen, 0), 0);
+  return true;
+}
+
 void CWin32TopLevel::PointerLeave() { Input().PointerLeave(m_hwnd); }
 
 // Keys carry no character: WM_CHAR brings the typed ones, the input
@@ -217,6 +243,10 @@ void CWin32TopLevel::CaptureLost() { Input().CaptureTakenAway(m_hwnd); }
 // window was left has it again when the window comes back.
 void CWin32TopLevel::Activated(bool active) {
   CWindowSystem& system = CWindowSystem::Get();
+  if (active != m_active) {
+    m_active = active;
+    system.TopLevelActivated(m_hwnd, active);
+  }
   HWND focus = system.Focus();
   const bool focusInside = system.IsWindow(focus) && focus->TopLevel() == m_hwnd;
   if (!active) {

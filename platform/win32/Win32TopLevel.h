@@ -1,7 +1,10 @@
 #pragma once
 
+#include "DropTargetNative.h"
 #include "LayeredWindowNative.h"
 #include "platform/Backend.h"
+
+#include <memory>
 
 namespace quellor {
 
@@ -10,7 +13,7 @@ namespace quellor {
 // synchronous). Its mouse, keys and close requests go to the window
 // system's input as the GTK backend feeds it. Positions and sizes cross in
 // logical pixels, converted at the window's DPI (DpiScaling.h).
-class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNative {
+class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNative, private ITextDropEventsNative {
  public:
   explicit CWin32TopLevel(HWND window);
 
@@ -37,6 +40,9 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
   // From the DPI of the window's monitor (DpiScaling.h).
   int ScaleFactor() const override;
   int Dpi() const { return m_dpi; }
+  bool IsActive() const override { return m_active; }
+  // The system's own menu (TrackPopupMenu); the command chosen is posted.
+  bool TrackPopupMenu(HWND owner, CPoint client, std::span<const PopupMenuItem> items) override;
 
   // The native window (an HWND of Windows').
   void* NativeHandle() const { return m_native.Handle(); }
@@ -50,6 +56,8 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
   void LeftButton(int x, int y, bool down, unsigned modifiers) override;
   void LeftDoubleClick(int x, int y, unsigned modifiers) override;
   void MiddleButton(int x, int y, bool down, unsigned modifiers) override;
+  void RightButton(int x, int y, bool down, unsigned modifiers) override;
+  bool TextDropped(int x, int y, const std::wstring& text) override;
   void PointerLeave() override;
   void Key(unsigned virtualKey, unsigned modifiers, bool down) override;
   void Character(char32_t character) override;
@@ -64,6 +72,8 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
 
   HWND m_hwnd;
   CLayeredWindowNative m_native;
+  // Text dropped on the window; revoked before m_native's window goes.
+  std::unique_ptr<CTextDropTargetNative> m_drop;
   // The last composition as pushed, at its own scale; once parts were
   // pushed over it, a copy of the window's own (m_ownComposition).
   PixelBufferRef m_composition;
@@ -76,6 +86,8 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
   // when it is activated again (after a dialog it opened has gone).
   HWND m_savedFocus = nullptr;
   bool m_visible = false;
+  // Windows says so with WM_ACTIVATE; a window is not active before.
+  bool m_active = false;
   bool m_shown = false;
   int m_presentedFrames = 0;
 };

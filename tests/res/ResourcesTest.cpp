@@ -209,7 +209,8 @@ TEST(LoadImageFromResource, EachCallYieldsAnIndependentImage) {
 int AlphaAt(const CImage& image, int x, int y) { return static_cast<int>(image.Pixels()->Pixel(x, y) >> 24); }
 
 TEST(SkinLayout, BackgroundsFadeOutAtTheirEdges) {
-  for (unsigned id : {IDB_MAIN_BACKGROUND, IDB_SUBMIT_BACKGROUND, IDB_SUCCESS_BACKGROUND, IDB_FAILURE_BACKGROUND}) {
+  for (unsigned id : {IDB_MAIN_BACKGROUND, IDB_SUBMIT_BACKGROUND, IDB_SUCCESS_BACKGROUND, IDB_FAILURE_BACKGROUND,
+                      IDB_UNREACHABLE_BACKGROUND}) {
     SCOPED_TRACE(id);
     const CImage background = LoadImageFromResource(id);
     const int right = background.GetWidth() - 1;

@@ -116,6 +116,11 @@ TEST(ResultDialogAccessibilityTest, TheButtonsAndTheDialogCarryTheWordsOfTheirIm
     EXPECT_EQ(DescribeAccessible(failure.m_hWnd).description, texts::kFailureDescription)
         << "how the submission ended, which the dialog's image says";
   }
+  {
+    CSubmitFailDialog unreachable(FailureCause::Unreachable);
+    ASSERT_TRUE(unreachable.Create());
+    EXPECT_EQ(DescribeAccessible(unreachable.m_hWnd).description, texts::kUnreachableDescription);
+  }
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ TEST(Win32VirtualKeyTest, KeysTheFrameworkKnowsKeepTheirCodeOthersAreUnknown) {
   } cases[] = {
       {0x08, VK_BACK},    {0x0D, VK_RETURN},  {0x1B, VK_ESCAPE},  {0x25, VK_LEFT},    {0x2E, VK_DELETE},
       {0x70, VK_F1},      {0x7B, VK_F1 + 11}, {'A', 'A'},         {'Z', 'Z'},         {'0', '0'},
-      {0x7C, VK_UNKNOWN}, {0x5B, VK_UNKNOWN}, {0xBA, VK_UNKNOWN}, {0x60, VK_UNKNOWN},
+      {0x7C, VK_UNKNOWN}, {0x5B, VK_UNKNOWN}, {0xBA, VK_UNKNOWN}, {0x60, VK_UNKNOWN}, {0x5D, VK_APPS},
   };
   for (const auto& each : cases) EXPECT_EQ(VirtualKeyFromWin32(each.windows), each.framework) << each.windows;
 }
