@@ -247,6 +247,7 @@ void CTranslucentEdit::Changed(bool textChanged) {
   RestartBlink();
   PlaceSystemCaret();
   if (textChanged) Notify(EN_CHANGE);
+  NotifyAccessible(m_hWnd, AccessibleChange::Selection);
   UpdateState();
 }
 
