@@ -131,18 +131,20 @@ bool AccessibleFocus(HWND window) {
 
 namespace {
 
-// The window's description when it is an entry that assistive technology
-// may change now.
-std::optional<AccessibleDescription> EditableEntry(HWND window) {
-  AccessibleDescription description = DescribeAccessible(window);
-  if (description.role != AccessibleRole::Entry || !description.editable || !description.visible) return std::nullopt;
-  return description;
+// Whether the window is an entry that takes input now; one that may not be
+// edited (read-only) still takes a selection.
+bool IsEntryTakingInput(HWND window, bool toEdit) {
+  const AccessibleDescription description = DescribeAccessible(window);
+  return description.role == AccessibleRole::Entry && description.visible && description.enabled &&
+         (description.editable || !toEdit);
 }
+
+bool EditableEntry(HWND window) { return IsEntryTakingInput(window, true); }
 
 }  // namespace
 
 bool AccessibleSetSelection(HWND window, std::size_t anchor, std::size_t caret) {
-  return EditableEntry(window) && window->wnd->SelectAccessibleText(anchor, caret);
+  return IsEntryTakingInput(window, false) && window->wnd->SelectAccessibleText(anchor, caret);
 }
 
 bool AccessibleReplaceText(HWND window, std::size_t start, std::size_t end, std::string_view text) {

@@ -48,8 +48,8 @@ struct AccessibleDescription {
   bool focusable = false;
   bool focused = false;
   bool clickable = false;  // offers the click action (AccessibleClick)
-  // An entry that assistive technology may select in and change
-  // (AccessibleSetSelection, AccessibleReplaceText).
+  // An entry whose text assistive technology may change now
+  // (AccessibleReplaceText); false while it is read-only or disabled.
   bool editable = false;
 };
 
@@ -94,10 +94,11 @@ bool AccessibleClick(HWND window);
 // Moves the focus to the window when it can take it.
 bool AccessibleFocus(HWND window);
 // Assistive technology's editing of an entry that takes input now, in
-// characters: selects from `anchor` to `caret`, or replaces the characters
-// from `start` to `end` with `text`. The text meets what a pasted text
-// meets: the field's limit and its refusals, told as a paste's would be; it
-// is taken whole or not at all. False when refused.
+// characters: selects from `anchor` to `caret` (a read-only entry too), or
+// replaces the characters from `start` to `end` with `text` (an editable
+// one). The text meets what a pasted text meets: the field's limit and its
+// refusals, told as a paste's would be; it is taken whole or not at all.
+// False when refused.
 bool AccessibleSetSelection(HWND window, std::size_t anchor, std::size_t caret);
 bool AccessibleReplaceText(HWND window, std::size_t start, std::size_t end, std::string_view text);
 // The desktop's clipboard for an entry, as its keys would use it: copy the

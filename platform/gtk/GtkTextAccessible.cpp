@@ -144,20 +144,17 @@ void EditInsertText(AtkEditableText* object, const gchar* text, gint length, gin
   if (AccessibleReplaceText(window, at, at, inserted)) *position = static_cast<gint>(Describe(object).caret);
 }
 
+// Deletes, copies or cuts the characters from `start` to `end` (-1: the end).
+void OnRange(AtkEditableText* object, gint start, gint end, bool (*act)(HWND, std::size_t, std::size_t)) {
+  if (HWND window = WindowOf(object)) act(window, Offset(start), EndOffset(end, Describe(object).value));
+}
+
 void EditDeleteText(AtkEditableText* object, gint start, gint end) {
-  HWND window = WindowOf(object);
-  if (window != nullptr) AccessibleReplaceText(window, Offset(start), EndOffset(end, Describe(object).value), {});
+  OnRange(object, start, end,
+          [](HWND window, std::size_t from, std::size_t to) { return AccessibleReplaceText(window, from, to, {}); });
 }
-
-void EditCopyText(AtkEditableText* object, gint start, gint end) {
-  HWND window = WindowOf(object);
-  if (window != nullptr) AccessibleCopyText(window, Offset(start), EndOffset(end, Describe(object).value));
-}
-
-void EditCutText(AtkEditableText* object, gint start, gint end) {
-  HWND window = WindowOf(object);
-  if (window != nullptr) AccessibleCutText(window, Offset(start), EndOffset(end, Describe(object).value));
-}
+void EditCopyText(AtkEditableText* object, gint start, gint end) { OnRange(object, start, end, AccessibleCopyText); }
+void EditCutText(AtkEditableText* object, gint start, gint end) { OnRange(object, start, end, AccessibleCutText); }
 
 void EditPasteText(AtkEditableText* object, gint position) {
   if (HWND window = WindowOf(object)) AccessiblePasteText(window, Offset(position));

@@ -141,7 +141,9 @@ TEST(AccessibleTextChangeTest, OnlyThePartThatChangedIsReported) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const AccessibleTextChange change = DiffAccessibleText(row.before, row.after, row.caret);
-    if (!change.empty()) EXPECT_EQ(change.start, row.start);
+    if (!change.empty()) {
+      EXPECT_EQ(change.start, row.start);
+    }
     EXPECT_EQ(change.removed, row.removed);
     EXPECT_EQ(change.inserted, row.inserted);
   }

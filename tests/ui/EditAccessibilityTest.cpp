@@ -4,8 +4,7 @@
 #include "platform/Accessibility.h"
 #include "tests/ui/KitTestDialog.h"
 
-#include <gmock/gmock.h>
-
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -13,9 +12,6 @@
 
 namespace quellor::test {
 namespace {
-
-using ::testing::Contains;
-using ::testing::Pair;
 
 constexpr UINT kShift = kModifierShift;
 
@@ -66,8 +62,8 @@ TEST_F(EditAccessibilityTest, TheCaretAndTheSelectionAreReadWhereTheKeysPutThem)
     const auto before = static_cast<std::ptrdiff_t>(changes.size());
     Headless().PressKey(m_dialog, row.key, row.modifiers);
     EXPECT_EQ(Seen(), row.seen);
-    EXPECT_THAT(std::vector(changes.begin() + before, changes.end()),
-                Contains(Pair(Field(), AccessibleChange::Selection)))
+    EXPECT_NE(std::find(changes.begin() + before, changes.end(), std::pair(Field(), AccessibleChange::Selection)),
+              changes.end())
         << "each move is heard";
   }
 }
