@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace quellor {
 
@@ -137,7 +138,9 @@ void EditSetTextContents(AtkEditableText* object, const gchar* text) {
 void EditInsertText(AtkEditableText* object, const gchar* text, gint length, gint* position) {
   HWND window = WindowOf(object);
   if (window == nullptr || text == nullptr || position == nullptr) return;
-  const std::string inserted = length < 0 ? std::string(text) : std::string(text, static_cast<std::size_t>(length));
+  // The length counts bytes; -1 is the whole text.
+  const std::string_view whole(text);
+  const std::string inserted(length < 0 ? whole : whole.substr(0, static_cast<std::size_t>(length)));
   const std::size_t at = Offset(*position);
   // The position after the insertion, as ATK asks; where it was when the
   // field refused the text.

@@ -305,7 +305,7 @@ def main():
     wait_for("the number set through the editable interface", lambda: text_of(phone) == "13800138000")
     if caret_and_selections(phone) != (11, []):
         fail(f"the caret and selections after the set text are {caret_and_selections(phone)}")
-    editable.insertText(0, "中", len("中"))
+    editable.insertText(0, "中", len("中".encode()))  # ATK counts bytes here
     wait_for("the refusal's prompt", lambda: showing(phone_prompt) and phone_prompt.name == ASCII_ONLY_PROMPT)
     if text_of(phone) != "13800138000":
         fail(f"the refused text changed the field to {text_of(phone)!r}")
