@@ -154,6 +154,10 @@ class IPlatformBackend {
   // Sends whatever the display has not been sent yet; the process is about
   // to end without closing its connection.
   virtual void FlushDisplay() {}
+  // The process is about to end at once, without the clean-up that
+  // libraries leave to the end of a process (their atexit handlers): what
+  // would be left behind for others goes now.
+  virtual void BeforeQuickExit() {}
   // Hands an absolute URI to the desktop's default handler for its scheme
   // (a web address to the user's default browser) and returns at once.
   // Failures are silent: no handler, a failed launch.

@@ -9,6 +9,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/WindowStyles.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -159,6 +160,11 @@ class CWnd {
   // The description from the window's class, style, text and state; kit
   // controls refine it (what they draw is what the user sees).
   virtual void DescribeAccessible(AccessibleDescription& description) const;
+  // Assistive technology's editing of a text field, in characters (see
+  // AccessibleSetSelection and AccessibleReplaceText); false when refused.
+  // Windows that are no such field refuse.
+  virtual bool SelectAccessibleText(std::size_t anchor, std::size_t caret);
+  virtual bool ReplaceAccessibleText(std::size_t start, std::size_t end, std::string_view text);
 
  protected:
   friend class CWindowSystem;

@@ -70,6 +70,8 @@ inline constexpr int IDC_SUBMITTING = 1017;
 inline constexpr int IDC_PHONE_TIP = 1018;
 inline constexpr int IDC_EMAIL = 1019;
 inline constexpr int IDC_EMAIL_TIP = 1020;
+// The note at the foot of the image, for assistive technology; never drawn.
+inline constexpr int IDC_PRIVACY_NOTE = 1021;
 
 // Control of the success dialog (template 170) beside IDOK.
 inline constexpr int IDC_SITE_LINK = 1024;

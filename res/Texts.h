@@ -59,18 +59,23 @@ inline constexpr char kMainWindowDescription[] =
     "自动识别处理器、显卡、内存与系统，核对无误后提交至 Quellor 官方网站。";
 inline constexpr char kSubmitDialogDescription[] = "检测完成。请核对以下配置，填写联系方式后提交。";
 inline constexpr char kSuccessDescription[] = "配置提交成功，感谢参与！欢迎访问官方网站了解游戏最新动态。";
+// The note at the foot of the submit dialog's image.
+inline constexpr char kPrivacyNote[] = "提交后，以上配置与联系方式将发送至 Quellor 官方网站";
 inline constexpr char kFailureDescription[] =
     "提交超时：未能在规定时间内确认提交结果。可重新提交再试一次，或放弃退出。";
 inline constexpr char kUnreachableDescription[] =
     "无法连接官方网站：请检查网络后重试。可重新提交再试一次，或放弃退出。";
 
-// quellor-report's description of the machine.
+// quellor-report's description of the machine, and the captions of the
+// submit dialog's summary lines, which its image carries; assistive
+// technology reads each line as its caption, the separator and its text.
 inline constexpr char kCpuLabel[] = "处理器";
 inline constexpr char kGpuLabel[] = "显卡";
 inline constexpr char kMemoryLabel[] = "内存";
 inline constexpr char kOsLabel[] = "操作系统";
 inline constexpr char kNotDetected[] = "（未检测到）";
 inline constexpr char kNotDetectedHeading[] = "未检测到:";
+inline constexpr char kLabelSeparator[] = "：";
 
 // Font families: the submit dialog's summary lines and prompts, and the kit's
 // default, which the submit dialog's entry fields use too.

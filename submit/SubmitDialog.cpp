@@ -7,6 +7,8 @@
 #include "submit/SubmitOKDialog.h"
 #include "submit/Validation.h"
 
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace quellor {
@@ -85,12 +87,19 @@ void CSubmitDialog::OnInitChildrenWnds() {
   m_btnClose.LoadImageList(kCloseImages);
   RegisterButton(&m_btnClose);
 
-  const std::pair<CTranslucentText*, const std::string*> lines[] = {
-      {&m_textCpu, &m_strCpu}, {&m_textGpu, &m_strGpu}, {&m_textMemory, &m_strMemory}, {&m_textOs, &m_strOs}};
-  for (const auto& [line, text] : lines) {
+  const std::tuple<CTranslucentText*, const std::string*, const char*> lines[] = {
+      {&m_textCpu, &m_strCpu, texts::kCpuLabel},
+      {&m_textGpu, &m_strGpu, texts::kGpuLabel},
+      {&m_textMemory, &m_strMemory, texts::kMemoryLabel},
+      {&m_textOs, &m_strOs, texts::kOsLabel}};
+  for (const auto& [line, text, caption] : lines) {
     line->SetFont(texts::kFontYaHei, kLinePixels, UnitPixel);
     line->SetTextColor(kLineColour);
     line->SetWindowText(*text);
+    // The caption beside the line is part of the background image; a line
+    // left empty is one the detection did not find.
+    line->SetAccessibleName(std::string(caption) + texts::kLabelSeparator +
+                            (text->empty() ? texts::kNotDetected : *text));
     RegisterTranslucentWnd(line);
   }
 

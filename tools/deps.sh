@@ -16,7 +16,7 @@ set -euo pipefail
 
 build_packages=(
   g++ cmake make pkg-config
-  libgtk-3-dev libjsoncpp-dev libzstd-dev libcurl4-openssl-dev libwebkit2gtk-4.1-dev
+  libgtk-3-dev libatk-bridge2.0-dev libjsoncpp-dev libzstd-dev libcurl4-openssl-dev libwebkit2gtk-4.1-dev
   fonts-wqy-microhei fonts-noto-cjk fonts-liberation2
   pci.ids
   python3 curl

@@ -157,6 +157,7 @@ void CTranslucentEdit::Changed(const TextChange* change) {
   RestartBlink();
   PlaceSystemCaret();
   if (change != nullptr) Notify(EN_CHANGE);
+  NotifyAccessible(m_hWnd, AccessibleChange::Selection);
   UpdateState();
 }
 

@@ -104,11 +104,11 @@ class CTranslucentEdit : public CTranslucentWnd {
   static std::string CleanPastedText(std::string_view text);
 
   void Render(CGraphics& graphics) override;
-  // Assistive technology reads the typed text, never the caret mark.
-  void DescribeAccessible(AccessibleDescription& description) const override {
-    CTranslucentWnd::DescribeAccessible(description);
-    description.value = GetText();
-  }
+  // Assistive technology reads the text, the caret and the selection, and
+  // changes them as the keys would (TranslucentEditAccessible.cpp).
+  void DescribeAccessible(AccessibleDescription& description) const override;
+  bool SelectAccessibleText(std::size_t anchor, std::size_t caret) override;
+  bool ReplaceAccessibleText(std::size_t start, std::size_t end, std::string_view text) override;
 
  protected:
   void OnLButtonDown(UINT flags, CPoint point) override;

@@ -1,5 +1,6 @@
 #include "platform/gtk/GtkBackend.h"
 
+#include "GtkAccessible.h"
 #include "GtkClipboard.h"
 #include "GtkFdWatches.h"
 #include "GtkTopLevel.h"
@@ -127,6 +128,8 @@ class CGtkBackend : public IPlatformBackend, public IFdWatchService {
   void FlushDisplay() override {
     if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
   }
+
+  void BeforeQuickExit() override { EndAccessibility(); }
 
   void OpenUri(std::string_view uri) override {
     // GIO's default handler for the URI's scheme, launched asynchronously:
