@@ -40,6 +40,16 @@ expect_exit() {
   [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1"
 }
 
+# click_at X Y [BUTTON]: a click (button 1 unless told) at the screen point,
+# once the pointer is there. xdotool's mousemove --sync waits for the
+# pointer to move, which it never does when it is already at the point.
+click_at() {
+  local x y
+  read -r x y < <(xdotool getmouselocation | sed 's/^x:\([0-9-]*\) y:\([0-9-]*\).*/\1 \2/')
+  if [ "$x" != "$1" ] || [ "$y" != "$2" ]; then xdotool mousemove --sync "$1" "$2"; fi
+  xdotool click "${3:-1}"
+}
+
 # visible_window_of_size CLASS WIDTHxHEIGHT: prints the first shown window
 # of that X class and size; fails when there is none.
 visible_window_of_size() {

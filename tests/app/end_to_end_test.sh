@@ -124,7 +124,7 @@ origin() { xdotool getwindowgeometry "$1" | awk '/Position/ {split($2, p, ","); 
 click() {
   local x y
   read -r x y < <(origin "$1")
-  xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
+  click_at $((x + $2)) $((y + $3))
 }
 # shoot STEP [WINDOW]: the whole display, and the window alone over what
 # lies behind it.
