@@ -355,7 +355,7 @@ TEST(DetectAppTest, ClosingTheMainWindowEndsThroughExitInstance) {
   }
 }
 
-TEST(DetectAppTest, ABadSettingIsAMessageBoxNamingItAndNothingRuns) {
+TEST(DetectAppTest, ABadSettingIsAChineseMessageBoxAndALineNamingItAndNothingRuns) {
   const std::string goodRoot = kSettings.m_strSiteRoot;
   const std::string goodSecret = kSettings.m_strSigningSecret;
   // A secret pasted where the root belongs must not leak either.
@@ -364,19 +364,25 @@ TEST(DetectAppTest, ABadSettingIsAMessageBoxNamingItAndNothingRuns) {
     std::map<std::string, std::string> environment;
     const char* named;
     std::string value;  // never shown
+    const char* shown;  // the message box's whole text
   };
   const Row rows[] = {
-      {{{kSigningSecretSettingName, goodSecret}}, kSiteRootSettingName, ""},
+      // A copy built without the site's settings, started from the menu.
+      {{}, kSiteRootSettingName, "", texts::kNotSetUpError},
+      {{{kSigningSecretSettingName, goodSecret}}, kSiteRootSettingName, "", texts::kNotSetUpError},
       {{{kSiteRootSettingName, "ftp://files.example/"}, {kSigningSecretSettingName, goodSecret}},
        kSiteRootSettingName,
-       "ftp://files.example/"},
+       "ftp://files.example/",
+       texts::kSettingsError},
       {{{kSiteRootSettingName, pastedSecret}, {kSigningSecretSettingName, goodSecret}},
        kSiteRootSettingName,
-       pastedSecret},
-      {{{kSiteRootSettingName, goodRoot}}, kSigningSecretSettingName, ""},
+       pastedSecret,
+       texts::kSettingsError},
+      {{{kSiteRootSettingName, goodRoot}}, kSigningSecretSettingName, "", texts::kNotSetUpError},
       {{{kSiteRootSettingName, goodRoot}, {kSigningSecretSettingName, pastedSecret.substr(1)}},
        kSigningSecretSettingName,
-       pastedSecret.substr(1)},
+       pastedSecret.substr(1),
+       texts::kSettingsError},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.named) + " " + row.value);
@@ -396,8 +402,9 @@ TEST(DetectAppTest, ABadSettingIsAMessageBoxNamingItAndNothingRuns) {
     const HeadlessMessageBox& box = headless.MessageBoxes().front();
     EXPECT_EQ(box.caption, texts::kWindowTitle);
     EXPECT_EQ(box.type, MB_OK | MB_ICONERROR);
-    EXPECT_TRUE(box.text.starts_with(texts::kSettingsError)) << box.text;
-    EXPECT_NE(box.text.find(row.named), std::string::npos) << box.text;
+    // The player's message is the program's own, without the operator's
+    // words: no setting's name, no English.
+    EXPECT_EQ(box.text, row.shown);
     EXPECT_NE(err.find(row.named), std::string::npos) << err;
     if (!row.value.empty()) {
       EXPECT_EQ(box.text.find(row.value), std::string::npos) << box.text;
