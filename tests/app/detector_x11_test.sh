@@ -120,7 +120,9 @@ case "$scenario" in
       touch "$work/release-run"
     fi
     wait_for 100 submit_window || fail "the submit dialog did not appear"
-    if xdotool search --onlyvisible --name "^$title\$" | grep -qx "$main"; then fail "the main window is still shown"; fi
+    # The main window goes once the submit dialog's first frame is on the screen.
+    wait_for 30 bash -c "! xdotool search --onlyvisible --name '^$title\$' | grep -qx $main" ||
+      fail "the main window is still shown"
     submit=$(submit_window)
     sleep 0.3
     shoot submit-dialog

@@ -197,7 +197,9 @@ click "$main" "${main_start[@]}"
 "$report_program" --phone "$phone" --email "$email" >"$work/report-url" ||
   fail "quellor-report could not build the request"
 wait_for 300 submit_window || fail "the submit dialog did not appear"
-if xdotool search --onlyvisible --name "^$title\$" | grep -qx "$main"; then fail "the main window is still shown"; fi
+# The main window goes once the submit dialog's first frame is on the screen.
+wait_for 30 bash -c "! xdotool search --onlyvisible --name '^$title\$' | grep -qx $main" ||
+  fail "the main window is still shown"
 submit=$(submit_window)
 shoot submit-dialog "$submit"
 
