@@ -50,11 +50,25 @@ click_at() {
   xdotool click "${3:-1}"
 }
 
+# search_windows ARGUMENT...: xdotool search, which fails (X error BadWindow)
+# when a window goes while it looks, as programs' short-lived windows do at
+# start: it is asked again. Prints the window ids; fails when none matches.
+search_windows() {
+  local try found
+  for try in 1 2 3 4 5; do
+    found=$(xdotool search "$@" 2>&1) || true
+    case $found in *"X Error"*) continue ;; esac
+    grep -E '^[0-9]+$' <<<"$found"
+    return
+  done
+  return 1
+}
+
 # visible_window_of_size CLASS WIDTHxHEIGHT: prints the first shown window
 # of that X class and size; fails when there is none.
 visible_window_of_size() {
   local window
-  for window in $(xdotool search --onlyvisible --classname "^$1\$"); do
+  for window in $(search_windows --onlyvisible --classname "^$1\$"); do
     [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')" = "$2" ] && { echo "$window"; return 0; }
   done
   return 1

@@ -168,7 +168,8 @@ def main():
         list_installed = all(installed(package) for package in packages)
         allowed = with_dependencies(packages)
         tools = {}
-        for script in closure(scripts, source):
+        every_script = closure(scripts, source)
+        for script in every_script:
             for tool in required_tools(script):
                 tools.setdefault(tool, []).append(script.relative_to(source))
         for tool, users in sorted(tools.items()):
@@ -185,7 +186,7 @@ def main():
             elif package not in allowed:
                 failures.append(f"{command}: {tool} (required by {where}) comes from {package}, which "
                                 f"tools/deps.sh {list_name} does not install")
-        print(f"{command}: {len(tools)} tools of {len(closure(scripts, source))} scripts, list {list_name}")
+        print(f"{command}: {len(tools)} tools of {len(every_script)} scripts, list {list_name}")
     for failure in failures:
         print("FAIL:", failure, file=sys.stderr)
     return 1 if failures else 0

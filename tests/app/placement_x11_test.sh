@@ -53,14 +53,11 @@ mkdir -p "$work/home"
 unset DBUS_SESSION_BUS_ADDRESS
 
 # Shown windows of the program: by title (the main window is the first), by
-# class, by size (all carry the program's title). xdotool's search fails
-# when a window goes while it looks; it is asked again.
-shown() {
-  local try
-  for try in 1 2 3; do xdotool search --onlyvisible "$@" 2>/dev/null && return 0; done
-  return 0
-}
-of_size() { visible_window_of_size quellor-detector "$1" 2>/dev/null; }
+# class, by size (all carry the program's title).
+shown() { search_windows --onlyvisible "$@" || true; }
+of_size() { visible_window_of_size quellor-detector "$1"; }
+submit_shown() { shown --classname '^quellor-detector$' | grep -vqx "$main"; }
+program_gone() { ! search_windows --onlyvisible --classname '^quellor-detector$' >/dev/null; }
 position() { xdotool getwindowgeometry "$1" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}'; }
 # near WINDOW X Y: the window stands within 3 pixels of (X, Y).
 near() {
@@ -82,13 +79,12 @@ for ((launch = 1; launch <= launches; launch++)); do
   env HOME="$work/home" timeout 120 "$program" >/dev/null 2>"$work/err" &
   app=$!
   pids+=($app)
-  wait_for 100 bash -c "xdotool search --onlyvisible --name '^$title\$' | grep -q ." || fail "no main window"
+  wait_for 100 search_windows --onlyvisible --name "^$title\$" || fail "no main window"
   main=$(shown --name "^$title\$" | head -n1)
   expect_at "main window" "$main" "$main_x" "$main_y"
 
   click_at $((main_x + 552)) $((main_y + 332))
-  wait_for 300 bash -c "xdotool search --onlyvisible --classname '^quellor-detector\$' | grep -vqx $main" ||
-    fail "no submit dialog"
+  wait_for 300 submit_shown || fail "no submit dialog"
   submit=$(shown --classname '^quellor-detector$' | grep -vx "$main" | head -n1) || true
   expect_at "submit dialog" "$submit" "$main_x" "$main_y"
 
@@ -103,7 +99,7 @@ for ((launch = 1; launch <= launches; launch++)); do
 
   kill "$app"
   wait "$app" 2>/dev/null || true
-  wait_for 50 bash -c '! xdotool search --onlyvisible --classname "^quellor-detector\$" | grep -q .' ||
+  wait_for 50 program_gone ||
     fail "the program's windows stayed"
 done
 echo "$desktop: $launches launches, every window where it belongs"
