@@ -115,20 +115,42 @@ def list_packages(source, name):
     return listing.stdout.split()
 
 
-def installed(package):
-    status = subprocess.run(["dpkg-query", "-W", "-f=${Status}", package], capture_output=True, text=True)
-    return status.returncode == 0 and status.stdout == "install ok installed"
+def package_names(field):
+    """The package names of a Depends or Provides field, every alternative,
+    without versions and architectures."""
+    return {re.split(r"[\s:(]", item.strip())[0] for item in re.split(r"[,|]", field) if item.strip()}
 
 
-def with_dependencies(packages):
-    """The packages and everything they depend on (apt's view, alternatives
-    included), without recommendations: deps.sh installs none."""
-    depends = subprocess.run(
-        ["apt-cache", "depends", "--recurse", "--no-recommends", "--no-suggests", "--no-conflicts", "--no-breaks",
-         "--no-replaces", "--no-enhances", *packages],
-        capture_output=True, text=True, check=True)
-    names = {line.strip("<>") for line in depends.stdout.splitlines() if line and not line[0].isspace()}
-    return {name.split(":")[0] for name in names} | set(packages)
+def installed_graph():
+    """Each installed package's dependencies (Depends and Pre-Depends, every
+    alternative) and what provides each virtual package, from dpkg's own
+    database: no package index needed."""
+    fields = "${Package}\t${Status}\t${Depends}, ${Pre-Depends}\t${Provides}\n"
+    listing = subprocess.run(["dpkg-query", "-W", "-f=" + fields], capture_output=True, text=True, check=True)
+    depends, providers = {}, {}
+    for line in listing.stdout.splitlines():
+        name, status, needs, provides = (line.split("\t") + ["", "", ""])[:4]
+        if status != "install ok installed":
+            continue
+        depends[name] = package_names(needs)
+        for virtual in package_names(provides):
+            providers.setdefault(virtual, set()).add(name)
+    return depends, providers
+
+
+def with_dependencies(packages, graph):
+    """The packages and everything they depend on, without recommendations:
+    deps.sh installs none."""
+    depends, providers = graph
+    found, pending = set(), list(packages)
+    while pending:
+        package = pending.pop()
+        if package in found:
+            continue
+        found.add(package)
+        pending.extend(depends.get(package, ()))
+        pending.extend(providers.get(package, ()))
+    return found
 
 
 def package_of(tool):
@@ -151,6 +173,7 @@ def main():
     source = Path(sys.argv[1]).resolve()
     linux_build = Path(sys.argv[2]).resolve()
     failures = []
+    graph = installed_graph()
     for command, list_name, builds in COMMANDS:
         command_file = source / command
         if f"tools/deps.sh {list_name}" not in command_file.read_text(encoding="utf-8"):
@@ -165,8 +188,8 @@ def main():
             else:
                 scripts |= from_ctest
         packages = list_packages(source, list_name)
-        list_installed = all(installed(package) for package in packages)
-        allowed = with_dependencies(packages)
+        list_installed = all(package in graph[0] for package in packages)
+        allowed = with_dependencies(packages, graph)
         tools = {}
         every_script = closure(scripts, source)
         for script in every_script:

@@ -5,7 +5,7 @@
 # files, no build folder) and runs tools/run.sh, then tools/test.sh --quick,
 # inside it as root, printing the time of each. Run it before a change to an
 # install list or to what a script requires lands; it needs root, the
-# network and about 10 GB, and takes a while (it is not part of CI).
+# network and about 5 GB, and takes a while (it is not part of CI).
 #   tools/fresh_machine_check.sh [--keep] [FOLDER]
 # FOLDER (default build-fresh/) holds the root and the logs of each command;
 # the root is removed at the end unless --keep is given.
