@@ -106,7 +106,10 @@ class CWindowSystem {
   void UpdateTextInput();
 
   // Runs the backend's loop until done() holds. False when it stalled.
+  // Between its turns, windows hidden by HideOnceReplaced leave the screen
+  // once another top-level window shows a frame.
   bool RunModalLoop(const std::function<bool()>& done);
+  void HideOnceReplaced(HWND window);
   // Application loop state for CWinApp::Run.
   void PostQuit(int exitCode);
   bool QuitPosted() const { return m_quitPosted; }
@@ -117,6 +120,7 @@ class CWindowSystem {
   void QueueFromOtherThread(const MSG& message, bool endsWorker);
   // Moves the messages of other threads to the posted ones.
   void TakeOtherThreadsPosts();
+  void HideReplacedWindows();
 
   std::unique_ptr<IPlatformBackend> m_backend;
   std::vector<std::unique_ptr<WindowData>> m_windows;
@@ -127,6 +131,8 @@ class CWindowSystem {
   HCURSOR m_cursor = nullptr;
   HWND m_caretOwner = nullptr;
   CRect m_caret;  // in the owner's client coordinates
+  // Top-level windows hidden for the program whose pixels still show.
+  std::vector<HWND> m_replaced;
   bool m_quitPosted = false;
   int m_quitCode = 0;
 

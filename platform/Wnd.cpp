@@ -159,6 +159,17 @@ bool CWnd::ShowWindow(int showCommand) {
   return wasVisible;
 }
 
+void CWnd::HideOnceReplaced() {
+  if (!Alive(m_hWnd) || !m_hWnd->IsVisible()) return;
+  if (m_hWnd->parent != nullptr || m_hWnd->native == nullptr) {
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  m_hWnd->style &= ~WS_VISIBLE;
+  NotifyAccessible(m_hWnd, AccessibleChange::Visibility);
+  System().HideOnceReplaced(m_hWnd);
+}
+
 bool CWnd::IsWindowVisible() const {
   if (!Alive(m_hWnd)) return false;
   for (HWND each = m_hWnd; each != nullptr; each = each->parent) {

@@ -81,6 +81,11 @@ class CWnd {
   // visible before; EnableWindow whether it was disabled before, and sends
   // WM_ENABLE when the state changes.
   bool ShowWindow(int showCommand);
+  // Hides a top-level window for the program at once (it takes no input and
+  // owns no new dialog), while its pixels stay on the screen until another
+  // of the program's top-level windows has shown a frame: a window handed
+  // over to the next never leaves the screen empty in between.
+  void HideOnceReplaced();
   bool IsWindowVisible() const;
   bool EnableWindow(bool enable = true);
   bool IsWindowEnabled() const;

@@ -12,9 +12,12 @@ namespace quellor::texts {
 // name and file description (res/windows/WriteResourceScript.cmake).
 inline constexpr char kWindowTitle[] = "Quellor-电脑配置检测器";
 
-// The message box of a program whose settings are missing or malformed,
-// above the line that names the setting.
-inline constexpr char kSettingsError[] = "本程序的设置有误，无法运行，未发送任何信息：";
+// The message box of a copy built without the site's settings (a player's
+// whole message: the setting's name goes to standard error, for whoever
+// made the copy), and of one whose settings are malformed.
+inline constexpr char kNotSetUpError[] = "这份程序尚未设置，无法运行，未发送任何信息。请从游戏官方网站重新下载本程序。";
+inline constexpr char kSettingsError[] =
+    "这份程序的设置有误，无法运行，未发送任何信息。请从游戏官方网站重新下载本程序。";
 
 // The submit dialog's prompts beside its entry fields, and quellor-report's
 // answers to a phone number or an e-mail address that fails its rule.

@@ -2,8 +2,9 @@
 # Installs the Debian packages that building, running and testing need.
 # Quick when everything is present: only missing packages go to apt-get.
 #   tools/deps.sh build   what the tool and quellor-report need to build and run
-#   tools/deps.sh display the above plus a virtual X display with a compositor
-#                         and synthetic input, where tools/run.sh finds no display
+#   tools/deps.sh display the above plus a virtual X display with a compositor,
+#                         synthetic input and the X clipboard, with which
+#                         tools/run.sh plays the player where it finds no display
 #   tools/deps.sh test    the above plus what the tests and benchmarks need
 #   tools/deps.sh windows what the Windows builds need (tools/test_windows.sh):
 #                         mingw-w64, Wine, NSIS, GoogleTest's sources, Python (the
@@ -12,7 +13,14 @@
 #                         a virtual X display (tools/windows/wine_display.sh)
 #                         the display packages, xclip and the CJK font that
 #                         stands in for Microsoft YaHei
+#   tools/deps.sh --list NAME  prints list NAME's packages, installs nothing
 set -euo pipefail
+
+list_only=false
+if [ "${1:-}" = --list ]; then
+  list_only=true
+  shift
+fi
 
 build_packages=(
   g++ cmake make pkg-config
@@ -22,14 +30,14 @@ build_packages=(
   python3 curl
 )
 display_packages=(
-  xvfb xauth xcompmgr xdotool x11-utils imagemagick
+  xvfb xauth xcompmgr xdotool x11-utils imagemagick xclip
 )
 test_packages=(
   "${display_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
-  libx11-dev libxdamage-dev librsvg2-bin xclip
+  libx11-dev libxdamage-dev librsvg2-bin
   openbox
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev file
   dbus-daemon
   valgrind
   clang libclang-rt-14-dev llvm-14
@@ -50,10 +58,16 @@ windows_packages=(
 
 wanted=("${build_packages[@]}")
 case "${1:-build}" in
+  build) ;;
   display) wanted+=("${display_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
+  *) echo "usage: tools/deps.sh [--list] [build|display|test|windows]" >&2; exit 2 ;;
 esac
+if $list_only; then
+  printf '%s\n' "${wanted[@]}" | sort -u
+  exit 0
+fi
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -78,7 +78,7 @@ if [ -z "$root" ]; then
   exit 1
 fi
 echo "Reference submission server at $root"
-echo "quellor-detector: press start, then type a phone number (11 digits from 13, 14, 15 or 18)"
+echo "quellor-detector: press start, then type a mobile number (11 digits, beginning with 13 to 19)"
 echo "and an e-mail address, and submit."
 
 status=0

@@ -4,6 +4,7 @@
 #include "GtkKeyInput.h"
 #include "GtkPopupMenu.h"
 #include "GtkTextDrop.h"
+#include "GtkX11.h"
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
@@ -184,7 +185,7 @@ void CGtkTopLevel::UpdateMapped() {
   // Nothing is shown before the first push: the window has no look of its own.
   const bool show = m_visible && m_surface != nullptr;
   if (show && !gtk_widget_get_visible(m_window)) {
-    gtk_window_move(Window(), m_position.x, m_position.y);
+    if (!PlacedByCompositor(gtk_widget_get_display(m_window))) gtk_window_move(Window(), m_position.x, m_position.y);
     gtk_widget_show(m_window);
   } else if (!show && gtk_widget_get_visible(m_window)) {
     gtk_widget_hide(m_window);
@@ -216,7 +217,8 @@ bool CGtkTopLevel::IsOwnEvent(const GdkWindow* window) const { return window == 
 
 void CGtkTopLevel::Move(CPoint screenPosition) {
   m_position = screenPosition;
-  gtk_window_move(Window(), screenPosition.x, screenPosition.y);
+  if (!PlacedByCompositor(gtk_widget_get_display(m_window)))
+    gtk_window_move(Window(), screenPosition.x, screenPosition.y);
 }
 
 void CGtkTopLevel::PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) {
@@ -388,13 +390,30 @@ gboolean CGtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   return TRUE;
 }
 
+// A configure event's position is where the window stands only where the
+// desktop says so: in a window manager's own (synthetic) event, which gives
+// root coordinates (ICCCM 4.1.5), and in the X server's event for a window
+// that is a child of the root window. The server's event for a window in a
+// manager's frame gives its place in the frame, which GDK turns into root
+// coordinates by asking where the window is when it reads the event; while
+// the manager is still placing the frame, that is (0, 0) of the screen, and
+// the manager sends no event of its own when it then puts the window where
+// the program asked. Taken as the position, that would centre the next
+// dialog on the screen's corner.
+bool CGtkTopLevel::ConfigureGivesPosition(const GdkEventConfigure& event) const {
+  if (PlacedByCompositor(gtk_widget_get_display(m_window))) return false;
+  if (event.send_event) return true;
+  return IsChildOfRoot(event.window);
+}
+
 gboolean CGtkTopLevel::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
-  // GDK gives a top-level window's configure position in root coordinates.
-  const CPoint position(event->x, event->y);
-  if (top->IsOwnEvent(event->window) && position != top->m_position) {
-    top->m_position = position;
-    CWindowSystem::Get().TopLevelMoved(top->m_hwnd, position);
+  if (top->IsOwnEvent(event->window) && top->ConfigureGivesPosition(*event)) {
+    const CPoint position(event->x, event->y);
+    if (position != top->m_position) {
+      top->m_position = position;
+      CWindowSystem::Get().TopLevelMoved(top->m_hwnd, position);
+    }
   }
   // GTK sizes the window from the same event.
   return FALSE;

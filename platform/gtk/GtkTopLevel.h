@@ -20,7 +20,8 @@ class CGtkTextDrop;
 // since the rest would show black. The shape is rebuilt only for a push that
 // does not promise the same outline.
 // Only events of its own X window reach the framework, and moves made by
-// the desktop are reported to the window system.
+// the desktop are reported to the window system. On Wayland the compositor
+// places the windows: none is moved, and no position is reported.
 class CGtkTopLevel : public ITopLevelBackend {
  public:
   explicit CGtkTopLevel(HWND window);
@@ -65,6 +66,7 @@ class CGtkTopLevel : public ITopLevelBackend {
   static gboolean OnFirstFrameShown(gpointer self);
 
   bool IsOwnEvent(const GdkWindow* window) const;
+  bool ConfigureGivesPosition(const GdkEventConfigure& event) const;
   void Paint(cairo_t* cr);
   void UpdateMapped();
   void UpdateModalHint();

@@ -15,6 +15,7 @@ class CHeadlessTopLevel : public ITopLevelBackend {
   ~CHeadlessTopLevel() override {
     m_backend.m_windows.erase(m_window);
     std::erase(m_backend.m_showOrder, m_window);
+    m_backend.NoteScreen();
   }
 
   void SetTitle(std::string_view utf8) override { m_state.title = std::string(utf8); }
@@ -25,6 +26,7 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     m_state.visible = visible;
     std::erase(m_backend.m_showOrder, m_window);
     if (visible) m_backend.m_showOrder.push_back(m_window);
+    m_backend.NoteScreen();
   }
   void SetIconList(std::span<const PixelBufferRef> images) override {
     m_state.iconListSizes.clear();
@@ -64,6 +66,7 @@ class CHeadlessTopLevel : public ITopLevelBackend {
   }
   void Present() override {
     if (m_state.surface != nullptr) m_state.presentCount = m_state.pushCount;
+    m_backend.NoteScreen();
   }
   void BeginMoveDrag() override { ++m_state.moveDragCount; }
   void SetPointerCapture(bool captured) override { m_state.pointerCaptured = captured; }
@@ -89,6 +92,12 @@ class CHeadlessTopLevel : public ITopLevelBackend {
 };
 
 CHeadlessBackend::CHeadlessBackend() = default;
+
+int CHeadlessBackend::OnScreen() const {
+  return static_cast<int>(std::count_if(m_windows.begin(), m_windows.end(), [](const auto& window) {
+    return window.second->visible && window.second->presentCount > 0;
+  }));
+}
 CHeadlessBackend::~CHeadlessBackend() = default;
 
 std::unique_ptr<ITopLevelBackend> CHeadlessBackend::CreateTopLevel(HWND window) {

@@ -154,6 +154,11 @@ class CHeadlessBackend : public IPlatformBackend, public IFdWatchService {
   // Visible top-level windows, the one shown last at the end.
   const std::vector<HWND>& ShowOrder() const { return m_showOrder; }
   int Stalls() const { return m_stalls; }
+  // The fewest of the program's top-level windows on the (imagined) screen,
+  // shown with a frame presented, since the last reset: 0 when for a moment
+  // the screen showed none of them.
+  int FewestOnScreen() const { return m_fewestOnScreen; }
+  void ResetFewestOnScreen() { m_fewestOnScreen = OnScreen(); }
   // Every URI handed to the desktop's default handler, in order.
   const std::vector<std::string>& OpenedUris() const { return m_openedUris; }
   CHeadlessClipboard& ClipboardFake() { return m_clipboard; }
@@ -161,6 +166,9 @@ class CHeadlessBackend : public IPlatformBackend, public IFdWatchService {
 
  private:
   friend class CHeadlessTopLevel;
+
+  int OnScreen() const;
+  void NoteScreen() { m_fewestOnScreen = std::min(m_fewestOnScreen, OnScreen()); }
 
   std::uint64_t m_now = 1;
   int m_scale = 1;
@@ -172,6 +180,7 @@ class CHeadlessBackend : public IPlatformBackend, public IFdWatchService {
   std::function<bool()> m_idleStep;
   std::function<int(HWND, std::string_view, std::string_view, UINT)> m_messageBoxHandler;
   int m_stalls = 0;
+  int m_fewestOnScreen = 0;
   std::vector<std::string> m_openedUris;
   CHeadlessClipboard m_clipboard;
   int m_beeps = 0;

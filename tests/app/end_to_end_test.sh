@@ -119,7 +119,8 @@ nothing_left() {
 # Windows of the program by their role: the main window by its title (the
 # first window that carries it); the others, which carry the program's title
 # too, by the program's class and their size.
-visible_with_title() { xdotool search --onlyvisible --name "^$title\$" | head -n1; }
+visible_with_title() { search_windows --onlyvisible --name "^$title\$" | head -n1; }
+main_window_gone() { ! search_windows --onlyvisible --name "^$title\$" | grep -qx "$main"; }
 visible_of_size() { visible_window_of_size quellor-detector "$1"; }
 submit_window() { visible_of_size 715x509 | grep -vx "${main:-none}"; }
 result_window() { visible_of_size 353x185; }
@@ -128,7 +129,7 @@ origin() { xdotool getwindowgeometry "$1" | awk '/Position/ {split($2, p, ","); 
 click() {
   local x y
   read -r x y < <(origin "$1")
-  xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
+  click_at $((x + $2)) $((y + $3))
 }
 # shoot STEP [WINDOW]: the whole display, and the window alone over what
 # lies behind it.
@@ -202,7 +203,9 @@ click "$main" "${main_start[@]}"
 "$report_program" --phone "$phone" --email "$email" >"$work/report-url" ||
   fail "quellor-report could not build the request"
 wait_for 300 submit_window || fail "the submit dialog did not appear"
-if xdotool search --onlyvisible --name "^$title\$" | grep -qx "$main"; then fail "the main window is still shown"; fi
+# The main window goes once the submit dialog's first frame is on the screen.
+wait_for 30 main_window_gone ||
+  fail "the main window is still shown"
 submit=$(submit_window)
 shoot submit-dialog "$submit"
 
@@ -241,7 +244,7 @@ if [ "$scenario" = withheld ]; then
   # No success page: the failure dialog after 80 seconds, not before.
   await_failure_then_retry
 fi
-confirm_success xdotool search --onlyvisible --classname '^quellor-detector$'
+confirm_success search_windows --onlyvisible --classname '^quellor-detector$'
 
 # What the server holds: one request (two identical ones after the retry)
 # whose report is this machine's plus the player's input.

@@ -12,8 +12,9 @@ so the request always lies at <root>pztest/?... and the success page at
   frame        a page with the success page in an iframe
   popup        a page whose script opens the success page in a new window
   dialogs      a page that asks for every dialog a page can ask for (alert,
-               confirm, prompt, print, HTTP authentication of a frame), then
-               goes on to the success page by script
+               confirm, prompt, print, HTTP authentication of a frame), then,
+               once the frame has loaded, goes on to the success page by
+               script
   status500    500 with an error page
   endless      a page whose body never ends
   loop         redirects back and forth between two request URLs, for ever
@@ -112,8 +113,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif behaviour == "popup":
             self.send(200, page('<body><script>window.open("success.html");</script></body>'))
         elif behaviour == "dialogs":
-            self.send(200, page('<body><iframe src="secret.html"></iframe><script>alert("a"); confirm("b");'
-                                ' prompt("c"); print(); location.href = "success.html";</script></body>'))
+            # On once the page has loaded, its frame with it (the frame's
+            # authentication refused): the frame's request and the success
+            # page's, started together, would reach the server in either order.
+            self.send(200, page('<body><script>window.onload = function () { alert("a"); confirm("b");'
+                                ' prompt("c"); print(); location.href = "success.html"; };</script>'
+                                '<iframe src="secret.html"></iframe></body>'))
         elif behaviour == "chain":
             self.send(301, page("<body>moved</body>"), extra=[("Location", "hop/1?q=%7b%22x%22%7d")])
         elif behaviour == "delayed":

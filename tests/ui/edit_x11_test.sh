@@ -40,7 +40,7 @@ expect() { wait_for 50 grep -qxF -- "$1" "$work/out" || fail "expected the line 
 # The last "text" line.
 text() { grep '^text ' "$work/out" | tail -n1 | cut -c6-; }
 
-xdotool mousemove --sync $((field_x + field_w / 2)) "$field_y" click 1
+click_at $((field_x + field_w / 2)) "$field_y"
 sleep 0.2
 
 # U+0061 composed: the composition shows while it is typed, Space commits.
@@ -78,7 +78,7 @@ printf 'XY' >"$work/primary"
 xclip -quiet -selection primary "$work/primary" >/dev/null 2>&1 </dev/null &
 pids+=($!)
 sleep 0.3
-xdotool mousemove --sync $((field_x + 2)) "$field_y" click 2
+click_at $((field_x + 2)) "$field_y" 2
 expect "text XYab@c.de"
 
 # The keypad's keys with NumLock off (Xvfb's default) move the caret.

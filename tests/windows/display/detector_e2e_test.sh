@@ -212,7 +212,9 @@ report >"$work/report.txt" || fail "quellor-report.exe failed"
 report --json >"$work/report.json" || fail "quellor-report.exe --json failed"
 report --phone "$phone" --email "$email" >"$work/report-url" || fail "quellor-report.exe could not build the request"
 wait_for 300 submit_window || fail "the submit dialog did not appear"
-if xdotool search --onlyvisible --name "^$title\$" | grep -qx "$main"; then fail "the main window is still shown"; fi
+# The main window goes once the submit dialog's first frame is on the screen.
+wait_for 30 bash -c "! xdotool search --onlyvisible --name '^$title\$' | grep -qx $main" ||
+  fail "the main window is still shown"
 submit=$(submit_window)
 shoot submit-dialog "$submit"
 
