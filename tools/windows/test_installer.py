@@ -17,7 +17,7 @@ install folder, byte-identical to the built one. The program the Start-menu
 shortcut names is started too (on the headless backend, no window shown),
 with good settings and a bad one.
 
-With --probe (tests/windows/release/InstallerProbeNative.cpp, built for the
+With --probe (tests/windows/OutsideProbeNative.cpp, built for the
 prefix): while the program runs, neither the installer nor the uninstaller
 changes anything; in silent mode they end with a non-zero status.
 

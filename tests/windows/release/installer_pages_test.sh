@@ -3,7 +3,7 @@
 # virtual X display of tools/windows/wine_display.sh: every text of every
 # page in the font the installer's language file asks for ("宋体" for
 # Simplified Chinese), text and not boxes, nothing cut off
-# (InstallerProbeNative.cpp looks); the finish page's "run" starts the
+# (tests/windows/OutsideProbeNative.cpp looks); the finish page's "run" starts the
 # program, not from the installer's process; then the uninstaller's pages,
 # after which nothing of the program is left. A screenshot of each page:
 # $QUELLOR_DISPLAY_OUTPUT/NAME-install-N.png and NAME-uninstall-N.png.

@@ -1,17 +1,19 @@
-// What the installer tests ask Windows from beside the installer, the
-// uninstaller and the program, under Wine:
+// What the tests ask Windows from outside a program under Wine, as the
+// desktop, the taskbar or a player would:
 //
-//   installer_probe wait-window TITLE SECONDS
+//   outside_probe wait-window TITLE SECONDS
 //       waits until a top-level window has the title (the program is up:
 //       its mutex exists before its first window)
-//   installer_probe run COMMAND-LINE
+//   outside_probe run COMMAND-LINE
 //       runs the command line as it is (an uninstaller's "_?=" takes the
 //       rest of the line, spaces and all, without quotes) and ends with its
 //       exit status
-//   installer_probe close-window TITLE SECONDS
+//   outside_probe close-window TITLE SECONDS
 //       closes every top-level window of that title, as the desktop does
 //       (WM_CLOSE), and waits until none is left
-//   installer_probe pages install|uninstall PROGRAM TITLE PRODUCT FACE POINTS
+//   outside_probe minimize|restore TITLE
+//       the taskbar's button on the window of that title (WM_SYSCOMMAND)
+//   outside_probe pages install|uninstall PROGRAM TITLE PRODUCT FACE POINTS
 //       runs the installer (or the uninstaller) PROGRAM, whose window has
 //       the title TITLE, with its pages and
 //       goes through them as a player does, accepting each; on every page
@@ -421,6 +423,12 @@ int main() {
     CloseHandle(started.hProcess);
     return static_cast<int>(status);
   }
+  if (args.size() == 3 && (args[1] == L"minimize" || args[1] == L"restore")) {
+    const std::vector<HWND> windows = TopLevelsTitled(args[2]);
+    for (HWND window : windows)
+      SendMessageW(window, WM_SYSCOMMAND, args[1] == L"minimize" ? SC_MINIMIZE : SC_RESTORE, 0);
+    return windows.empty() ? 1 : 0;
+  }
   if (args.size() == 4 && args[1] == L"close-window") {
     return CloseWindowsTitled(args[2], std::wcstod(args[3].c_str(), nullptr)) ? 0 : 1;
   }
@@ -429,7 +437,8 @@ int main() {
                     std::wcstol(args[7].c_str(), nullptr, 10));
   }
   std::fprintf(stderr,
-               "usage: installer_probe wait-window TITLE SECONDS | close-window TITLE SECONDS | run COMMAND-LINE |\n"
+               "usage: outside_probe wait-window TITLE SECONDS | close-window TITLE SECONDS | run COMMAND-LINE |\n"
+               "       minimize TITLE | restore TITLE |\n"
                "       pages install|uninstall PROGRAM WINDOW-TITLE PRODUCT FACE POINTS\n");
   return 2;
 }
