@@ -7,7 +7,9 @@
 #                         tools/run.sh plays the player where it finds no display
 #   tools/deps.sh test    the above plus what the tests and benchmarks need
 #   tools/deps.sh windows what the Windows builds need (tools/test_windows.sh):
-#                         mingw-w64, Wine, NSIS, GoogleTest's sources, Python (the
+#                         mingw-w64, Wine (64-bit, and Debian's wine32 from the
+#                         i386 architecture, which it adds, for the 32-bit
+#                         programs), NSIS, GoogleTest's sources, Python (the
 #                         icon file), and Debian's source index, from which
 #                         JsonCpp's sources come; for the Windows programs on
 #                         a virtual X display (tools/windows/wine_display.sh)
@@ -50,7 +52,7 @@ test_packages=(
 windows_packages=(
   cmake pkg-config libjsoncpp-dev libzstd-dev libcairo2-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine64 dpkg-dev googletest
+  wine64 wine32:i386 dpkg-dev googletest
   nsis
   python3
   "${display_packages[@]}" xclip fonts-wqy-microhei
@@ -98,6 +100,14 @@ ensure_source_index() {
   fi
   "${sudo_cmd[@]}" apt-get "${apt_options[@]}" update -qq
 }
+
+# wine32 is a package of the i386 architecture, which a Debian image for
+# amd64 does not have configured; adding it upgrades the amd64 libraries
+# that wine32's i386 ones must match, on the next install.
+if [ "${1:-build}" = windows ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "Adding the i386 architecture to dpkg, for Debian's wine32" >&2
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -15,6 +15,11 @@ namespace quellor {
 namespace {
 
 constexpr wchar_t kClassName[] = L"QuellorLayeredWindow";
+// The system menu lets the taskbar's button close the window; the
+// minimise box, of windows that have no owner, lets it minimise them. Such
+// a window stays without a caption or a frame: its look is what it
+// presents.
+constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX;
 
 unsigned ModifiersNow() {
   unsigned modifiers = 0;
@@ -55,6 +60,8 @@ LRESULT CALLBACK LayeredWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, 
   auto* self = static_cast<CLayeredWindowNative*>(WindowOwnerNative(hwnd, message, lParam));
   if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   ILayeredWindowEventsNative& events = self->m_events;
+  if (CInputContextNative::IsInputMethodMessage(message))
+    return self->m_inputContext.Handle(hwnd, message, wParam, lParam, events);
   switch (message) {
     case WM_MOUSEMOVE:
       // Windows sends no leave unless asked, once per entry. (Wine sends
@@ -112,6 +119,9 @@ LRESULT CALLBACK LayeredWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, 
     }
     case WM_CLOSE: events.CloseRequest(); return 0;
     case WM_MOVE: {
+      // A minimised window lies far off the screen; where it is restored
+      // to is where it was.
+      if (IsIconic(hwnd)) return 0;
       RECT rect;
       GetWindowRect(hwnd, &rect);
       if (rect.left != self->m_x || rect.top != self->m_y) {
@@ -144,7 +154,7 @@ LRESULT CALLBACK LayeredWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, 
 
 CLayeredWindowNative::CLayeredWindowNative(ILayeredWindowEventsNative& events) : m_events(events) {
   m_window =
-      CreateOwnedWindowNative(kClassName, CS_DBLCLKS, &LayeredWindowProc::Run, WS_EX_LAYERED, WS_POPUP, nullptr, this);
+      CreateOwnedWindowNative(kClassName, CS_DBLCLKS, &LayeredWindowProc::Run, WS_EX_LAYERED, kStyle, nullptr, this);
 }
 
 CLayeredWindowNative::~CLayeredWindowNative() {
@@ -198,10 +208,15 @@ bool CLayeredWindowNative::Present(const unsigned char* pixels, int width, int h
   SIZE size{width, height};
   POINT origin{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  m_x = x;
-  m_y = y;
-  return UpdateLayeredWindow(static_cast<HWND>(m_window), nullptr, &position, &size, memoryDc, &origin, 0, &blend,
-                             ULW_ALPHA) != FALSE;
+  // While minimised (a dialog's caret blinks on) the pixels change and the
+  // place does not: the window is restored where it was.
+  const bool minimised = IsIconic(static_cast<HWND>(m_window)) != FALSE;
+  if (!minimised) {
+    m_x = x;
+    m_y = y;
+  }
+  return UpdateLayeredWindow(static_cast<HWND>(m_window), nullptr, minimised ? nullptr : &position, &size, memoryDc,
+                             &origin, 0, &blend, ULW_ALPHA) != FALSE;
 }
 
 bool CLayeredWindowNative::PresentPart(const unsigned char* pixels, int width, int height, int stride, int x, int y) {
@@ -238,8 +253,18 @@ const unsigned char* CLayeredWindowNative::ShownPixels(int* width, int* height) 
 }
 
 void CLayeredWindowNative::SetOwner(const CLayeredWindowNative* owner) {
-  SetWindowLongPtrW(static_cast<HWND>(m_window), GWLP_HWNDPARENT,
-                    reinterpret_cast<LONG_PTR>(owner != nullptr ? owner->m_window : nullptr));
+  HWND window = static_cast<HWND>(m_window);
+  SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner != nullptr ? owner->m_window : nullptr));
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  SetWindowLongPtrW(window, GWL_STYLE, owner != nullptr ? style & ~WS_MINIMIZEBOX : style | WS_MINIMIZEBOX);
+}
+
+void CLayeredWindowNative::SetTextInput(bool field, int x, int y, int height) {
+  if (field) {
+    m_inputContext.FieldFocused(m_window, x, y, height);
+  } else {
+    m_inputContext.FieldLeft(m_window);
+  }
 }
 
 void CLayeredWindowNative::SetCapture(bool captured) {

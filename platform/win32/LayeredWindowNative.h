@@ -1,5 +1,8 @@
 #pragma once
 
+#include "InputContextNative.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -29,6 +32,9 @@ class ILayeredWindowEventsNative {
   // A character from WM_CHAR, surrogate pairs joined: typed keys and the
   // input method's text.
   virtual void Character(char32_t character) = 0;
+  // The input method's pre-edit and its cursor (UTF-16 units); empty when
+  // the composition ended.
+  virtual void Composition(std::u16string_view text, std::size_t cursor) = 0;
   virtual void CloseRequest() = 0;
   // The window's top-left corner moved on the screen (a drag, the system).
   virtual void Moved(int x, int y) = 0;
@@ -47,7 +53,10 @@ class ILayeredWindowEventsNative {
 
 // One WS_POPUP top-level window with WS_EX_LAYERED whose whole look is the
 // pixels last presented: per-pixel alpha, clicks on transparent pixels go
-// to the window below. Create, use and destroy it on the window thread.
+// to the window below. It has a system menu, so that the taskbar's button
+// and Alt+Space can close it as Alt+F4 does, and, while it has no owner, a
+// minimise box: the taskbar's button minimises and restores it. Create,
+// use and destroy it on the window thread.
 class CLayeredWindowNative {
  public:
   explicit CLayeredWindowNative(ILayeredWindowEventsNative& events);
@@ -72,8 +81,12 @@ class CLayeredWindowNative {
   // The pixels the window shows, as Present lays them out, with their width
   // and height; nullptr (and 0 x 0) before the first Present.
   const unsigned char* ShownPixels(int* width, int* height) const;
-  // The window that owns this one (stays below it), or none.
+  // The window that owns this one (stays below it), or none. An owned
+  // window (a dialog of another) is not minimised alone.
   void SetOwner(const CLayeredWindowNative* owner);
+  // A text field of the window has the focus, its caret at x, y with the
+  // height (device pixels of the window), or none has (InputContextNative.h).
+  void SetTextInput(bool field, int x, int y, int height);
   void SetCapture(bool captured);
   // A disabled window takes no mouse or keyboard input and cannot be
   // activated (EnableWindow).
@@ -109,6 +122,7 @@ class CLayeredWindowNative {
   bool m_captured = false;
   bool m_releasingCapture = false;
   char16_t m_highSurrogate = 0;
+  CInputContextNative m_inputContext;
   void* m_icons[2] = {nullptr, nullptr};  // small, big
 };
 

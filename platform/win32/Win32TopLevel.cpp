@@ -5,6 +5,7 @@
 #include "platform/WindowSystem.h"
 #include "platform/win32/DpiScaling.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace quellor {
@@ -229,6 +230,24 @@ void CWin32TopLevel::Character(char32_t character) {
   // The control characters came with their keys already.
   if (character < 0x20 || character == 0x7F) return;
   Input().Characters(m_hwnd, std::u32string_view(&character, 1));
+}
+
+void CWin32TopLevel::Composition(std::u16string_view text, std::size_t cursor) {
+  ImeComposition composition;
+  composition.text = Utf8FromWide(std::wstring(text.begin(), text.end()));
+  const std::size_t before = std::min(cursor, text.size());
+  composition.cursor =
+      Utf8FromWide(std::wstring(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(before))).size();
+  Input().Composition(m_hwnd, composition);
+}
+
+void CWin32TopLevel::SetTextInput(const std::optional<TextInputState>& state) {
+  if (!state) {
+    m_native.SetTextInput(false, 0, 0, 0);
+    return;
+  }
+  m_native.SetTextInput(true, DeviceFromLogical(state->caret.left, m_dpi), DeviceFromLogical(state->caret.top, m_dpi),
+                        DeviceFromLogical(state->caret.Height(), m_dpi));
 }
 
 void CWin32TopLevel::CloseRequest() { CWindowSystem::Get().CloseFromDesktop(m_hwnd); }

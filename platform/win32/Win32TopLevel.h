@@ -37,6 +37,9 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
   void SetPointerCapture(bool captured) override;
   void SetCursor(CursorShape shape) override;
   int PresentedFrames() const override { return m_presentedFrames; }
+  // A field's focus and caret reach the window's input method
+  // (InputContextNative.h).
+  void SetTextInput(const std::optional<TextInputState>& state) override;
   // From the DPI of the window's monitor (DpiScaling.h).
   int ScaleFactor() const override;
   int Dpi() const { return m_dpi; }
@@ -61,6 +64,7 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
   void PointerLeave() override;
   void Key(unsigned virtualKey, unsigned modifiers, bool down) override;
   void Character(char32_t character) override;
+  void Composition(std::u16string_view text, std::size_t cursor) override;
   void CloseRequest() override;
   void Moved(int x, int y) override;
   void CaptureLost() override;

@@ -30,6 +30,13 @@ so the request always lies at <root>pztest/?... and the success page at
   chain        three redirects to the success page: a relative Location,
                an absolute one with a fragment, an absolute path (301, 307,
                303)
+  upper        302 to the success page with the scheme in capitals
+               (HTTP://127.0.0.1:PORT/...)
+  hostcase     302 to the success page under "LocalHost"
+  port         302 to the success page with http's default port, :80
+  dots         302 to <root>pztest/a/../success.html
+  control      302 to <root>pztest/success.html?x= with control bytes, a
+               space and a tab in the Location header
   refresh      a page whose Refresh header goes to the success page
   delayed      a page whose meta refresh goes to the success page after a
                second
@@ -146,6 +153,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.redirect(success + "?again=1")
         elif behaviour == "fragment":
             self.redirect(success + "#top")
+        elif behaviour == "upper":
+            self.redirect("HTTP" + success[len("http"):])
+        elif behaviour == "hostcase":
+            self.redirect(success.replace("127.0.0.1", "LocalHost", 1))
+        elif behaviour == "port":
+            self.redirect("http://127.0.0.1:80/" + behaviour + "/pztest/success.html")
+        elif behaviour == "dots":
+            self.redirect(root + "pztest/a/../success.html")
+        elif behaviour == "control":
+            self.redirect(success + "?x=\x01\x7f y\tz")
         elif behaviour == "host":
             self.redirect(success.replace("127.0.0.1", "localhost", 1))
         elif behaviour == "stuck":
