@@ -71,6 +71,9 @@ Answer MakeAnswer(unsigned status, std::string_view body, const char* contentTyp
 // longest target the site reads (16 KiB) and room for the headers and the
 // answer's. libmicrohttpd clears all of it after each request, so an open
 // connection that has made a request keeps this much resident.
+// FIXME: a request whose line and headers come within about 0.5 KiB of this
+// size leave libmicrohttpd 0.9.75 no room for any answer, and it closes the
+// connection without a status (longer ones get its 414, shorter ones ours).
 constexpr std::size_t kConnectionMemory = 20 * 1024;
 
 }  // namespace
