@@ -368,6 +368,7 @@ int Serve(const std::vector<std::string>& arguments, const EnvironmentLookup& en
   // threads stop.
   server->Quiesce();
   committer.reset();
+  server->AwaitAnswers(std::chrono::seconds(5));
   server.reset();
   metricsServer.reset();
   return 0;

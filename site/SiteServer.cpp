@@ -6,12 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "site/Pages.h"
@@ -95,6 +97,7 @@ struct SiteServer::Shared {
   Metrics& metrics;
   AccessLog* accessLog;
   RateLimiter rateLimiter;
+  std::atomic<int> awaitingAnswers{0};  // submissions suspended for their commit
 
   Answer redirect;
   Answer successPage;
@@ -174,6 +177,9 @@ void NotifyConnection(void* cls, MHD_Connection* connection, void** socketContex
   } else if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
     auto* state = static_cast<SiteServer::Connection*>(*socketContext);
     if (state == nullptr) return;
+    // A client gone before its answer was queued.
+    using Phase = SiteServer::Connection::Phase;
+    if (state->phase == Phase::kWaiting || state->phase == Phase::kAnswerReady) shared->awaitingAnswers.fetch_sub(1);
     {
       std::lock_guard lock(shared->connectionsMutex);
       const auto found = shared->connectionsByAddress.find(state->peer);
@@ -216,6 +222,8 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char*, con
   using Phase = SiteServer::Connection::Phase;
 
   if (state->phase == Phase::kAnswerReady) {
+    state->phase = Phase::kNew;
+    shared->awaitingAnswers.fetch_sub(1);
     switch (state->outcome) {
       case StoreOutcome::kStored: shared->metrics.CountStored(); break;
       case StoreOutcome::kDuplicate: shared->metrics.CountDuplicate(); break;
@@ -261,6 +269,7 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char*, con
   // Suspended before it is queued: the commit may finish at once, and its
   // resume must find the connection suspended.
   state->phase = Phase::kWaiting;
+  shared->awaitingAnswers.fetch_add(1);
   MHD_suspend_connection(connection);
   const std::int64_t queuedMicros = MonotonicMicros();
   Metrics& metrics = shared->metrics;
@@ -408,6 +417,15 @@ SiteServer::~SiteServer() {
 }
 
 std::uint16_t SiteServer::Port() const { return BoundPort(m_daemons.front()); }
+
+void SiteServer::AwaitAnswers(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (m_shared->awaitingAnswers.load() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // The queued answers go out on the threads' next turn.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
 
 void SiteServer::Quiesce() {
   for (MHD_Daemon* daemon : m_daemons) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,6 +50,10 @@ class SiteServer {
   std::uint16_t Port() const;
   // Stops taking connections; those open are answered.
   void Quiesce();
+  // Waits, at most `limit`, until every submission handed to the store has
+  // had its answer queued (the commit's end resumes it): stopping the server
+  // earlier would drop answers to rows already stored.
+  void AwaitAnswers(std::chrono::milliseconds limit);
 
   // The state of one connection and what all connections share; defined
   // where libmicrohttpd's callbacks use them.
