@@ -357,7 +357,7 @@ int Serve(const std::vector<std::string>& arguments, const EnvironmentLookup& en
   }
   const std::string host = listen->host.find(':') != std::string::npos ? "[" + listen->host + "]" : listen->host;
   out << "quellor-site: listening on " << (limits.tlsCertificatePem.empty() ? "http" : "https") << "://" << host << ":"
-      << server->Port() << "/ for " << settings->siteRoot << ", store " << DescribeStore(storeUri) << "\n";
+      << server->Port() << "/, store " << DescribeStore(storeUri) << "\n";
   if (metricsServer)
     out << "quellor-site: metrics on http://" << metricsAddress->host << ":" << metricsServer->Port() << "/metrics\n";
   out.flush();

@@ -132,6 +132,11 @@ class SiteHttpTest(unittest.TestCase):
         self.assertIn("quellor_site_store_latency_seconds_bucket{le=\"+Inf\"}", text)
         self.assertEqual(self.get("/metrics")[0], 404)
 
+    def test_no_setting_is_shown(self):
+        shown = " ".join(self.site.lines) + self.site.stderr()
+        for value in (ROOT, "game.example", self.secret, "k" * 32):
+            self.assertNotIn(value, shown)
+
     def test_the_access_log_never_holds_the_query(self):
         target = tool_target(self.secret, phone="13912345678", email="never_logged@qq.com")
         self.get(target, headers={"X-Forwarded-For": "203.0.113.14"})
