@@ -6,6 +6,8 @@
 #                         synthetic input and the X clipboard, with which
 #                         tools/run.sh plays the player where it finds no display
 #   tools/deps.sh test    the above plus what the tests and benchmarks need
+#   tools/deps.sh bench   the above plus the site's load tools and the nginx it
+#                         is measured against (bench/site/)
 #   tools/deps.sh windows what the Windows builds need (tools/test_windows.sh):
 #                         mingw-w64, Wine (64-bit, and Debian's wine32 from the
 #                         i386 architecture, which it adds, for the 32-bit
@@ -30,6 +32,7 @@ build_packages=(
   fonts-wqy-microhei fonts-noto-cjk fonts-liberation2
   pci.ids
   python3 curl
+  libmicrohttpd-dev libpq-dev libsqlite3-dev libssl-dev
 )
 display_packages=(
   xvfb xauth xcompmgr xdotool x11-utils imagemagick xclip
@@ -45,6 +48,10 @@ test_packages=(
   clang libclang-rt-14-dev llvm-14
   hwinfo
   dbus-daemon at-spi2-core python3-pyatspi
+  postgresql-15 postgresql-client-15
+)
+site_bench_packages=(
+  wrk hey nginx-light
 )
 # libjsoncpp-dev and libzstd-dev name the versions whose sources the Windows
 # build uses; libcairo2-dev and libzstd-dev build the skin decoder for the
@@ -63,6 +70,7 @@ case "${1:-build}" in
   build) ;;
   display) wanted+=("${display_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}") ;;
+  bench) wanted+=("${test_packages[@]}" "${site_bench_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
   *) echo "usage: tools/deps.sh [--list] [build|display|test|windows]" >&2; exit 2 ;;
 esac

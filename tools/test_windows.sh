@@ -28,6 +28,8 @@ linux_gallery=
 [ -x build/tools/gallery/quellor-gallery ] && linux_gallery=$root/build/tools/gallery/quellor-gallery
 linux_drag_probe=
 [ -x build/tests/ui/quellor_text_drag_probe ] && linux_drag_probe=$root/build/tests/ui/quellor_text_drag_probe
+linux_site=
+[ -x build/site/quellor-site ] && linux_site=$root/build/site/quellor-site
 
 # What players get is built for release, each width its own tree: the two
 # programs and the installer that packs them. The tests run these programs
@@ -50,7 +52,8 @@ cmake -S . -B build-win64 --toolchain "$root/tools/windows/mingw-w64-x86_64.cmak
   -DQUELLOR_WINDOWS_DEPS="$root/build-windows-deps/x86_64" -DCMAKE_BUILD_TYPE=None \
   -DQUELLOR_LINUX_REPORT="$linux_report" -DQUELLOR_LINUX_GALLERY="$linux_gallery" \
   -DQUELLOR_LINUX_DRAG_PROBE="$linux_drag_probe" \
-  -DQUELLOR_RELEASE_BUILD_64="$root/build-win64-release" -DQUELLOR_RELEASE_BUILD_32="$root/build-win32" >/dev/null
+  -DQUELLOR_RELEASE_BUILD_64="$root/build-win64-release" -DQUELLOR_RELEASE_BUILD_32="$root/build-win32" \
+  -DQUELLOR_LINUX_SITE="$linux_site" >/dev/null
 nice cmake --build build-win64 -j"$(nproc)"
 
 tools/windows/check_program.sh build-win64/app/quellor-report.exe 64

@@ -30,6 +30,8 @@
 # and, for each window shown, OUT_DIR/e2e-SCENARIO-STEP-window.png (the
 # window alone). With the variable QUELLOR_E2E_SCREENSHOTS set to a folder,
 # the window pictures are copied there too, under their step names.
+# Against quellor-site (QUELLOR_E2E_SITE, tests/site/e2e_site.sh), it holds
+# the one submission at the end, the retry's included.
 # Usage: end_to_end_test.sh PROGRAM REPORT_PROGRAM SOURCE_DIR OUT_DIR SCENARIO [BUS]
 # Starts and stops everything it needs; exits 77 (skipped) without the tools.
 set -euo pipefail
@@ -78,18 +80,15 @@ if [ "$bus" = session-bus ]; then
 fi
 run_mark=quellor-e2e-$$-$RANDOM
 
-# The reference server with a secret made for this run; it records every
-# submission request it sees.
+# The reference server (or quellor-site, QUELLOR_E2E_SITE) with a secret
+# made for this run; it records every submission request it sees.
 secret=$(python3 -c 'import secrets, string
 print("".join(secrets.choice(string.ascii_letters + string.digits) for _ in range(32)))')
 # The server keeps its answer until the test has seen the busy button.
 server_options=(--port 0 --lifetime 600 --record "$work/requests" --hold-until "$work/release")
 [ "$scenario" = withheld ] && server_options+=(--withhold-success 1)
-QUELLOR_SIGNING_SECRET=$secret python3 "$source_dir/tools/reference_server.py" "${server_options[@]}" \
-  >"$work/server.out" 2>"$work/server.err" </dev/null &
-pids+=($!)
-wait_for 100 test -s "$work/server.out" || fail "the reference server did not start"
-root=$(head -n1 "$work/server.out")
+source "$source_dir/tests/site/e2e_site.sh"
+start_submission_server
 export QUELLOR_SITE_ROOT=$root QUELLOR_SIGNING_SECRET=$secret
 
 app=
@@ -249,3 +248,4 @@ confirm_success search_windows --onlyvisible --classname '^quellor-detector$'
 # What the server holds: one request (two identical ones after the retry)
 # whose report is this machine's plus the player's input.
 check_server_holds quellor-report
+check_site_stored

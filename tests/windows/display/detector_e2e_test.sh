@@ -67,12 +67,10 @@ secret=$(python3 -c 'import secrets, string
 print("".join(secrets.choice(string.ascii_letters + string.digits) for _ in range(32)))')
 server_options=(--port 0 --lifetime 600 --record "$work/requests" --hold-until "$work/release")
 [ "$scenario" = withheld ] && server_options+=(--withhold-success 1)
-QUELLOR_SIGNING_SECRET=$secret python3 "$source_dir/tools/reference_server.py" "${server_options[@]}" \
-  >"$work/server.out" 2>"$work/server.err" </dev/null &
-pids+=($!)
-wait_for 100 test -s "$work/server.out" || fail "the reference server did not start"
-export QUELLOR_SITE_ROOT QUELLOR_SIGNING_SECRET=$secret
-QUELLOR_SITE_ROOT=$(head -n1 "$work/server.out")
+# Or quellor-site, as QUELLOR_E2E_SITE says.
+source "$source_dir/tests/site/e2e_site.sh"
+start_submission_server
+export QUELLOR_SITE_ROOT=$root QUELLOR_SIGNING_SECRET=$secret
 # The Windows program sees the settings through Wine's environment.
 export WINEDEBUG=-all
 
@@ -248,4 +246,5 @@ confirm_success xdotool search --onlyvisible --name "^$title\$"
 # What the server holds: one request (two identical ones after the retry)
 # whose report is this machine's plus the player's input.
 check_server_holds quellor-report.exe
+check_site_stored
 echo "$scenario: passed"
