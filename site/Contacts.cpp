@@ -7,10 +7,7 @@
 namespace quellor::site {
 
 std::string Iso8601Utc(std::int64_t micros) {
-  std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
-  if (micros < 0 && micros % 1000000 != 0) --seconds;
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
+  const std::tm utc = UtcTimeOf(micros);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;

@@ -12,27 +12,32 @@ bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsAsciiDigit(c); }
 bool IsWordCharacter(char c) { return IsAsciiLetterOrDigit(c) || c == '_'; }
 
-// Whether a domain matches a prefix of `rest`: a label (letters and digits,
-// single hyphens between them), ".", a letter or digit, then a second one
-// directly or after one "." or "-". A match may end anywhere, so that
-// shortest form decides.
-bool DomainMatchesPrefix(std::string_view rest) {
-  std::size_t i = 0;
-  if (i >= rest.size() || !IsAsciiLetterOrDigit(rest[i])) return false;
-  while (i < rest.size()) {
-    if (IsAsciiLetterOrDigit(rest[i])) {
-      ++i;
-    } else if (rest[i] == '-' && i + 1 < rest.size() && IsAsciiLetterOrDigit(rest[i + 1])) {
-      i += 2;
-    } else {
+// Where a domain label starting at `at` ends: letters and digits, with
+// hyphens only between two of them ("my-mail", "xn--fiqs8s"); `at` itself
+// when none starts there.
+std::size_t LabelEnd(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  for (std::size_t scan = at; scan < text.size(); ++scan) {
+    if (IsAsciiLetterOrDigit(text[scan])) {
+      end = scan + 1;
+    } else if (text[scan] != '-' || end == at) {
       break;
     }
   }
-  if (i + 2 >= rest.size() || rest[i] != '.') return false;
-  const std::string_view tail = rest.substr(i + 1);
+  return end;
+}
+
+// Whether a domain matches a prefix of `rest`: a label, ".", a letter or
+// digit, then a second one directly, after one ".", or after hyphens. A
+// match may end anywhere, so that shortest form decides.
+bool DomainMatchesPrefix(std::string_view rest) {
+  const std::size_t dot = LabelEnd(rest, 0);
+  if (dot == 0 || dot + 2 >= rest.size() || rest[dot] != '.') return false;
+  const std::string_view tail = rest.substr(dot + 1);
   if (!IsAsciiLetterOrDigit(tail[0])) return false;
   if (IsAsciiLetterOrDigit(tail[1])) return true;
-  return (tail[1] == '.' || tail[1] == '-') && tail.size() >= 3 && IsAsciiLetterOrDigit(tail[2]);
+  if (tail[1] == '.') return tail.size() >= 3 && IsAsciiLetterOrDigit(tail[2]);
+  return LabelEnd(tail, 0) > 1;
 }
 
 }  // namespace

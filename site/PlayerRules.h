@@ -15,10 +15,11 @@ bool AcceptsPhoneNumber(std::string_view phoneText);
 
 // A search, as in every copy: the text is accepted when some run inside it is
 // word characters, "@", a domain label, ".", then two letters or digits
-// (adjacent, or split by one "." or, since the labels took hyphens, one "-").
-// A label is letters and digits with single hyphens between them, so
-// "a@my-mail.com" and "a@b.c-d" pass, "a@-b.cn", "a@b-.cn" and "a@b_c.de" do
-// not. Today's rule of the tool is accepted too, whatever it becomes.
+// (adjacent, split by one ".", or, since the labels took hyphens, by
+// hyphens). A label is letters and digits with hyphens only between two of
+// them, so "a@my-mail.com", "a@xn--fiqs8s.cn" and "a@b.c-d" pass, "a@-b.cn",
+// "a@b-.cn" and "a@b_c.de" do not. Today's rule of the tool is accepted too,
+// whatever it becomes.
 bool AcceptsEmail(std::string_view emailText);
 
 }  // namespace quellor::site

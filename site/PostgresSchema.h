@@ -4,6 +4,8 @@ namespace quellor::site {
 
 // The PostgreSQL schema: the SQLite store's tables and columns with
 // PostgreSQL's types (bytea for the report's raw text, bigint for numbers).
+// The contact table has no index on phone or address: every submission
+// would pay for them, and only the rare `forget` reads by them (a scan).
 // Set up under an advisory lock, so receivers that start together on an
 // empty database do not race.
 inline constexpr int kPostgresSchemaVersion = 1;
@@ -42,8 +44,6 @@ CREATE TABLE IF NOT EXISTS contact (
   email_key bytea NOT NULL
 );
 CREATE INDEX IF NOT EXISTS contact_received ON contact (received_us);
-CREATE INDEX IF NOT EXISTS contact_phone ON contact (phone);
-CREATE INDEX IF NOT EXISTS contact_email ON contact (email_key);
 CREATE TABLE IF NOT EXISTS machine_month (
   month text NOT NULL,
   machine_id bytea NOT NULL,

@@ -369,7 +369,7 @@ int Serve(const std::vector<std::string>& arguments, const EnvironmentLookup& en
   }
   const std::string host = listen->host.find(':') != std::string::npos ? "[" + listen->host + "]" : listen->host;
   out << "quellor-site: listening on " << (limits.tlsCertificatePem.empty() ? "http" : "https") << "://" << host << ":"
-      << server->Port() << "/ for " << settings->siteRoot << ", store " << DescribeStore(storeUri) << "\n";
+      << server->Port() << "/, store " << DescribeStore(storeUri) << "\n";
   if (metricsServer)
     out << "quellor-site: metrics on http://" << metricsAddress->host << ":" << metricsServer->Port() << "/metrics\n";
   out << "quellor-site: the survey at " << settings->siteRoot << "survey/\n";
@@ -381,6 +381,7 @@ int Serve(const std::vector<std::string>& arguments, const EnvironmentLookup& en
   // threads stop.
   server->Quiesce();
   committer.reset();
+  server->AwaitAnswers(std::chrono::seconds(5));
   server.reset();
   metricsServer.reset();
   return 0;

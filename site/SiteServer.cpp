@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "site/Pages.h"
@@ -73,6 +74,9 @@ Answer MakeAnswer(unsigned status, std::string_view body, const char* contentTyp
 // longest target the site reads (16 KiB) and room for the headers and the
 // answer's. libmicrohttpd clears all of it after each request, so an open
 // connection that has made a request keeps this much resident.
+// FIXME: a request whose line and headers come within about 0.5 KiB of this
+// size leave libmicrohttpd 0.9.75 no room for any answer, and it closes the
+// connection without a status (longer ones get its 414, shorter ones ours).
 constexpr std::size_t kConnectionMemory = 20 * 1024;
 
 }  // namespace
@@ -94,6 +98,7 @@ struct SiteServer::Shared {
   Metrics& metrics;
   AccessLog* accessLog;
   RateLimiter rateLimiter;
+  std::atomic<int> awaitingAnswers{0};  // submissions suspended for their commit
 
   std::atomic<const survey::SurveyService*> survey{nullptr};
 
@@ -194,6 +199,9 @@ void NotifyConnection(void* cls, MHD_Connection* connection, void** socketContex
   } else if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
     auto* state = static_cast<SiteServer::Connection*>(*socketContext);
     if (state == nullptr) return;
+    // A client gone before its answer was queued.
+    using Phase = SiteServer::Connection::Phase;
+    if (state->phase == Phase::kWaiting || state->phase == Phase::kAnswerReady) shared->awaitingAnswers.fetch_sub(1);
     {
       std::lock_guard lock(shared->connectionsMutex);
       const auto found = shared->connectionsByAddress.find(state->peer);
@@ -236,6 +244,8 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char*, con
   using Phase = SiteServer::Connection::Phase;
 
   if (state->phase == Phase::kAnswerReady) {
+    state->phase = Phase::kNew;
+    shared->awaitingAnswers.fetch_sub(1);
     switch (state->outcome) {
       case StoreOutcome::kStored: shared->metrics.CountStored(); break;
       case StoreOutcome::kDuplicate: shared->metrics.CountDuplicate(); break;
@@ -288,6 +298,7 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char*, con
   // Suspended before it is queued: the commit may finish at once, and its
   // resume must find the connection suspended.
   state->phase = Phase::kWaiting;
+  shared->awaitingAnswers.fetch_add(1);
   MHD_suspend_connection(connection);
   const std::int64_t queuedMicros = MonotonicMicros();
   Metrics& metrics = shared->metrics;
@@ -437,6 +448,14 @@ SiteServer::~SiteServer() {
 std::uint16_t SiteServer::Port() const { return BoundPort(m_daemons.front()); }
 
 void SiteServer::ServeSurvey(const survey::SurveyService* survey) { m_shared->survey.store(survey); }
+void SiteServer::AwaitAnswers(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (m_shared->awaitingAnswers.load() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // The queued answers go out on the threads' next turn.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
 
 void SiteServer::Quiesce() {
   for (MHD_Daemon* daemon : m_daemons) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,6 +57,10 @@ class SiteServer {
   // Answers <root>survey/... from `survey` (null: no survey, 404); it must
   // outlive the server.
   void ServeSurvey(const survey::SurveyService* survey);
+  // Waits, at most `limit`, until every submission handed to the store has
+  // had its answer queued (the commit's end resumes it): stopping the server
+  // earlier would drop answers to rows already stored.
+  void AwaitAnswers(std::chrono::milliseconds limit);
 
   // The state of one connection and what all connections share; defined
   // where libmicrohttpd's callbacks use them.

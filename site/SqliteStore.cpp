@@ -9,6 +9,8 @@ namespace quellor::site {
 namespace {
 
 // The schema. Text from reports is BLOB: the player's code page, not UTF-8.
+// The contact table has no index on phone or address: every submission
+// would pay for them, and only the rare `forget` reads by them (a scan).
 constexpr char kSchema[] = R"sql(
 CREATE TABLE IF NOT EXISTS submission (
   id INTEGER PRIMARY KEY,

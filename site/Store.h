@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,7 +94,9 @@ class ISubmissionStore {
 // neither form and StoreUnavailable when the store cannot be opened.
 std::unique_ptr<ISubmissionStore> OpenStore(std::string_view uri);
 
-// "YYYY-MM" of a UTC time.
+// A time in microseconds since 1970 as UTC calendar time, and its
+// "YYYY-MM".
+std::tm UtcTimeOf(std::int64_t micros);
 std::string MonthOf(std::int64_t micros);
 
 // The e-mail address as the contact table matches it: ASCII letters lowered.

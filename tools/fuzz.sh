@@ -46,7 +46,7 @@ make_seeds() {  # make_seeds TARGET DIR
       printf '1|123456789\nx y+z@mail.example.com\x16\n""' >"$dir/failed-detection" ;;
     fuzz_validation)
       for text in 13800138000 17712345678 '1|123456789' 12345678901 a@b.cn li.lei_01@mail.example.cn \
-                  'x y+z@mail.example.com' 'a@b.c.d' '@b.cn'; do
+                  'x y+z@mail.example.com' 'a@b.c.d' '@b.cn' li.ming@my-mail.com 'a@b-.cn'; do
         printf '%s' "$text" >"$dir/$(printf '%s' "$text" | tr -c 'A-Za-z0-9' _)"
       done ;;
     fuzz_machine_text)

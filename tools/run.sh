@@ -86,7 +86,7 @@ if [ ! -s "$workdir/server.out" ]; then
   exit 1
 fi
 echo "quellor-site at $root, keeping what it accepts in $store"
-echo "quellor-detector: press start, then type a phone number (11 digits from 13, 14, 15 or 18)"
+echo "quellor-detector: press start, then type a mobile number (11 digits, beginning with 13 to 19)"
 echo "and an e-mail address, and submit."
 
 status=0

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <json/reader.h>
+#include <malloc.h>
 
 #include "site/Digest.h"
 #include "site/Report.h"
@@ -69,8 +70,11 @@ BENCHMARK(BM_ReadReport);
 namespace {
 
 // One batch of 64 new submissions into a SQLite store, committed and synced:
-// the writer thread's work per batch.
+// the writer thread's work per batch, with the heap kept as quellor-site
+// keeps it (SiteMain.cpp).
 void BM_SqlitePutBatch(benchmark::State& state) {
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
   const SiteSettings settings = MakeSiteSettings(kRoot, kSecret, "a machine key of thirty-two bytes");
   const Submission submission = DecideRequest("GET", SampleTarget(), settings).submission;
   const std::string path = std::string(QUELLOR_BINARY_DIR) + "/bench-site-put.db";

@@ -6,10 +6,10 @@
 //     never sent). Each target of the file (one a line) is the base of
 //     distinct requests: "&md=" and a number are appended, so every request
 //     is a new submission and takes a durable commit.
-//   site_load hold PORT CONNECTIONS
-//     opens CONNECTIONS keep-alive connections, sends one GET / on each,
-//     reads the answers, prints "held N" and keeps them open until standard
-//     input closes.
+//   site_load hold PORT CONNECTIONS [idle]
+//     opens CONNECTIONS keep-alive connections, sends one GET / on each
+//     (with "idle", nothing), reads the answers, prints "held N" and keeps
+//     them open until standard input closes.
 // Prints the answers by status and the latency percentiles.
 
 #include <arpa/inet.h>
@@ -173,7 +173,7 @@ int Rate(int port, const char* targetsFile, double rate, double seconds, int con
   return 0;
 }
 
-int Hold(int port, int count) {
+int Hold(int port, int count, bool idle) {
   std::vector<int> fds;
   std::vector<std::string> in(count);
   const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -192,7 +192,11 @@ int Hold(int port, int count) {
     const int ready = epoll_wait(epoll, events, 512, 100);
     for (int e = 0; e < ready; ++e) {
       const int i = static_cast<int>(events[e].data.u32);
-      if (!sent[i] && (events[e].events & EPOLLOUT)) {
+      if (idle && (events[e].events & EPOLLOUT) && !done[i]) {
+        done[i] = true;
+        ++finished;
+      }
+      if (!idle && !sent[i] && (events[e].events & EPOLLOUT)) {
         sent[i] = write(fds[i], request.data(), request.size()) == static_cast<ssize_t>(request.size());
       }
       char buffer[4096];
@@ -227,9 +231,11 @@ int main(int argc, char** argv) {
   if (argc == 7 && std::strcmp(argv[1], "rate") == 0) {
     return Rate(std::atoi(argv[2]), argv[3], std::atof(argv[4]), std::atof(argv[5]), std::atoi(argv[6]));
   }
-  if (argc == 4 && std::strcmp(argv[1], "hold") == 0) return Hold(std::atoi(argv[2]), std::atoi(argv[3]));
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "hold") == 0) {
+    return Hold(std::atoi(argv[2]), std::atoi(argv[3]), argc == 5 && std::strcmp(argv[4], "idle") == 0);
+  }
   std::fprintf(stderr,
                "usage: site_load rate PORT TARGETS_FILE RATE SECONDS CONNECTIONS\n"
-               "       site_load hold PORT CONNECTIONS\n");
+               "       site_load hold PORT CONNECTIONS [idle]\n");
   return 2;
 }

@@ -145,16 +145,19 @@ for store in sqlite postgresql; do
 done
 printf '%-34s %14s %14s %14s\n' "5,000 requests/s: p50 / p99" "$n50 / $n99 ms" "${cells[0]}" "${cells[1]}"
 
-# Memory: 10,000 connections held open after one request each.
+# Memory: 10,000 connections held open, idle before any request, and after
+# one request each.
 mem=()
-for target in nginx sqlite; do
-  if [ "$target" = nginx ]; then port=$nginx_port; else start_site "$(fresh_store sqlite)"; port=$site_port; fi
+for target in nginx-idle sqlite-idle nginx sqlite; do
+  if [[ "$target" == nginx* ]]; then port=$nginx_port; else start_site "$(fresh_store sqlite)"; port=$site_port; fi
+  mode=
+  [[ "$target" == *-idle ]] && mode=idle
   mkfifo "$work/hold.in"
-  "$load" hold "$port" 10000 <"$work/hold.in" >"$work/hold.out" &
+  "$load" hold "$port" 10000 $mode <"$work/hold.in" >"$work/hold.out" &
   hold_pid=$!
   exec 9>"$work/hold.in"
   for _ in $(seq 600); do [ -s "$work/hold.out" ] && break; sleep 0.1; done
-  if [ "$target" = nginx ]; then
+  if [[ "$target" == nginx* ]]; then
     # shellcheck disable=SC2046
     mem+=("$(rss_mb $(nginx_pids)) MB")
   else
@@ -166,5 +169,6 @@ for target in nginx sqlite; do
   rm -f "$work/hold.in"
   [[ "$held" == "held 10000"* ]] || echo "  ($target: $held)" >&2
 done
-printf '%-34s %14s %14s %14s\n' "resident, 10,000 open connections" "${mem[0]}" "${mem[1]}" "(as SQLite)"
+printf '%-34s %14s %14s %14s\n' "resident, 10,000 idle connections" "${mem[0]}" "${mem[1]}" "(as SQLite)"
+printf '%-34s %14s %14s %14s\n' "the same after a request each" "${mem[2]}" "${mem[3]}" "(as SQLite)"
 stop_site

@@ -78,7 +78,8 @@ case "$scenario" in
     [ "$count" -ge 4 ] || fail "the metainfo names $count screenshots"
     ;;
   deb)
-    require_tools cpack dpkg-deb dpkg-shlibdeps readelf
+    # cpack reads the programs' dependencies with dpkg-shlibdeps and file.
+    require_tools cpack dpkg-deb dpkg-shlibdeps readelf file
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
       { cat "$work/cpack.log" >&2; fail "cpack failed"; }
     arch=$(dpkg --print-architecture)

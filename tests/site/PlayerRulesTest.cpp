@@ -45,18 +45,17 @@ TEST_P(EmailRuleTest, AcceptsWhatAnyCopyAccepts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, EmailRuleTest,
-                         testing::Values(TextCase{"a@b.cn", true}, TextCase{"a@b.c.d", true},
-                                         TextCase{"x.a@b.cn", true}, TextCase{"  see a@b.cn please", true},
-                                         TextCase{"li.lei_01@mail.example.cn", true},
-                                         // The widened rule: a hyphen between two letters or digits of a domain label.
-                                         TextCase{"li.ming@my-mail.com", true}, TextCase{"a@b.c-d", true},
-                                         TextCase{"a@b-c-d.e-f", true}, TextCase{"a@-b.cn", false},
-                                         TextCase{"a@b-.cn", false}, TextCase{"a@b_c.de", false},
-                                         TextCase{"a@b--c.de", false}, TextCase{"a@b.c-", false},
-                                         TextCase{"a@b.-c", false}, TextCase{"a@b.c", false}, TextCase{"ab@cd", false},
-                                         TextCase{"@b.cn", false}, TextCase{"a@.cn", false}, TextCase{"a@b..cd", false},
-                                         TextCase{"", false}, TextCase{"-@b.cn", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EmailRuleTest,
+    testing::Values(TextCase{"a@b.cn", true}, TextCase{"a@b.c.d", true}, TextCase{"x.a@b.cn", true},
+                    TextCase{"  see a@b.cn please", true}, TextCase{"li.lei_01@mail.example.cn", true},
+                    // The widened rule: hyphens between two letters or digits of a domain label.
+                    TextCase{"li.ming@my-mail.com", true}, TextCase{"a@b.c-d", true}, TextCase{"a@b-c-d.e-f", true},
+                    TextCase{"a@-b.cn", false}, TextCase{"a@b-.cn", false}, TextCase{"a@b_c.de", false},
+                    TextCase{"a@xn--fiqs8s.cn", true}, TextCase{"a@b.c--d", true}, TextCase{"a@b-.c-d", false},
+                    TextCase{"a@b.c-", false}, TextCase{"a@b.-c", false}, TextCase{"a@b.c", false},
+                    TextCase{"ab@cd", false}, TextCase{"@b.cn", false}, TextCase{"a@.cn", false},
+                    TextCase{"a@b..cd", false}, TextCase{"", false}, TextCase{"-@b.cn", false}));
 
 }  // namespace
 }  // namespace quellor::site

@@ -161,7 +161,7 @@ class OracleAgreementTest(unittest.TestCase):
     def test_where_the_site_differs_on_purpose(self):
         player = lambda email=b"player_1@qq.com", phone=b"13800138000": \
             b'"PlayerInfo":{"Email":"' + email + b'","PhoneNumber":"' + phone + b'"}'
-        long_caption = b'{"cpu":{"name":"' + b"x" * 20000 + b'"},' + player() + b"}\n"
+        long_caption = b'{"cpu":{"name":"' + b"x" * 17000 + b'"},' + player() + b"}\n"
         cases = [
             # Every released copy's texts: the first copies' phone rule took a
             # "|" as second character, the widened e-mail rule a hyphen in a

@@ -22,6 +22,8 @@ run() { "${as_owner[@]}" env LC_ALL=C.UTF-8 PATH="$bin:/usr/bin:/bin" "$@"; }
 
 case "$action" in
   start)
+    # A cluster left by a run that was killed goes first.
+    [ -d "$dir/data" ] && run pg_ctl -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
     rm -rf "$dir"
     mkdir -p "$dir"
     [ ${#as_owner[@]} -eq 0 ] || chown nobody:nogroup "$dir"

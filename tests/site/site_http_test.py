@@ -93,6 +93,14 @@ class SiteHttpTest(unittest.TestCase):
             if line:
                 self.assertEqual(body, line)
 
+    def test_a_16_KiB_target_with_a_browsers_headers_is_read(self):
+        target = "/quellor/pztest/?PhoneNumber=" + "1" * (16384 - len("/quellor/pztest/?PhoneNumber="))
+        headers = {"X-Forwarded-For": "203.0.113.15", "User-Agent": "Mozilla/5.0 (Windows NT 10.0; Win64; x64) " * 3,
+                   "Accept": "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8",
+                   "Accept-Language": "zh-CN,zh;q=0.9", "Cookie": "session=" + "b" * 200}
+        self.assertEqual(self.get(target, headers=headers)[0], 400)  # decided: the query lacks keys
+        self.assertEqual(self.get(target + "1", headers=headers)[0], 414)
+
     def test_a_request_line_beyond_the_connections_memory_is_refused(self):
         status, _, _ = self.get("/quellor/pztest/?" + "a" * 60000, headers={"X-Forwarded-For": "203.0.113.12"})
         self.assertIn(status, (414, 431))
@@ -123,6 +131,11 @@ class SiteHttpTest(unittest.TestCase):
         self.assertRegex(text, r'quellor_site_requests_rejected_total\{reason="malformed_query"\} [1-9]')
         self.assertIn("quellor_site_store_latency_seconds_bucket{le=\"+Inf\"}", text)
         self.assertEqual(self.get("/metrics")[0], 404)
+
+    def test_no_setting_is_shown(self):
+        shown = " ".join(self.site.lines) + self.site.stderr()
+        for value in (ROOT, "game.example", self.secret, "k" * 32):
+            self.assertNotIn(value, shown)
 
     def test_the_access_log_never_holds_the_query(self):
         target = tool_target(self.secret, phone="13912345678", email="never_logged@qq.com")
@@ -175,7 +188,8 @@ class SiteCommandsTest(unittest.TestCase):
                     status = st.get(site.port, tool_target(secret, email=email))[0]
                     self.assertEqual(status, 302, email)
             finally:
-                site.stop()
+                # SIGTERM: what is queued is committed, then it exits with 0.
+                self.assertEqual(site.stop(), 0)
             rows = st.contacts(PROGRAM, store)
             self.assertEqual(len(rows), 3)
             self.assertTrue(rows[2][2].startswith("'="), rows[2])
