@@ -372,7 +372,9 @@ int Serve(const std::vector<std::string>& arguments, const EnvironmentLookup& en
       << server->Port() << "/, store " << DescribeStore(storeUri) << "\n";
   if (metricsServer)
     out << "quellor-site: metrics on http://" << metricsAddress->host << ":" << metricsServer->Port() << "/metrics\n";
-  out << "quellor-site: the survey at " << settings->siteRoot << "survey/\n";
+  // The survey's path below the address served; the site root is a setting.
+  out << "quellor-site: the survey at " << (limits.tlsCertificatePem.empty() ? "http" : "https") << "://" << host << ":"
+      << server->Port() << settings->rootPath << "survey/\n";
   out.flush();
 
   int received = 0;
