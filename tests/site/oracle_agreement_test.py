@@ -86,7 +86,7 @@ class OracleAgreementTest(unittest.TestCase):
 
     def test_the_tools_own_requests_are_accepted_by_both(self):
         players = [("13800138000", "player_1@qq.com"), ("19912345678", "x y+z@mail.example.com\x16"),
-                   ("14700000000", "a" * 242 + "@example.com")]
+                   ("14700000000", "a" * 242 + "@example.com"), ("13800138000", "li.ming@my-mail.com")]
         self.assertEqual(len(players[2][1]), 254)
         count = 0
         for report in self.reports:
@@ -164,13 +164,9 @@ class OracleAgreementTest(unittest.TestCase):
         long_caption = b'{"cpu":{"name":"' + b"x" * 17000 + b'"},' + player() + b"}\n"
         cases = [
             # Every released copy's texts: the first copies' phone rule took a
-            # "|" as second character, the widened e-mail rule a hyphen in a
-            # domain label. The oracle knows today's rules only.
+            # "|" as second character. The oracle knows today's rule only.
             ("phone_bar_of_the_first_copies",
              self.signed(b"{" + player(phone=b"1|123456789") + b"}\n", phone="1|123456789"), 302, 400),
-            ("email_hyphen_in_a_label",
-             self.signed(b"{" + player(email=b"li.ming@my-mail.com") + b"}\n", email="li.ming@my-mail.com"),
-             302, 400),
             # The site reads 16 KiB of target; the oracle reads 64 KiB.
             ("target_beyond_16_KiB", self.signed(long_caption), 414, 302),
             # A "%" without two hexadecimal digits: the oracle keeps it as

@@ -44,16 +44,21 @@ esac
 
 shown_count_is() { [ "$(grep -c '^shown' "$1")" -eq "$2" ]; }
 # focus_window_at X Y: the keyboard's focus to the shown window whose
-# top-left corner is at X, Y (device pixels, as X has them).
-focus_window_at() {
+# top-left corner is at X, Y (device pixels, as X has them). The program
+# says "shown" before the X server has mapped and placed the window, which
+# on a loaded machine can take a while.
+focus_window_found_at() {
   local id
-  for id in $(xdotool search --onlyvisible --class quellor-gallery); do
-    if xdotool getwindowgeometry "$id" | grep -q "Position: $1,$2 "; then
+  for id in $(xdotool search --onlyvisible --class quellor-gallery 2>/dev/null); do
+    if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Position: $1,$2 "; then
       xdotool windowfocus --sync "$id"
       return 0
     fi
   done
-  fail "no window at $1,$2 to focus"
+  return 1
+}
+focus_window_at() {
+  wait_for 100 focus_window_found_at "$1" "$2" || fail "no window at $1,$2 to focus"
 }
 
 # shoot NAME OPTIONS...: shows the four windows with the options, saves the
