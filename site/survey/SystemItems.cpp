@@ -73,7 +73,9 @@ std::string MemoryItem(std::optional<std::int64_t> memoryTotal) {
   const std::string summary = FormatMemoryText(*memoryTotal);
   if (summary.ends_with("M")) return "2G";
   const long long gigabytes = std::stoll(summary);
-  for (long long bucket : {2, 4, 8, 12, 16, 24, 32}) {
+  // 48G is no bucket of the usual list, but two 24 GB modules are a common
+  // machine, which "64G+" would misstate.
+  for (long long bucket : {2, 4, 8, 12, 16, 24, 32, 48}) {
     if (gigabytes <= bucket) return std::to_string(bucket) + "G";
   }
   return "64G+";

@@ -24,9 +24,9 @@ inline constexpr std::string_view kLinuxWithoutRelease = "Linux（发行版未�
 std::string ArchitectureItem(std::string_view architecture);
 
 // The tool's summary text of the total ("15G", "512M"), counted in the
-// smallest bucket of 2G, 4G, 8G, 12G, 16G, 24G, 32G that holds it ("15G", a
-// 16 GB machine whose firmware keeps part, counts as "16G"; anything under
-// 1G as "2G"), above 32G as "64G+".
+// smallest bucket of 2G, 4G, 8G, 12G, 16G, 24G, 32G, 48G that holds it
+// ("15G", a 16 GB machine whose firmware keeps part, counts as "16G";
+// anything under 1G as "2G"), above 48G as "64G+".
 std::string MemoryItem(std::optional<std::int64_t> memoryTotal);
 
 // "1" to "7", "8+"; no module is kUnknownItem.

@@ -257,7 +257,7 @@ TEST(BucketRank, OrdersEveryBucketLabel) {
   const std::vector<std::pair<Category, std::vector<std::string>>> orders = {
       {Category::kLogicalProcessors, {"1", "2-3", "4-5", "6-7", "8-11", "12-15", "16-23", "24-31", "32+"}},
       {Category::kCpuClock, {"0-399 MHz", "400-799 MHz", "2800-3199 MHz", "5600-5999 MHz", "6000+ MHz"}},
-      {Category::kMemory, {"2G", "4G", "8G", "12G", "16G", "24G", "32G", "64G+"}},
+      {Category::kMemory, {"2G", "4G", "8G", "12G", "16G", "24G", "32G", "48G", "64G+"}},
       {Category::kMemoryModules, {"1", "2", "7", "8+"}},
       {Category::kVideoMemory,
        {"64 MB 及以下", "128 MB", "512 MB", "1 GB", "1.5 GB", "2 GB", "3 GB", "3-4 GB", "4 GB 及以上"}},

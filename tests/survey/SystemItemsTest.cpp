@@ -69,8 +69,11 @@ TEST(MemoryItem, TheSummarysWholeGigabytesInBuckets) {
       {17 * kGiB, "24G"},
       {24 * kGiB, "24G"},
       {32 * kGiB, "32G"},
-      {33 * kGiB, "64G+"},
-      {48 * kGiB, "64G+"},
+      {33 * kGiB, "48G"},
+      {48 * kGiB, "48G"},
+      {48 * kGiB + 1, "48G"},  // "48G"
+      {49 * kGiB, "64G+"},
+      {64 * kGiB - 400 * 1048576LL, "64G+"},  // "63G"
       {128 * kGiB, "64G+"},
       {INT64_MAX, "64G+"},
   };

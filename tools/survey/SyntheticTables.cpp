@@ -78,7 +78,7 @@ const std::vector<MemoryEntry>& WindowsMemory() {
       {{4 * kGiB, 4 * kGiB, 4 * kGiB}, 8, "12G", "3"},
       {{4 * kGiB, 2 * kGiB}, 10, "8G", "2"},
       {{32 * kGiB, 32 * kGiB}, 20, "64G+", "2"},
-      {{24 * kGiB, 24 * kGiB}, 12, "64G+", "2"},
+      {{24 * kGiB, 24 * kGiB}, 12, "48G", "2"},
       {{2 * kGiB}, 4, "2G", "1"},
   };
   return memory;
