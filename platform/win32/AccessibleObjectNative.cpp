@@ -122,21 +122,23 @@ class CChildEnumNative final : public IEnumVARIANT {
 
 // One of a window's objects: its client area (the window and its controls
 // as simple elements) or its caret, which has no children.
-class CWindowAccessibleNative final : public IAccessible, public IEnumVARIANT {
+class CWindowAccessibleNative final : public IAccessible, public IEnumVARIANT, public IOleWindow {
  public:
   CWindowAccessibleNative(HWND window, bool caret) : m_window(window), m_caret(caret) {}
 
   void SetSource(IAccessibleSourceNative* source) { m_source = source; }
 
-  // IUnknown. The enumerator of the children is the client object's own,
-  // as Windows' standard objects have it.
+  // IUnknown. The enumerator of the children and the window are the
+  // object's own, as Windows' standard objects have them.
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(IAccessible)) {
       *out = static_cast<IAccessible*>(this);
     } else if (iid == IID_IEnumVARIANT && !m_caret) {
       *out = static_cast<IEnumVARIANT*>(this);
+    } else if (iid == IID_IOleWindow) {
+      *out = static_cast<IOleWindow*>(this);
     } else {
       return E_NOINTERFACE;
     }
@@ -351,6 +353,15 @@ class CWindowAccessibleNative final : public IAccessible, public IEnumVARIANT {
     return E_INVALIDARG;
   }
 
+  // IOleWindow: the window, which screen readers ask of every object
+  // (WindowFromAccessibleObject).
+  STDMETHODIMP GetWindow(HWND* window) override {
+    if (window == nullptr) return E_POINTER;
+    *window = m_window;
+    return S_OK;
+  }
+  STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
   // IEnumVARIANT: the children as they are when the walk starts.
   STDMETHODIMP Next(ULONG count, VARIANT* out, ULONG* fetched) override {
     if (m_source == nullptr) return RPC_E_DISCONNECTED;
@@ -470,7 +481,7 @@ bool CAccessibleObjectNative::Handle(unsigned message, std::uintptr_t wParam, st
   const auto objectId = static_cast<LONG>(static_cast<DWORD>(lParam));
   void* object = objectId == OBJID_CLIENT ? m_client : objectId == OBJID_CARET ? m_caret : nullptr;
   if (object == nullptr) return false;
-  *result = LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(ObjectOf(object)));
+  *result = LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(ObjectOf(object)));
   return true;
 }
 

@@ -76,6 +76,7 @@ CWin32Accessible::CWin32Accessible(HWND window, IAccessibleEventsNative& events,
     : m_window(window), m_events(events), m_dpi(dpi) {}
 
 void CWin32Accessible::Changed(HWND window, AccessibleChange change) {
+  CatchUpIfShown();
   Events events;
   if (change == AccessibleChange::Destroyed) {
     if (window == m_window) {
@@ -101,6 +102,7 @@ void CWin32Accessible::Changed(HWND window, AccessibleChange change) {
 }
 
 void CWin32Accessible::SetDpi(int dpi) {
+  CatchUpIfShown();
   m_dpi = dpi;
   Events events;
   Sync(events);
@@ -109,6 +111,7 @@ void CWin32Accessible::SetDpi(int dpi) {
 }
 
 void CWin32Accessible::CaretChanged(const std::optional<CRect>& caret) {
+  CatchUpIfShown();
   m_caret = caret;
   Events events;
   RefreshCaret(events);
@@ -116,11 +119,25 @@ void CWin32Accessible::CaretChanged(const std::optional<CRect>& caret) {
 }
 
 void CWin32Accessible::KeyboardFocusChanged(bool focused) {
+  CatchUpIfShown();
   m_keyboardFocus = focused;
   Events events;
   Sync(events);
   RefreshAll(events);
   Raise(events);
+}
+
+// A window that has just been shown is what it shows: Windows' own event
+// of the window stands for its controls' showing, their states and
+// places, so what they are now is taken as told.
+void CWin32Accessible::CatchUpIfShown() {
+  const bool shown = DescribeAccessible(m_window).visible;
+  if (shown && !m_shown) {
+    Events told;
+    Sync(told);
+    RefreshAll(told);
+  }
+  m_shown = shown;
 }
 
 // The children as the framework has them now: known ones keep their ids
@@ -204,13 +221,9 @@ void CWin32Accessible::RefreshCaret(Events& events) {
   }
 }
 
-// Only while the window is shown: what happens before is what it shows,
-// and its showing is Windows' own event, which stands for every control's.
+// Only while the window is shown: what happens before is what it shows.
 void CWin32Accessible::Raise(const Events& events) {
-  const bool shown = DescribeAccessible(m_window).visible;
-  const bool justShown = shown && !m_shown;
-  m_shown = shown;
-  if (events.empty() || !shown || justShown) return;
+  if (events.empty() || !DescribeAccessible(m_window).visible) return;
   for (const Event& event : events) m_events.RaiseEvent(event.event, event.objectId, event.child);
 }
 

@@ -69,6 +69,7 @@ class CWin32Accessible : public IAccessibleSourceNative {
   };
   using Events = std::vector<Event>;
 
+  void CatchUpIfShown();
   void Sync(Events& events);
   void Refresh(Child& child, Events& events);
   void RefreshAll(Events& events);

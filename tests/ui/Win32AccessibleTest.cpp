@@ -251,9 +251,13 @@ TEST_F(Win32AccessibleTest, EachChangeRaisesTheEventsWindowsOwnControlsRaise) {
          m_dialog.m_hiddenText.ShowWindow(SW_SHOW);
        },
        {}},
-      {"the window shown again: Windows tells of it, its controls tell nothing",
-       [&] { m_dialog.ShowWindow(SW_SHOW); },
-       {}},
+      {"shown again and given the keyboard, as Windows activates a window it shows: Windows tells of the "
+       "window, which tells of its focused field and caret alone",
+       [&] {
+         m_dialog.ShowWindow(SW_SHOW);
+         m_accessible->KeyboardFocusChanged(true);
+       },
+       {On(m_dialog.m_edit2, kWindowsEventFocus), OnCaret(kWindowsEventShow)}},
       {"and then as before",
        [&] { m_dialog.m_hiddenText.ShowWindow(SW_HIDE); },
        {On(m_dialog.m_hiddenText, kWindowsEventHide)}},
