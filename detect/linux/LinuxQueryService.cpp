@@ -46,15 +46,6 @@ class InstanceList : public IQueryEnumerator {
   size_t m_next = 0;
 };
 
-// The class name of "SELECT <properties> FROM <class>"; empty if malformed.
-std::string_view ClassOfQuery(std::string_view query) {
-  constexpr std::string_view kSelect = "SELECT ", kFrom = " FROM ";
-  if (!query.starts_with(kSelect)) return {};
-  const size_t from = query.find(kFrom);
-  if (from == std::string_view::npos) return {};
-  return TrimBlanks(query.substr(from + kFrom.size()));
-}
-
 }  // namespace
 
 std::int32_t AdapterRamOf(std::uint64_t memoryBytes) {
@@ -68,9 +59,9 @@ void LinuxQueryService::Note(std::string text) const {
   if (m_notes) m_notes->push_back(std::move(text));
 }
 
-HRESULT LinuxQueryService::ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) {
-  const std::string_view className = ClassOfQuery(query);
-  if (className.empty()) return WBEM_E_INVALID_QUERY;
+HRESULT LinuxQueryService::ExecQuery(std::string_view className, const std::vector<std::string>& properties,
+                                     std::unique_ptr<IQueryEnumerator>& enumerator) {
+  if (properties.empty()) return WBEM_E_INVALID_QUERY;
 
   std::vector<PropertyBag> instances;
   if (className == "Win32_OperatingSystem") {

@@ -18,6 +18,9 @@ namespace quellor {
 std::unique_ptr<IQueryService> ConnectWmi(const wchar_t* nameSpace = kHardwareNamespace,
                                           std::vector<std::string>* notes = nullptr, unsigned codePage = kAnsiCodePage);
 
+// "SELECT <p1>, <p2> FROM <class>": the properties joined with ", ".
+std::string BuildWmiQueryText(std::string_view className, const std::vector<std::string>& properties);
+
 // The portable form of a value that WMI delivered.
 Variant VariantFromWmi(const WmiValue& value);
 

@@ -9,6 +9,7 @@ namespace quellor {
 namespace {
 
 using testing_support::FakeDetectionPlatform;
+using testing_support::FakeQuery;
 
 class DetectionRunTest : public testing::Test {
  protected:
@@ -96,11 +97,11 @@ TEST_F(DetectionRunTest, SummaryLinesAreUtf8AndTheReportKeepsThePlatformsBytes) 
 
 TEST_F(DetectionRunTest, RunsTheFourQueriesInOrder) {
   RunText();
-  EXPECT_EQ(m_platform.Service.Queries, (std::vector<std::string>{
-                                            "SELECT Caption FROM Win32_OperatingSystem",
-                                            "SELECT OSArchitecture FROM Win32_OperatingSystem",
-                                            "SELECT Caption, AdapterRAM, VideoMemoryType FROM Win32_VideoController",
-                                            "SELECT Tag, Capacity FROM Win32_PhysicalMemory",
+  EXPECT_EQ(m_platform.Service.Queries, (std::vector<FakeQuery>{
+                                            {"Win32_OperatingSystem", {"Caption"}},
+                                            {"Win32_OperatingSystem", {"OSArchitecture"}},
+                                            {"Win32_VideoController", {"Caption", "AdapterRAM", "VideoMemoryType"}},
+                                            {"Win32_PhysicalMemory", {"Tag", "Capacity"}},
                                         }));
 }
 

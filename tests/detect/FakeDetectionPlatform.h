@@ -57,8 +57,9 @@ class FakeDetectionPlatform : public IDetectionPlatform {
   class Forwarder : public IQueryService {
    public:
     explicit Forwarder(IQueryService& target) : m_target(target) {}
-    HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) override {
-      return m_target.ExecQuery(query, enumerator);
+    HRESULT ExecQuery(std::string_view className, const std::vector<std::string>& properties,
+                      std::unique_ptr<IQueryEnumerator>& enumerator) override {
+      return m_target.ExecQuery(className, properties, enumerator);
     }
     std::string SummaryText(std::string_view text) const override { return m_target.SummaryText(text); }
 

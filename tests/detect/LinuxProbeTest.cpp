@@ -151,12 +151,12 @@ TEST(LinuxQueryService, AdapterRamAsWindowsReportsIt) {
   for (const auto& [bytes, value] : rows) EXPECT_EQ(AdapterRamOf(bytes), value) << bytes;
 }
 
-TEST(LinuxQueryService, RejectsOtherClassesAndMalformedQueries) {
+TEST(LinuxQueryService, RejectsOtherClassesAndQueriesForNothing) {
   FakeFacts facts;
   LinuxQueryService service("/nonexistent-root", facts);
   std::unique_ptr<IQueryEnumerator> enumerator;
-  EXPECT_EQ(service.ExecQuery("SELECT Name FROM Win32_Processor", enumerator), WBEM_E_INVALID_CLASS);
-  EXPECT_EQ(service.ExecQuery("Win32_OperatingSystem", enumerator), WBEM_E_INVALID_QUERY);
+  EXPECT_EQ(service.ExecQuery("Win32_Processor", {"Name"}, enumerator), WBEM_E_INVALID_CLASS);
+  EXPECT_EQ(service.ExecQuery("Win32_OperatingSystem", {}, enumerator), WBEM_E_INVALID_QUERY);
   EXPECT_FALSE(enumerator);
 }
 
