@@ -131,7 +131,10 @@ void CBgDlg::OnDetectionDone() {
   m_btnStart.ShowWindow(SW_SHOW);
   m_btnDetecting.ShowWindow(SW_HIDE);
   // Hidden for good: the only way on from here is the end of the process.
-  ShowWindow(SW_HIDE);
+  // It stays on the screen until the submit dialog's first frame is there,
+  // so that the screen never shows neither window; the dialog is a window
+  // of its own all the same (the program's one task-bar entry).
+  HideOnceReplaced();
 
   // A failed run (the report is the JSON string "") still goes on to the
   // submit dialog, with empty name lines and "0M".

@@ -20,13 +20,14 @@ bool CDetectApp::InitInstance() {
   // send requests that the site refuses.
   std::string error;
   std::optional<Settings> settings = LoadSettings(m_context.environment, m_context.builtInSettings, error);
+  const bool missing = !settings && SettingsMissing(m_context.environment, m_context.builtInSettings);
   RemoveSettingsFromEnvironment();
   if (!settings) {
     m_badSetting = true;
-    // The line names the setting, never its value. It goes to standard error
-    // too, for whoever started the program from a terminal or a script.
+    // The line for whoever made the copy names the setting, never its value,
+    // on standard error; the player is told in the program's own words.
     std::fprintf(stderr, "%s: %s\n", m_strAppName.c_str(), error.c_str());
-    CWindowSystem::Get().Backend().MessageBox(nullptr, std::string(texts::kSettingsError) + "\n" + error,
+    CWindowSystem::Get().Backend().MessageBox(nullptr, missing ? texts::kNotSetUpError : texts::kSettingsError,
                                               texts::kWindowTitle, MB_OK | MB_ICONERROR);
     return false;
   }

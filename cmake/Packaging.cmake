@@ -14,6 +14,9 @@ set(CPACK_PACKAGE_VENDOR Quellor)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hardware report tool of the game Quellor")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# The players' tool alone: quellor-site (install component "site") has a
+# package of its own (site/packaging/make_deb.sh).
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUELLOR_PACKAGE_MAINTAINER}")

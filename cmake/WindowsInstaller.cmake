@@ -1,10 +1,12 @@
 # The Windows installer (packaging/windows/Installer.nsi), made with
-# Debian's makensis when the build has the player's program:
+# Debian's makensis when a Release build has the player's program:
 #   quellor-detector-<version>-win64-installer.exe (64-bit build) or
 #   quellor-detector-<version>-win32-installer.exe (32-bit build)
-# holding quellor-detector.exe and quellor-report.exe.
+# holding quellor-detector.exe and quellor-report.exe. Players get optimised
+# programs only: other builds (the tests', unoptimised) make no installer.
+# The tests check the Release builds' installers (tests/windows/release/).
 find_program(QUELLOR_MAKENSIS makensis)
-if(NOT QUELLOR_MAKENSIS OR NOT TARGET quellor-detector)
+if(NOT QUELLOR_MAKENSIS OR NOT TARGET quellor-detector OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
   return()
 endif()
 
@@ -41,17 +43,3 @@ add_custom_command(
   VERBATIM)
 add_custom_target(quellor-installer ALL DEPENDS ${QUELLOR_INSTALLER})
 add_dependencies(quellor-installer quellor_windows_resources)
-
-# Under Wine (the 64-bit build's tests): a silent install, its files, the
-# shortcut and the uninstall entry, then a silent uninstall that leaves
-# nothing behind.
-if(QUELLOR_BUILD_TESTS AND CMAKE_CROSSCOMPILING_EMULATOR AND QUELLOR_WINEPREFIX)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  add_test(NAME installer
-    COMMAND /usr/bin/env WINEPREFIX=${QUELLOR_WINEPREFIX}
-      ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/windows/test_installer.py ${QUELLOR_INSTALLER}
-      --product ${product_name} --version ${PROJECT_VERSION} --program-files "Program Files"
-      --file quellor-detector.exe=$<TARGET_FILE:quellor-detector>
-      --file quellor-report.exe=$<TARGET_FILE:quellor-report>
-      -- ${CMAKE_CROSSCOMPILING_EMULATOR})
-endif()

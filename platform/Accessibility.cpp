@@ -4,6 +4,8 @@
 #include "platform/WindowSystem.h"
 #include "platform/Wnd.h"
 
+#include <algorithm>
+
 namespace quellor {
 
 namespace {
@@ -68,12 +70,21 @@ void CWnd::DescribeAccessible(AccessibleDescription& description) const {
   for (HWND each = self; each != nullptr; each = each->parent) {
     if (!each->IsEnabled()) description.enabled = false;
   }
-  const bool takesFocus = (self->windowClass == WindowClass::Button || self->windowClass == WindowClass::Edit) &&
-                          (description.role == AccessibleRole::PushButton || description.role == AccessibleRole::Entry);
+  const bool button = description.role == AccessibleRole::PushButton || description.role == AccessibleRole::Link;
+  const bool takesFocus =
+      (self->windowClass == WindowClass::Button || self->windowClass == WindowClass::Edit) && (button || entry);
   description.focusable = takesFocus && description.visible && description.enabled;
   description.focused = System().Focus() == self;
-  description.clickable = description.role == AccessibleRole::PushButton;
+  description.clickable = button;
+  description.editable = entry && description.enabled;
+  description.caret = description.selectionStart = description.selectionEnd =
+      AccessibleCharacterCount(description.value);
 }
+
+// A window of the framework's own has no text of its own to edit; the
+// kit's entry does.
+bool CWnd::SelectAccessibleText(std::size_t, std::size_t) { return false; }
+bool CWnd::ReplaceAccessibleText(std::size_t, std::size_t, std::string_view) { return false; }
 
 AccessibleDescription DescribeAccessible(HWND window) {
   AccessibleDescription description;
@@ -84,8 +95,22 @@ AccessibleDescription DescribeAccessible(HWND window) {
 std::vector<HWND> AccessibleChildren(HWND topLevel) {
   std::vector<HWND> children;
   if (!System().IsWindow(topLevel)) return children;
+  std::vector<std::pair<HWND, CRect>> placed;
   for (HWND child : topLevel->children) {
-    if (DescribeAccessible(child).role != AccessibleRole::None) children.push_back(child);
+    const AccessibleDescription description = DescribeAccessible(child);
+    if (description.role != AccessibleRole::None) placed.emplace_back(child, description.bounds);
+  }
+  // Windows in the same place (a button and the one shown instead of it)
+  // keep the order of the window's children.
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.second.top < b.second.top; });
+  for (auto row = placed.begin(); row != placed.end();) {
+    const int rowBottom = row->second.bottom;
+    const auto rowEnd =
+        std::find_if(row, placed.end(), [rowBottom](const auto& each) { return each.second.top >= rowBottom; });
+    std::stable_sort(row, rowEnd, [](const auto& a, const auto& b) { return a.second.left < b.second.left; });
+    for (auto each = row; each != rowEnd; ++each) children.push_back(each->first);
+    row = rowEnd == row ? row + 1 : rowEnd;
   }
   return children;
 }
@@ -102,6 +127,53 @@ bool AccessibleFocus(HWND window) {
   if (!description.focusable) return false;
   System().SetFocus(window);
   return System().Focus() == window;
+}
+
+namespace {
+
+// Whether the window is an entry that takes input now; one that may not be
+// edited (read-only) still takes a selection.
+bool IsEntryTakingInput(HWND window, bool toEdit) {
+  const AccessibleDescription description = DescribeAccessible(window);
+  return description.role == AccessibleRole::Entry && description.visible && description.enabled &&
+         (description.editable || !toEdit);
+}
+
+bool EditableEntry(HWND window) { return IsEntryTakingInput(window, true); }
+
+}  // namespace
+
+bool AccessibleSetSelection(HWND window, std::size_t anchor, std::size_t caret) {
+  return IsEntryTakingInput(window, false) && window->wnd->SelectAccessibleText(anchor, caret);
+}
+
+bool AccessibleReplaceText(HWND window, std::size_t start, std::size_t end, std::string_view text) {
+  return EditableEntry(window) && window->wnd->ReplaceAccessibleText(start, std::max(start, end), text);
+}
+
+bool AccessibleCopyText(HWND window, std::size_t start, std::size_t end) {
+  const AccessibleDescription description = DescribeAccessible(window);
+  IClipboardService* clipboard = GetClipboardService();
+  if (description.role != AccessibleRole::Entry || clipboard == nullptr || end <= start) return false;
+  clipboard->SetText(ClipboardSelection::Clipboard, AccessibleSubstring(description.value, start, end));
+  return true;
+}
+
+bool AccessibleCutText(HWND window, std::size_t start, std::size_t end) {
+  return EditableEntry(window) && AccessibleCopyText(window, start, end) &&
+         AccessibleReplaceText(window, start, end, {});
+}
+
+bool AccessiblePasteText(HWND window, std::size_t position) {
+  IClipboardService* clipboard = GetClipboardService();
+  if (!EditableEntry(window) || clipboard == nullptr) return false;
+  // The field may be gone, or the window reused, by the time the text comes.
+  CWnd* field = window->wnd;
+  clipboard->RequestText(ClipboardSelection::Clipboard, [window, field, position](std::optional<std::string> text) {
+    if (text && System().IsWindow(window) && window->wnd == field)
+      AccessibleReplaceText(window, position, position, *text);
+  });
+  return true;
 }
 
 void NotifyAccessible(HWND window, AccessibleChange change) {

@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Messages.h"
 #include "platform/PixelBuffer.h"
+#include "platform/PopupMenu.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,24 @@ namespace quellor {
 struct TextInputState {
   CRect caret;
   InputPurpose purpose = InputPurpose::FreeForm;
+};
+
+// How the platform's own text fields and menus behave where desktops differ,
+// so that the framework's behave like them. The defaults are GTK's.
+struct DesktopConventions {
+  // A context menu opens on the right button's press (GTK) or its release
+  // (Windows).
+  bool contextMenuOnPress = true;
+  // Ctrl+Right and Ctrl+Delete reach the end of the next word (GTK) or the
+  // start of the next one (Windows).
+  bool wordMovesToWordEnd = true;
+  // Text fields undo their last edit with Ctrl+Z and offer 撤消 in their
+  // menu (Windows' edit control; a GTK 3 entry has no undo).
+  bool textUndo = false;
+  // A press counts as the next of a double or triple click within this time
+  // and distance (each way) of the press before it: the desktop's settings.
+  unsigned doubleClickMs = 400;
+  int doubleClickDistance = 5;
 };
 
 // The native side of one top-level window. Child windows never have one:
@@ -58,6 +77,13 @@ class ITopLevelBackend {
   // one's outline (the same pixels at or above the alpha the window's shape
   // is cut at), so the shape need not be rebuilt.
   virtual void PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) = 0;
+  // Replaces the part `area` (logical pixels of the window) of the last
+  // pushed surface by `patch`, pixels of the area's logical size at that
+  // surface's scale, and has only that part drawn again: the window keeps
+  // its place, size and outline. False, with nothing done, where the
+  // backend cannot (no surface pushed yet, another scale, an area outside
+  // it): the caller pushes the whole surface instead.
+  virtual bool PushSurfaceArea(PixelBufferRef /*patch*/, const CRect& /*area*/) { return false; }
   // Puts the last pushed surface on the screen before it returns, so that
   // it shows even while the thread then blocks. A window that is not mapped
   // yet shows it as soon as it is.
@@ -90,6 +116,16 @@ class ITopLevelBackend {
   // description (DescribeAccessible) is already up to date. A backend
   // without an accessibility interface ignores it.
   virtual void AccessibleChanged(HWND /*window*/, AccessibleChange /*change*/) {}
+  // Whether the window is the desktop's active one (it has the keyboard);
+  // a change is told to the window system (TopLevelActivated).
+  virtual bool IsActive() const { return true; }
+  // Shows a context menu for `owner` (this window or one of its
+  // descendants) at a point of this window's client area and returns at
+  // once; the command chosen goes to `owner` as WM_COMMAND. False when it
+  // shows none.
+  virtual bool TrackPopupMenu(HWND /*owner*/, CPoint /*client*/, std::span<const PopupMenuItem> /*items*/) {
+    return false;
+  }
 };
 
 // What a backend gives the window system: native top-levels, a clock, a way
@@ -118,6 +154,10 @@ class IPlatformBackend {
   // Sends whatever the display has not been sent yet; the process is about
   // to end without closing its connection.
   virtual void FlushDisplay() {}
+  // The process is about to end at once, without the clean-up that
+  // libraries leave to the end of a process (their atexit handlers): what
+  // would be left behind for others goes now.
+  virtual void BeforeQuickExit() {}
   // Hands an absolute URI to the desktop's default handler for its scheme
   // (a web address to the user's default browser) and returns at once.
   // Failures are silent: no handler, a failed launch.
@@ -129,6 +169,7 @@ class IPlatformBackend {
   // The scale a window would have if made now (device pixels per logical
   // pixel), before there is one: what to prepare the first frame at.
   virtual int DefaultScaleFactor() const { return 1; }
+  virtual DesktopConventions Conventions() const { return {}; }
 };
 
 }  // namespace quellor

@@ -95,6 +95,22 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MOVE) system.Input().BeginMoveDrag(self->TopLevel());
       return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if ((message == WM_RBUTTONDOWN) == system.Backend().Conventions().contextMenuOnPress) {
+        system.Send(self, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(self),
+                    MakePointParam(self->ScreenOrigin() + PointFromParam(lParam)));
+      }
+      return 0;
+    case WM_CONTEXTMENU: return self->parent != nullptr ? system.Send(self->parent, WM_CONTEXTMENU, wParam, lParam) : 0;
+    case WM_KEYDOWN:
+      // The keyboard's two ways to the context menu, with no pointer to
+      // place it by.
+      if (wParam == VK_APPS || (wParam == VK_F10 && (system.Input().Modifiers() & kModifierShift) != 0)) {
+        system.Send(self, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(self), MakePointParam(CPoint(-1, -1)));
+        return 0;
+      }
+      break;
     default: break;
   }
   switch (self->windowClass) {

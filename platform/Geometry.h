@@ -54,4 +54,18 @@ struct CRect {
   constexpr void OffsetRect(CPoint delta) { OffsetRect(delta.x, delta.y); }
 };
 
+// What two rectangles share (empty when nothing), and the smallest
+// rectangle holding both (an empty one adds nothing).
+constexpr CRect IntersectRects(const CRect& a, const CRect& b) {
+  const CRect shared(a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                     a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom);
+  return shared.IsRectEmpty() ? CRect() : shared;
+}
+constexpr CRect UnionRects(const CRect& a, const CRect& b) {
+  if (a.IsRectEmpty()) return b;
+  if (b.IsRectEmpty()) return a;
+  return CRect(a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+               a.bottom > b.bottom ? a.bottom : b.bottom);
+}
+
 }  // namespace quellor

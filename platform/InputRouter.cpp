@@ -43,6 +43,7 @@ void CInputRouter::Reset() {
   m_hoverAnchor = {};
   m_swallowReleaseOf = nullptr;
   m_modifiers = 0;
+  m_doubleClickTopLevel = nullptr;
 }
 
 char32_t CInputRouter::CharacterForKey(UINT virtualKey, UINT modifiers, char32_t keyCharacter) {
@@ -140,7 +141,16 @@ void CInputRouter::PointerButton(HWND topLevel, CPoint client, bool down, UINT m
     m_swallowReleaseOf = nullptr;
     return;
   }
+  bool third = false;
+  if (down && m_doubleClickTopLevel == topLevel) {
+    const DesktopConventions conventions = m_system.Backend().Conventions();
+    third = m_system.Now() - m_doubleClickTime <= conventions.doubleClickMs &&
+            std::abs(client.x - m_doubleClickPoint.x) <= conventions.doubleClickDistance &&
+            std::abs(client.y - m_doubleClickPoint.y) <= conventions.doubleClickDistance;
+  }
+  if (down) m_doubleClickTopLevel = nullptr;
   DeliverButton(topLevel, client, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, MouseFlags(modifiers));
+  if (third && m_system.IsWindow(topLevel)) DeliverButton(topLevel, client, WM_LBUTTONTRIPLECLK, MouseFlags(modifiers));
 }
 
 void CInputRouter::DeliverButton(HWND topLevel, CPoint client, UINT message, UINT flags) {
@@ -152,21 +162,42 @@ void CInputRouter::DeliverButton(HWND topLevel, CPoint client, UINT message, UIN
   m_system.DispatchPosted();
 }
 
-void CInputRouter::PointerDoubleClick(HWND topLevel, CPoint client, UINT modifiers) {
+// A press or release other than the left button's plain ones, which need
+// nothing of the left button's bookkeeping.
+void CInputRouter::OtherButton(HWND topLevel, CPoint client, UINT message, UINT flags) {
   if (!m_system.IsWindow(topLevel)) return;
   m_pointerTopLevel = topLevel;
   m_pointerClient = client;
   m_pointerInside = true;
-  DeliverButton(topLevel, client, WM_LBUTTONDBLCLK, MouseFlags(modifiers));
+  DeliverButton(topLevel, client, message, flags);
+}
+
+void CInputRouter::PointerDoubleClick(HWND topLevel, CPoint client, UINT modifiers) {
+  OtherButton(topLevel, client, WM_LBUTTONDBLCLK, MouseFlags(modifiers));
+  // The double click may have ended the window.
+  if (!m_system.IsWindow(topLevel)) return;
+  m_doubleClickTopLevel = topLevel;
+  m_doubleClickPoint = client;
+  m_doubleClickTime = m_system.Now();
+}
+
+void CInputRouter::RightButton(HWND topLevel, CPoint client, bool down, UINT modifiers) {
+  OtherButton(topLevel, client, down ? WM_RBUTTONDOWN : WM_RBUTTONUP, MouseFlags(modifiers) | (down ? MK_RBUTTON : 0));
 }
 
 void CInputRouter::MiddleButton(HWND topLevel, CPoint client, bool down, UINT modifiers) {
-  if (!m_system.IsWindow(topLevel)) return;
-  m_pointerTopLevel = topLevel;
-  m_pointerClient = client;
-  m_pointerInside = true;
-  DeliverButton(topLevel, client, down ? WM_MBUTTONDOWN : WM_MBUTTONUP,
-                MouseFlags(modifiers) | (down ? MK_MBUTTON : 0));
+  OtherButton(topLevel, client, down ? WM_MBUTTONDOWN : WM_MBUTTONUP, MouseFlags(modifiers) | (down ? MK_MBUTTON : 0));
+}
+
+bool CInputRouter::DropText(HWND topLevel, CPoint client, const std::string& text) {
+  if (!m_system.IsWindow(topLevel) || !topLevel->IsEnabled()) return false;
+  HWND hit = HitTest(topLevel, client);
+  if (hit == nullptr || !EnabledUpToTop(hit)) return false;
+  const CPoint point = client + topLevel->ScreenOrigin() - hit->ScreenOrigin();
+  const bool taken =
+      m_system.Send(hit, WM_DROPTEXT, static_cast<WPARAM>(MakePointParam(point)), reinterpret_cast<LPARAM>(&text)) != 0;
+  m_system.DispatchPosted();
+  return taken;
 }
 
 void CInputRouter::PointerLeave(HWND topLevel) {
@@ -305,6 +336,7 @@ void CInputRouter::Forget(HWND window) {
     m_pointerInside = false;
   }
   if (m_swallowReleaseOf == window) m_swallowReleaseOf = nullptr;
+  if (m_doubleClickTopLevel == window) m_doubleClickTopLevel = nullptr;
 }
 
 }  // namespace quellor

@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quellor {
@@ -23,8 +24,16 @@ class CInputRouter {
   void PointerButton(HWND topLevel, CPoint client, bool down, UINT modifiers);
   void PointerLeave(HWND topLevel);
   // The second press of a double click with the left button, after its own
-  // PointerButton press.
+  // PointerButton press. A third press soon after it, close by, is a triple
+  // click (WM_LBUTTONTRIPLECLK after its WM_LBUTTONDOWN): the router counts
+  // it itself with the desktop's double-click time and distance, as no
+  // backend reports one the same way.
   void PointerDoubleClick(HWND topLevel, CPoint client, UINT modifiers);
+  // The right button, which asks for a context menu (DesktopConventions).
+  void RightButton(HWND topLevel, CPoint client, bool down, UINT modifiers);
+  // Text dropped at a point of a top-level window: it goes to the window
+  // under the point as WM_DROPTEXT. True when that window took it.
+  bool DropText(HWND topLevel, CPoint client, const std::string& text);
   // The middle button, which pastes the primary selection into text fields.
   void MiddleButton(HWND topLevel, CPoint client, bool down, UINT modifiers);
   // A key going down or up. keyCharacter is what the key types without
@@ -74,6 +83,7 @@ class CInputRouter {
   // A button message to the window holding the capture, else to the enabled
   // window under the point.
   void DeliverButton(HWND topLevel, CPoint client, UINT message, UINT flags);
+  void OtherButton(HWND topLevel, CPoint client, UINT message, UINT flags);
   CPoint ToClient(HWND window) const;
 
   CWindowSystem& m_system;
@@ -88,6 +98,10 @@ class CInputRouter {
   CPoint m_hoverAnchor;
   HWND m_swallowReleaseOf = nullptr;
   UINT m_modifiers = 0;
+  // The last double click, which the next press may make a triple one.
+  HWND m_doubleClickTopLevel = nullptr;
+  CPoint m_doubleClickPoint;
+  std::uint64_t m_doubleClickTime = 0;
 };
 
 }  // namespace quellor

@@ -31,11 +31,19 @@ struct MSG {
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
+// A top-level window became the active one (wParam WA_ACTIVE) or stopped
+// being it (WA_INACTIVE). The window that has the focus inside it hears it
+// too, and keeps the focus either way.
+inline constexpr UINT WM_ACTIVATE = 0x0006;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_ENABLE = 0x000A;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
+// The player asks for a window's context menu: wParam the window, lParam
+// the pointer's screen position, or (-1, -1) from the keyboard (the Menu
+// key, Shift+F10). A child window that shows none passes it to its parent.
+inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
@@ -57,8 +65,13 @@ inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 // The second press of a double click, after its own WM_LBUTTONDOWN.
 inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
+inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
+// The framework's own: the third press of a triple click, after its own
+// WM_LBUTTONDOWN (the second press was the double click).
+inline constexpr UINT WM_LBUTTONTRIPLECLK = 0x020F;
 inline constexpr UINT WM_MOUSEHOVER = 0x02A1;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 // The desktop took the pointer capture away from the window that held it
@@ -70,10 +83,20 @@ inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_DPICHANGED = 0x02E0;
 // A compositor came or went.
 inline constexpr UINT WM_DWMCOMPOSITIONCHANGED = 0x031E;
+// The framework's own: text was dropped on the window (dragged there from
+// this or another program). lParam points at the UTF-8 text for the time of
+// the call, wParam is the point in the window's client coordinates
+// (MakePointParam). Returns 1 when the window took it.
+inline constexpr UINT WM_DROPTEXT = 0x03A0;
 inline constexpr UINT WM_USER = 0x0400;
+
+// WM_ACTIVATE's states.
+inline constexpr UINT WA_INACTIVE = 0;
+inline constexpr UINT WA_ACTIVE = 1;
 
 // Mouse message flags (wParam of mouse messages).
 inline constexpr UINT MK_LBUTTON = 0x0001;
+inline constexpr UINT MK_RBUTTON = 0x0002;
 inline constexpr UINT MK_SHIFT = 0x0004;
 inline constexpr UINT MK_CONTROL = 0x0008;
 inline constexpr UINT MK_MBUTTON = 0x0010;
@@ -100,7 +123,10 @@ inline constexpr UINT VK_RIGHT = 0x27;
 inline constexpr UINT VK_DOWN = 0x28;
 inline constexpr UINT VK_INSERT = 0x2D;
 inline constexpr UINT VK_DELETE = 0x2E;
+// The Menu key (the context menu's, beside the right Ctrl).
+inline constexpr UINT VK_APPS = 0x5D;
 inline constexpr UINT VK_F1 = 0x70;
+inline constexpr UINT VK_F10 = 0x79;
 inline constexpr UINT VK_UNKNOWN = 0xFF;
 
 // A button's check (BM_GETCHECK, BM_SETCHECK) and state (BM_GETSTATE: the

@@ -1,6 +1,8 @@
 #include "platform/PixelBuffer.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace quellor {
@@ -18,6 +20,21 @@ std::shared_ptr<CPixelBuffer> CPixelBuffer::Wrap(unsigned char* data, int width,
                                                  std::shared_ptr<void> keepAlive) {
   if (data == nullptr || width <= 0 || height <= 0 || scale <= 0 || stride < width * 4) return nullptr;
   return std::shared_ptr<CPixelBuffer>(new CPixelBuffer(data, width, height, stride, scale, std::move(keepAlive)));
+}
+
+std::shared_ptr<CPixelBuffer> CPixelBuffer::CopyOf(const CPixelBuffer& pixels) {
+  std::shared_ptr<CPixelBuffer> copy = Create(pixels.Width(), pixels.Height(), pixels.Scale());
+  if (copy != nullptr) copy->Paste(pixels, 0, 0);
+  return copy;
+}
+
+void CPixelBuffer::Paste(const CPixelBuffer& patch, int x, int y) {
+  const int left = std::max(0, x);
+  const int right = std::min(m_width, x + patch.Width());
+  if (right <= left) return;
+  const auto bytes = static_cast<std::size_t>(right - left) * 4;
+  for (int row = std::max(0, y); row < std::min(m_height, y + patch.Height()); ++row)
+    std::memcpy(Row(row) + left, patch.Row(row - y) + (left - x), bytes);
 }
 
 }  // namespace quellor

@@ -24,6 +24,9 @@ class CPixelBuffer {
   // holds what owns them for as long as the buffer exists.
   static std::shared_ptr<CPixelBuffer> Wrap(unsigned char* data, int width, int height, int stride, int scale,
                                             std::shared_ptr<void> keepAlive);
+  // A buffer of its own with the same pixels and scale; nullptr when the
+  // memory cannot be had.
+  static std::shared_ptr<CPixelBuffer> CopyOf(const CPixelBuffer& pixels);
 
   ~CPixelBuffer() = default;
   CPixelBuffer(const CPixelBuffer&) = delete;
@@ -44,6 +47,10 @@ class CPixelBuffer {
   const std::uint32_t* Row(int y) const {
     return reinterpret_cast<const std::uint32_t*>(m_data + static_cast<std::size_t>(y) * m_stride);
   }
+  // Writes `patch` over these pixels with its top-left device pixel at x, y;
+  // what falls outside is left out.
+  void Paste(const CPixelBuffer& patch, int x, int y);
+
   // One device pixel; 0 outside the buffer.
   std::uint32_t Pixel(int x, int y) const { return x < 0 || y < 0 || x >= m_width || y >= m_height ? 0 : Row(y)[x]; }
 

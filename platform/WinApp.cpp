@@ -57,7 +57,10 @@ void ExitProcess(unsigned exitCode) {
   // Requests still queued for the display (the last hide, the last frame)
   // reach it before the connection is dropped.
   CWindowSystem& system = CWindowSystem::Get();
-  if (system.HasBackend()) system.Backend().FlushDisplay();
+  if (system.HasBackend()) {
+    system.Backend().BeforeQuickExit();
+    system.Backend().FlushDisplay();
+  }
   std::fflush(nullptr);
   std::_Exit(static_cast<int>(exitCode));
 }

@@ -91,6 +91,7 @@ void CWindowSystem::ForgetSubtree(HWND window) {
     m_input.Forget(each);
     if (m_focus == each) m_focus = nullptr;
     if (m_caretOwner == each) m_caretOwner = nullptr;
+    std::erase(m_replaced, each);
     std::erase_if(m_posted, [each](const MSG& message) { return message.hwnd == each; });
     if (each->wnd != nullptr && each->wnd->m_hWnd == each) each->wnd->m_hWnd = nullptr;
     if (each->native != nullptr) each->native->SetVisible(false);
@@ -116,6 +117,13 @@ bool CWindowSystem::IsWindow(HWND window) const {
 void CWindowSystem::TopLevelMoved(HWND window, CPoint screenPosition) {
   if (!IsWindow(window) || window->parent != nullptr) return;
   window->rect = CRect(screenPosition, window->rect.Size());
+}
+
+void CWindowSystem::TopLevelActivated(HWND window, bool active) {
+  if (!IsWindow(window) || window->parent != nullptr) return;
+  const WPARAM state = active ? WA_ACTIVE : WA_INACTIVE;
+  Send(window, WM_ACTIVATE, state, 0);
+  if (IsWindow(m_focus) && m_focus != window && m_focus->TopLevel() == window) Send(m_focus, WM_ACTIVATE, state, 0);
 }
 
 std::vector<HWND> CWindowSystem::TopLevels() const {
@@ -297,7 +305,35 @@ void CWindowSystem::UpdateTextInput() {
       TextInputState{CRect(m_caret.TopLeft() + origin, m_caret.Size()), m_caretOwner->inputPurpose});
 }
 
-bool CWindowSystem::RunModalLoop(const std::function<bool()>& done) { return Backend().RunLoopUntil(done); }
+bool CWindowSystem::RunModalLoop(const std::function<bool()>& done) {
+  return Backend().RunLoopUntil([this, &done] {
+    HideReplacedWindows();
+    return done();
+  });
+}
+
+void CWindowSystem::HideOnceReplaced(HWND window) {
+  if (std::find(m_replaced.begin(), m_replaced.end(), window) == m_replaced.end()) m_replaced.push_back(window);
+  HideReplacedWindows();
+}
+
+// A window shown again in the meantime stays on the screen.
+void CWindowSystem::HideReplacedWindows() {
+  if (m_replaced.empty()) return;
+  const auto shownElsewhere = [this](HWND window) {
+    for (HWND other : TopLevels()) {
+      if (other != window && other->IsVisible() && other->native != nullptr && other->native->PresentedFrames() > 0)
+        return true;
+    }
+    return false;
+  };
+  std::erase_if(m_replaced, [&](HWND window) {
+    if (window->IsVisible()) return true;
+    if (!shownElsewhere(window)) return false;
+    window->native->SetVisible(false);
+    return true;
+  });
+}
 
 void CWindowSystem::PostQuit(int exitCode) {
   m_quitPosted = true;

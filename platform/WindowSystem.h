@@ -43,6 +43,10 @@ class CWindowSystem {
   // The desktop moved a top-level window (a drag, the window manager): the
   // record follows, so the next push or show keeps it where it is now.
   void TopLevelMoved(HWND window, CPoint screenPosition);
+  // The desktop made a top-level window the active one or took that away
+  // (its backend's IsActive changed): the window hears WM_ACTIVATE, and so
+  // does the window that has the focus inside it.
+  void TopLevelActivated(HWND window, bool active);
   std::vector<HWND> TopLevels() const;
   std::size_t WindowCount() const { return m_windows.size(); }
 
@@ -102,7 +106,10 @@ class CWindowSystem {
   void UpdateTextInput();
 
   // Runs the backend's loop until done() holds. False when it stalled.
+  // Between its turns, windows hidden by HideOnceReplaced leave the screen
+  // once another top-level window shows a frame.
   bool RunModalLoop(const std::function<bool()>& done);
+  void HideOnceReplaced(HWND window);
   // Application loop state for CWinApp::Run.
   void PostQuit(int exitCode);
   bool QuitPosted() const { return m_quitPosted; }
@@ -113,6 +120,7 @@ class CWindowSystem {
   void QueueFromOtherThread(const MSG& message, bool endsWorker);
   // Moves the messages of other threads to the posted ones.
   void TakeOtherThreadsPosts();
+  void HideReplacedWindows();
 
   std::unique_ptr<IPlatformBackend> m_backend;
   std::vector<std::unique_ptr<WindowData>> m_windows;
@@ -123,6 +131,8 @@ class CWindowSystem {
   HCURSOR m_cursor = nullptr;
   HWND m_caretOwner = nullptr;
   CRect m_caret;  // in the owner's client coordinates
+  // Top-level windows hidden for the program whose pixels still show.
+  std::vector<HWND> m_replaced;
   bool m_quitPosted = false;
   int m_quitCode = 0;
 

@@ -159,6 +159,17 @@ bool CWnd::ShowWindow(int showCommand) {
   return wasVisible;
 }
 
+void CWnd::HideOnceReplaced() {
+  if (!Alive(m_hWnd) || !m_hWnd->IsVisible()) return;
+  if (m_hWnd->parent != nullptr || m_hWnd->native == nullptr) {
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  m_hWnd->style &= ~WS_VISIBLE;
+  NotifyAccessible(m_hWnd, AccessibleChange::Visibility);
+  System().HideOnceReplaced(m_hWnd);
+}
+
 bool CWnd::IsWindowVisible() const {
   if (!Alive(m_hWnd)) return false;
   for (HWND each = m_hWnd; each != nullptr; each = each->parent) {
@@ -231,6 +242,14 @@ bool CWnd::UpdateLayeredWindow(const CPoint* pptDst, PixelBufferRef surface, boo
   return true;
 }
 
+bool CWnd::UpdateLayeredWindowArea(PixelBufferRef patch, const CRect& area) {
+  if (!Alive(m_hWnd) || m_hWnd->native == nullptr || patch == nullptr || area.IsRectEmpty()) return false;
+  if (patch->LogicalWidth() != area.Width() || patch->LogicalHeight() != area.Height()) return false;
+  if (!m_hWnd->native->PushSurfaceArea(std::move(patch), area)) return false;
+  m_hWnd->native->Present();
+  return true;
+}
+
 void CWnd::SetIcon(PixelBufferRef icon, bool big) {
   if (Alive(m_hWnd) && m_hWnd->native != nullptr) m_hWnd->native->SetIcon(std::move(icon), big);
 }
@@ -290,6 +309,14 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wParam), point); return 0;
     case WM_MBUTTONDOWN: OnMButtonDown(static_cast<UINT>(wParam), point); return 0;
     case WM_MBUTTONUP: OnMButtonUp(static_cast<UINT>(wParam), point); return 0;
+    case WM_LBUTTONTRIPLECLK: OnLButtonTripleClk(static_cast<UINT>(wParam), point); return 0;
+    case WM_RBUTTONDOWN: OnRButtonDown(static_cast<UINT>(wParam), point); return 0;
+    case WM_RBUTTONUP: OnRButtonUp(static_cast<UINT>(wParam), point); return 0;
+    case WM_CONTEXTMENU: OnContextMenu(FromParam(wParam), point); return 0;
+    case WM_ACTIVATE: OnActivate(static_cast<UINT>(wParam)); return 0;
+    case WM_DROPTEXT:
+      return OnDropText(PointFromParam(static_cast<LPARAM>(wParam)), *reinterpret_cast<const std::string*>(lParam)) ? 1
+                                                                                                                    : 0;
     case WM_IME_COMPOSITION: OnImeComposition(*reinterpret_cast<const ImeComposition*>(lParam)); return 0;
     case WM_SETCURSOR:
       return OnSetCursor(FromParam(wParam), static_cast<UINT>(lParam & 0xFFFF),
@@ -326,6 +353,12 @@ void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
 void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonTripleClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
+void CWnd::OnActivate(UINT) { Default(); }
+bool CWnd::OnDropText(CPoint, const std::string&) { return Default() != 0; }
 void CWnd::OnImeComposition(const ImeComposition&) { Default(); }
 bool CWnd::OnSetCursor(CWnd*, UINT, UINT) { return Default() != 0; }
 void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
@@ -364,6 +397,21 @@ void CWnd::SetInputPurpose(InputPurpose purpose) {
   if (System().CaretOwner() == m_hWnd) System().UpdateTextInput();
 }
 
+InputPurpose CWnd::GetInputPurpose() const { return Alive(m_hWnd) ? m_hWnd->inputPurpose : InputPurpose::FreeForm; }
+
+bool CWnd::IsTopLevelActive() const {
+  if (!Alive(m_hWnd)) return false;
+  const ITopLevelBackend* native = m_hWnd->TopLevel()->native.get();
+  return native == nullptr || native->IsActive();
+}
+
+bool TrackPopupMenu(std::span<const PopupMenuItem> items, CPoint screen, CWnd& owner) {
+  if (!Alive(owner.m_hWnd)) return false;
+  HWND topLevel = owner.m_hWnd->TopLevel();
+  if (topLevel->native == nullptr) return false;
+  return topLevel->native->TrackPopupMenu(owner.m_hWnd, screen - topLevel->ScreenOrigin(), items);
+}
+
 bool DestroyCaret() {
   const bool had = CWindowSystem::Get().CaretOwner() != nullptr;
   CWindowSystem::Get().DestroyCaret();
@@ -389,6 +437,10 @@ bool MessageBeep(UINT) {
 
 IClipboardService* GetClipboardService() {
   return CWindowSystem::Get().HasBackend() ? CWindowSystem::Get().Backend().Clipboard() : nullptr;
+}
+
+DesktopConventions GetDesktopConventions() {
+  return CWindowSystem::Get().HasBackend() ? CWindowSystem::Get().Backend().Conventions() : DesktopConventions{};
 }
 
 HCURSOR SetCursor(HCURSOR cursor) { return CWindowSystem::Get().SetCursor(cursor); }

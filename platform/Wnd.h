@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/Backend.h"
 #include "platform/Clipboard.h"
 #include "platform/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/PixelBuffer.h"
+#include "platform/PopupMenu.h"
 #include "platform/WindowStyles.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -78,6 +81,11 @@ class CWnd {
   // visible before; EnableWindow whether it was disabled before, and sends
   // WM_ENABLE when the state changes.
   bool ShowWindow(int showCommand);
+  // Hides a top-level window for the program at once (it takes no input and
+  // owns no new dialog), while its pixels stay on the screen until another
+  // of the program's top-level windows has shown a frame: a window handed
+  // over to the next never leaves the screen empty in between.
+  void HideOnceReplaced();
   bool IsWindowVisible() const;
   bool EnableWindow(bool enable = true);
   bool IsWindowEnabled() const;
@@ -91,6 +99,10 @@ class CWnd {
   bool IsFocusCueShown() const;
   CWnd* SetCapture();
   static CWnd* GetCapture();
+  // Whether this window's top-level window is the desktop's active one (a
+  // focused control of an inactive window keeps the focus, but shows no
+  // caret). True where the backend does not say.
+  bool IsTopLevelActive() const;
 
   // The caret of a text field (one for the whole thread), in this window's
   // client coordinates. The field draws it; creating it marks the field as
@@ -99,6 +111,7 @@ class CWnd {
   static void SetCaretPos(CPoint point);
   // What this text field expects to be typed (the input method's hint).
   void SetInputPurpose(InputPurpose purpose);
+  InputPurpose GetInputPurpose() const;
 
   // Window timers: WM_TIMER with the id every `elapse` milliseconds while
   // messages are dispatched. Setting an existing id restarts it.
@@ -116,6 +129,13 @@ class CWnd {
   // fully transparent; without a compositor those of half opacity and
   // more), which spares rebuilding the window's shape.
   bool UpdateLayeredWindow(const CPoint* pptDst, PixelBufferRef surface, bool sameOutline = false);
+  // Top-level windows only: the same for a part of the window, as
+  // UpdateLayeredWindowIndirect does with a dirty rectangle: `patch` holds
+  // the new pixels of `area` (the window's logical pixels, at the scale of
+  // the last push) and the rest of the window stays as it is, outline
+  // included. False when the window system cannot update a part (nothing
+  // pushed yet, another scale): push the whole surface then.
+  bool UpdateLayeredWindowArea(PixelBufferRef patch, const CRect& area);
   void SetIcon(PixelBufferRef icon, bool big);
   // Top-level windows only: the icon at every size it comes in, smallest
   // first.
@@ -145,6 +165,11 @@ class CWnd {
   // The description from the window's class, style, text and state; kit
   // controls refine it (what they draw is what the user sees).
   virtual void DescribeAccessible(AccessibleDescription& description) const;
+  // Assistive technology's editing of a text field, in characters (see
+  // AccessibleSetSelection and AccessibleReplaceText); false when refused.
+  // Windows that are no such field refuse.
+  virtual bool SelectAccessibleText(std::size_t anchor, std::size_t caret);
+  virtual bool ReplaceAccessibleText(std::size_t start, std::size_t end, std::string_view text);
 
  protected:
   friend class CWindowSystem;
@@ -166,6 +191,23 @@ class CWnd {
   virtual void OnLButtonDblClk(UINT flags, CPoint point);
   virtual void OnMButtonDown(UINT flags, CPoint point);
   virtual void OnMButtonUp(UINT flags, CPoint point);
+  // The third press of a triple click, after its own OnLButtonDown.
+  virtual void OnLButtonTripleClk(UINT flags, CPoint point);
+  // The right button. By default one of them asks for the context menu
+  // (WM_CONTEXTMENU), as the desktop does it: GTK on the press, Windows on
+  // the release.
+  virtual void OnRButtonDown(UINT flags, CPoint point);
+  virtual void OnRButtonUp(UINT flags, CPoint point);
+  // The context menu of `window` (this one or a child that showed none) at
+  // a screen point, or at (-1, -1) when the keyboard asked. By default a
+  // child passes it to its parent.
+  virtual void OnContextMenu(CWnd* window, CPoint screen);
+  // WM_ACTIVATE: this window's top-level window became the active one
+  // (WA_ACTIVE) or stopped being it (WA_INACTIVE).
+  virtual void OnActivate(UINT state);
+  // Text dropped on the window at a client point; true when it took it.
+  // Nothing takes it by default.
+  virtual bool OnDropText(CPoint point, const std::string& text);
   // True when the handler set the cursor.
   virtual bool OnSetCursor(CWnd* window, UINT hitTest, UINT message);
   virtual void OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags);
@@ -208,6 +250,9 @@ std::uint64_t GetTickCount64();
 bool MessageBeep(UINT type);
 // The desktop's clipboard and selections, or nullptr without one.
 IClipboardService* GetClipboardService();
+// How the desktop's own fields and menus behave (the defaults without a
+// backend).
+DesktopConventions GetDesktopConventions();
 HCURSOR SetCursor(HCURSOR cursor);
 bool ReleaseCapture();
 // The primary monitor's work area in screen coordinates.

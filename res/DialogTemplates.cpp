@@ -50,6 +50,7 @@ constexpr std::array kSubmitItems{
     DialogItemTemplate{IDC_EMAIL, K::Edit, 191, 190, 117, 12, "", kEdit},
     DialogItemTemplate{IDC_PHONE, K::Edit, 192, 215, 117, 12, "", kEdit},
     DialogItemTemplate{IDC_EMAIL_TIP, K::Static, 315, 191, 120, 8, "", kStatic},
+    DialogItemTemplate{IDC_PRIVACY_NOTE, K::Static, 135, 288, 208, 10, texts::kPrivacyNote, kStatic},
     DialogItemTemplate{IDC_SUBMIT, K::Button, 175, 254, 50, 14, texts::kSubmitCaption, kButton},
     DialogItemTemplate{IDC_SUBMIT_CLOSE, K::Button, 422, 16, 38, 14, texts::kCloseCaption, kButton},
 };

@@ -30,6 +30,16 @@ struct EmbeddedPixels {
   std::span<const unsigned char> pixels;
 };
 
+// An image's double-size rendering decoded at build time and packed: one
+// zstd frame of `width` x `height` premultiplied ARGB32 pixels, rows without
+// padding.
+struct EmbeddedPackedPixels {
+  unsigned id;
+  int width;
+  int height;
+  std::span<const unsigned char> packed;
+};
+
 // An icon decoded at build time: `size` x `size` premultiplied ARGB32 pixels.
 struct EmbeddedIconPixels {
   unsigned group;
@@ -42,6 +52,10 @@ std::span<const EmbeddedImage> EmbeddedImages();
 
 // The same images as EmbeddedImages(), decoded; sorted by id.
 std::span<const EmbeddedPixels> EmbeddedImagePixels();
+
+// The double-size renderings of EmbeddedImages(), decoded and packed; sorted
+// by id.
+std::span<const EmbeddedPackedPixels> EmbeddedDoubleSizePixels();
 
 // Sorted by group, then by ascending size.
 std::span<const EmbeddedIcon> EmbeddedIcons();

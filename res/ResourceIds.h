@@ -47,6 +47,9 @@ inline constexpr unsigned IDB_SUBMIT_AGAIN_HOVER = 183;
 inline constexpr unsigned IDB_LINK_PRESSED = 186;
 inline constexpr unsigned IDB_LINK_NORMAL = 187;
 inline constexpr unsigned IDB_LINK_HOVER = 188;
+// The failure dialog's background when the request got no answer at all
+// (177 is the one of the time-out).
+inline constexpr unsigned IDB_UNREACHABLE_BACKGROUND = 189;
 
 // Controls of the main window (template 129).
 inline constexpr int IDC_SITE = 1000;  // opens the site root; disabled, never drawn
@@ -67,6 +70,8 @@ inline constexpr int IDC_SUBMITTING = 1017;
 inline constexpr int IDC_PHONE_TIP = 1018;
 inline constexpr int IDC_EMAIL = 1019;
 inline constexpr int IDC_EMAIL_TIP = 1020;
+// The note at the foot of the image, for assistive technology; never drawn.
+inline constexpr int IDC_PRIVACY_NOTE = 1021;
 
 // Control of the success dialog (template 170) beside IDOK.
 inline constexpr int IDC_SITE_LINK = 1024;

@@ -1,26 +1,11 @@
 #include "res/Resources.h"
 
 #include "EmbeddedPngs.h"
+#include "ResourceLookup.h"
 
-#include <algorithm>
-
+// The PNG files as the skin has them, for tests and tools; the program draws
+// the decoded pixels (ResourcePixels.cpp).
 namespace quellor {
-
-namespace {
-
-// Resource ids are 16-bit; a caller may hand over a wider integer.
-constexpr unsigned ResourceId(unsigned id) { return id & 0xFFFFu; }
-
-// The entry for `id` in a table sorted by id, or nullptr.
-template <typename Entry>
-const Entry* FindById(std::span<const Entry> table, unsigned id) {
-  const unsigned wanted = ResourceId(id);
-  const auto found = std::lower_bound(table.begin(), table.end(), wanted,
-                                      [](const Entry& entry, unsigned key) { return entry.id < key; });
-  return found != table.end() && found->id == wanted ? &*found : nullptr;
-}
-
-}  // namespace
 
 std::span<const unsigned char> FindPngResource(unsigned id) {
   const EmbeddedImage* image = FindById(EmbeddedImages(), id);
@@ -33,11 +18,6 @@ std::vector<unsigned> ImageIds() {
   return ids;
 }
 
-ImagePixels FindImagePixels(unsigned id) {
-  const EmbeddedPixels* image = FindById(EmbeddedImagePixels(), id);
-  return image != nullptr ? ImagePixels{image->width, image->height, image->pixels} : ImagePixels{};
-}
-
 std::span<const unsigned char> FindDoubleSizePngResource(unsigned id) {
   const EmbeddedImage* image = FindById(EmbeddedImages(), id);
   return image != nullptr ? image->png2x : std::span<const unsigned char>();
@@ -48,15 +28,6 @@ std::vector<IconPng> FindIconGroup(unsigned id) {
   std::vector<IconPng> group;
   for (const EmbeddedIcon& icon : EmbeddedIcons()) {
     if (icon.group == wanted) group.push_back({icon.size, icon.png});
-  }
-  return group;
-}
-
-std::vector<IconPixels> FindIconGroupPixels(unsigned id) {
-  const unsigned wanted = ResourceId(id);
-  std::vector<IconPixels> group;
-  for (const EmbeddedIconPixels& icon : EmbeddedIconImages()) {
-    if (icon.group == wanted) group.push_back({icon.size, icon.pixels});
   }
   return group;
 }

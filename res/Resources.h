@@ -33,6 +33,19 @@ struct ImagePixels {
 };
 ImagePixels FindImagePixels(unsigned id);
 
+// The double-size rendering of image `id` decoded at build time, as decoding
+// its PNG gives it, packed: one zstd frame of `width` x `height`
+// premultiplied ARGB32 pixels, rows without padding. Packed, the renderings
+// take less room in the program than their PNGs and unpack at the speed of
+// memory; unpacked they would be four times the 1x pixels. An unknown id
+// gives 0 x 0 and nothing.
+struct PackedImagePixels {
+  int width = 0;
+  int height = 0;
+  std::span<const unsigned char> packed;
+};
+PackedImagePixels FindDoubleSizePixels(unsigned id);
+
 // One image of an icon group.
 struct IconPng {
   int size;  // width and height in pixels

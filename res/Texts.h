@@ -12,9 +12,12 @@ namespace quellor::texts {
 // name and file description (res/windows/WriteResourceScript.cmake).
 inline constexpr char kWindowTitle[] = "Quellor-电脑配置检测器";
 
-// The message box of a program whose settings are missing or malformed,
-// above the line that names the setting.
-inline constexpr char kSettingsError[] = "本程序的设置有误，无法运行，未发送任何信息：";
+// The message box of a copy built without the site's settings (a player's
+// whole message: the setting's name goes to standard error, for whoever
+// made the copy), and of one whose settings are malformed.
+inline constexpr char kNotSetUpError[] = "这份程序尚未设置，无法运行，未发送任何信息。请从游戏官方网站重新下载本程序。";
+inline constexpr char kSettingsError[] =
+    "这份程序的设置有误，无法运行，未发送任何信息。请从游戏官方网站重新下载本程序。";
 
 // The submit dialog's prompts beside its entry fields, and quellor-report's
 // answers to a phone number or an e-mail address that fails its rule.
@@ -31,6 +34,15 @@ inline constexpr char kSummaryPlaceholder[] = "赛扬处理器";
 inline constexpr char kCloseCaption[] = "关闭";
 inline constexpr char kSubmittingCaption[] = "提交中";
 inline constexpr char kSubmitCaption[] = "提交配置";
+
+// The text fields' context menu, each with its access key after "&": as
+// the desktops' own fields name them (撤消 only where fields can undo).
+inline constexpr char kMenuUndo[] = "撤消(&U)";
+inline constexpr char kMenuCut[] = "剪切(&T)";
+inline constexpr char kMenuCopy[] = "复制(&C)";
+inline constexpr char kMenuPaste[] = "粘贴(&P)";
+inline constexpr char kMenuDelete[] = "删除(&D)";
+inline constexpr char kMenuSelectAll[] = "全选(&A)";
 
 // What assistive technology reads for the controls whose words are part of
 // the skin's images: the buttons' captions, the fields' labels beside them
@@ -50,16 +62,23 @@ inline constexpr char kMainWindowDescription[] =
     "自动识别处理器、显卡、内存与系统，核对无误后提交至 Quellor 官方网站。";
 inline constexpr char kSubmitDialogDescription[] = "检测完成。请核对以下配置，填写联系方式后提交。";
 inline constexpr char kSuccessDescription[] = "配置提交成功，感谢参与！欢迎访问官方网站了解游戏最新动态。";
+// The note at the foot of the submit dialog's image.
+inline constexpr char kPrivacyNote[] = "提交后，以上配置与联系方式将发送至 Quellor 官方网站";
 inline constexpr char kFailureDescription[] =
     "提交超时：未能在规定时间内确认提交结果。可重新提交再试一次，或放弃退出。";
+inline constexpr char kUnreachableDescription[] =
+    "无法连接官方网站：请检查网络后重试。可重新提交再试一次，或放弃退出。";
 
-// quellor-report's description of the machine.
+// quellor-report's description of the machine, and the captions of the
+// submit dialog's summary lines, which its image carries; assistive
+// technology reads each line as its caption, the separator and its text.
 inline constexpr char kCpuLabel[] = "处理器";
 inline constexpr char kGpuLabel[] = "显卡";
 inline constexpr char kMemoryLabel[] = "内存";
 inline constexpr char kOsLabel[] = "操作系统";
 inline constexpr char kNotDetected[] = "（未检测到）";
 inline constexpr char kNotDetectedHeading[] = "未检测到:";
+inline constexpr char kLabelSeparator[] = "：";
 
 // Font families: the submit dialog's summary lines and prompts, and the kit's
 // default, which the submit dialog's entry fields use too.

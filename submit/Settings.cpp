@@ -240,4 +240,9 @@ std::optional<Settings> LoadSettings(const EnvironmentLookup& environment, const
   return settings;
 }
 
+bool SettingsMissing(const EnvironmentLookup& environment, const Settings& builtIn) {
+  return Choose(environment, kSiteRootSettingName, builtIn.m_strSiteRoot).empty() ||
+         Choose(environment, kSigningSecretSettingName, builtIn.m_strSigningSecret).empty();
+}
+
 }  // namespace quellor

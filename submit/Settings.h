@@ -42,4 +42,8 @@ bool IsValidSigningSecret(std::string_view signingSecret);
 // On failure returns nullopt and sets `error` to one line naming the setting.
 std::optional<Settings> LoadSettings(const EnvironmentLookup& environment, const Settings& builtIn, std::string& error);
 
+// Whether a setting has no value at all, in the environment or the build: a
+// copy that nobody set up, rather than one set up wrongly.
+bool SettingsMissing(const EnvironmentLookup& environment, const Settings& builtIn);
+
 }  // namespace quellor

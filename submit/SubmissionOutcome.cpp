@@ -45,17 +45,17 @@ void SubmissionOutcome::OnNavigationStarting(std::string_view url) {
 
 void SubmissionOutcome::OnTimerElapsed(std::uintptr_t timerId) {
   if (timerId != kTimerId || m_state != State::Waiting) return;
-  Fail();
+  Fail(ResultDialog::TimedOut);
 }
 
 void SubmissionOutcome::OnNavigateError() {
-  if (m_state == State::Waiting) Fail();
+  if (m_state == State::Waiting) Fail(ResultDialog::Unreachable);
 }
 
-void SubmissionOutcome::Fail() {
+void SubmissionOutcome::Fail(ResultDialog failure) {
   m_operations.StopTimer();
   m_state = State::Failed;
-  const int choice = m_operations.RunResultDialog(ResultDialog::Failure);
+  const int choice = m_operations.RunResultDialog(failure);
   // The success page came while the failure dialog was open, and ended it.
   if (m_state == State::Succeeded) {
     m_operations.RunResultDialog(ResultDialog::Success);

@@ -6,8 +6,10 @@
 
 namespace quellor {
 
-// The two result dialogs the outcome can run.
-enum class ResultDialog { Success, Failure };
+// The result dialogs the outcome can run: the success dialog, and the
+// failure dialog for each way the wait can end without success (the same
+// buttons and the same retry, other words).
+enum class ResultDialog { Success, TimedOut, Unreachable };
 
 // What the outcome acts through; the submit dialog binds these to its
 // browser control, its window timer and the result dialogs. All run on the
@@ -76,9 +78,9 @@ class SubmissionOutcome {
 
  private:
   void Send();
-  // The wait is over without success: the failure dialog, then a retry or
-  // the end.
-  void Fail();
+  // The wait is over without success: the failure dialog that says why,
+  // then a retry or the end.
+  void Fail(ResultDialog failure);
   void End();
 
   ISubmissionOperations& m_operations;

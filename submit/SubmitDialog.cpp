@@ -7,6 +7,8 @@
 #include "submit/SubmitOKDialog.h"
 #include "submit/Validation.h"
 
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace quellor {
@@ -85,12 +87,19 @@ void CSubmitDialog::OnInitChildrenWnds() {
   m_btnClose.LoadImageList(kCloseImages);
   RegisterButton(&m_btnClose);
 
-  const std::pair<CTranslucentText*, const std::string*> lines[] = {
-      {&m_textCpu, &m_strCpu}, {&m_textGpu, &m_strGpu}, {&m_textMemory, &m_strMemory}, {&m_textOs, &m_strOs}};
-  for (const auto& [line, text] : lines) {
+  const std::tuple<CTranslucentText*, const std::string*, const char*> lines[] = {
+      {&m_textCpu, &m_strCpu, texts::kCpuLabel},
+      {&m_textGpu, &m_strGpu, texts::kGpuLabel},
+      {&m_textMemory, &m_strMemory, texts::kMemoryLabel},
+      {&m_textOs, &m_strOs, texts::kOsLabel}};
+  for (const auto& [line, text, caption] : lines) {
     line->SetFont(texts::kFontYaHei, kLinePixels, UnitPixel);
     line->SetTextColor(kLineColour);
     line->SetWindowText(*text);
+    // The caption beside the line is part of the background image; a line
+    // left empty is one the detection did not find.
+    line->SetAccessibleName(std::string(caption) + texts::kLabelSeparator +
+                            (text->empty() ? texts::kNotDetected : *text));
     RegisterTranslucentWnd(line);
   }
 
@@ -168,9 +177,13 @@ void CSubmitDialog::OnSubmitClicked() {
   if (invalid) return;
 
   // The busy button takes the submit button's place for the rest of the
-  // dialog's life, so the request is built once; a retry resends it.
+  // dialog's life, so the request is built once; a retry resends it. The
+  // fields show what was sent from now on: a retry sends what the player
+  // sees.
   m_btnSubmit.ShowWindow(SW_HIDE);
   m_btnSubmitting.ShowWindow(SW_SHOW);
+  m_editPhone.SetReadOnly(true);
+  m_editEmail.SetReadOnly(true);
   m_outcome->OnSubmitAccepted(BuildSubmissionUrl(m_report, phone, email, m_settings));
 }
 
@@ -246,7 +259,7 @@ int CSubmitDialog::RunResultDialog(ResultDialog dialog) {
     success.m_strSiteRoot = m_settings.m_strSiteRoot;
     return run(success);
   }
-  CSubmitFailDialog failure;
+  CSubmitFailDialog failure(dialog == ResultDialog::Unreachable ? FailureCause::Unreachable : FailureCause::TimedOut);
   return run(failure);
 }
 

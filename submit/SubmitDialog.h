@@ -24,11 +24,13 @@ namespace quellor {
 // start-up overlaps the player's typing.
 //
 // A press of the submit button that passes validation sends the signed
-// request and waits; the outcome (success dialog, or after 80 seconds the
-// failure dialog with its retry of the identical URL) is SubmissionOutcome's,
-// acting through the browser, timer 1 and the result dialogs here. The
-// dialog ends with 0 by its own code: the close button (in every state),
-// success, giving up.
+// request and waits, the two fields read-only from then on (a retry sends
+// the identical request, so the fields keep showing what it holds); the
+// outcome (success dialog, or after 80 seconds or a request that got no
+// answer the failure dialog with its retry of the identical URL) is
+// SubmissionOutcome's, acting through the browser, timer 1 and the result
+// dialogs here. The dialog ends with 0 by its own code: the close button
+// (in every state), success, giving up.
 class CSubmitDialog : public CTranslucentDialog, private ISubmissionOperations {
  public:
   CSubmitDialog();

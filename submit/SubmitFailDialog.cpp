@@ -14,7 +14,10 @@ constexpr std::array<unsigned, kButtonImageSlots> kGiveUpImages{IDB_GIVE_UP_NORM
 
 }  // namespace
 
-CSubmitFailDialog::CSubmitFailDialog() : CTranslucentDialog(IDD_SUBMIT_FAIL_DIALOG, IDB_FAILURE_BACKGROUND) {}
+CSubmitFailDialog::CSubmitFailDialog(FailureCause cause)
+    : CTranslucentDialog(IDD_SUBMIT_FAIL_DIALOG,
+                         cause == FailureCause::Unreachable ? IDB_UNREACHABLE_BACKGROUND : IDB_FAILURE_BACKGROUND),
+      m_cause(cause) {}
 
 void CSubmitFailDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDOK, m_btnAgain);
@@ -22,7 +25,8 @@ void CSubmitFailDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CSubmitFailDialog::OnInitChildrenWnds() {
-  SetAccessibleDescription(texts::kFailureDescription);
+  SetAccessibleDescription(m_cause == FailureCause::Unreachable ? texts::kUnreachableDescription
+                                                                : texts::kFailureDescription);
   m_btnAgain.LoadImageList(kAgainImages);
   m_btnAgain.SetAccessibleName(texts::kSubmitAgainCaption);
   RegisterButton(&m_btnAgain);

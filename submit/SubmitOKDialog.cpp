@@ -30,6 +30,8 @@ void CSubmitOKDialog::OnInitChildrenWnds() {
   RegisterButton(&m_btnOk);
   m_btnSiteLink.LoadImageList(kSiteLinkImages);
   m_btnSiteLink.SetAccessibleName(texts::kSiteLinkCaption);
+  // It looks like and opens a web page's link.
+  m_btnSiteLink.SetAccessibleRole(AccessibleRole::Link);
   m_btnSiteLink.SetWindowPos(nullptr, kSiteLinkPosition.x, kSiteLinkPosition.y, -1, -1, SWP_SHOWWINDOW);
   RegisterButton(&m_btnSiteLink);
 }

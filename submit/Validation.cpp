@@ -11,18 +11,32 @@ bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsAsciiDigit(c); }
 bool IsWordCharacter(char c) { return IsAsciiLetterOrDigit(c) || c == '_'; }
 
-// Whether "[a-zA-Z0-9]+[.][a-zA-Z0-9]+[.]?[a-zA-Z0-9]+" matches a prefix of
-// `rest`. The first run cannot contain the full stop, so it ends exactly where
-// the full stop must be; after it, "xy" or "x.y" is the shortest match and
-// every longer match starts with one of them.
+// Where a domain label that starts at `at` ends: a run of letters and
+// digits in which hyphens may stand, each between two letters or digits
+// ("my-mail", "xn--fiqs8s"), never first or last. `at` itself when no
+// label starts there.
+std::size_t LabelEnd(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  std::size_t scan = at;
+  while (scan < text.size() && (IsAsciiLetterOrDigit(text[scan]) || (text[scan] == '-' && end > at))) {
+    ++scan;
+    if (IsAsciiLetterOrDigit(text[scan - 1])) end = scan;
+  }
+  return end;
+}
+
+// Whether "L[.][a-zA-Z0-9]+([.]|-+)?[a-zA-Z0-9]+" matches a prefix of
+// `rest`, L a domain label (LabelEnd). A label cannot contain the full stop, so the first one ends
+// exactly where the full stop must be; after it, "xy", "x.y" or "x-y" is
+// the shortest match and every longer one starts with one of them.
 bool DomainMatchesPrefix(std::string_view rest) {
-  std::size_t dot = 0;
-  while (dot < rest.size() && IsAsciiLetterOrDigit(rest[dot])) ++dot;
+  const std::size_t dot = LabelEnd(rest, 0);
   if (dot == 0 || dot + 2 >= rest.size() || rest[dot] != '.') return false;
   const std::string_view tail = rest.substr(dot + 1);
   if (!IsAsciiLetterOrDigit(tail[0])) return false;
   if (IsAsciiLetterOrDigit(tail[1])) return true;
-  return tail[1] == '.' && tail.size() >= 3 && IsAsciiLetterOrDigit(tail[2]);
+  if (tail[1] == '.') return tail.size() >= 3 && IsAsciiLetterOrDigit(tail[2]);
+  return LabelEnd(tail, 0) > 1;
 }
 
 }  // namespace

@@ -12,10 +12,15 @@ namespace quellor {
 // then 3 to 9 (every mobile block in use: 13x to 19x), then nine digits.
 bool ValidatePhoneNumber(std::string_view phoneText);
 
-// "({[a-zA-Z0-9_]+@[a-zA-Z0-9]+[.][a-zA-Z0-9]+[.]?[a-zA-Z0-9]+})", searched
-// anywhere in the text and free to end anywhere: a run of word characters,
-// "@", letters or digits, ".", then two letters or digits, either adjacent or
-// split by one more ".". Whatever comes before or after does not matter.
+// "({[a-zA-Z0-9_]+@L[.][a-zA-Z0-9]+([.]|-+)?[a-zA-Z0-9]+})" with the domain
+// label L = "[a-zA-Z0-9]+(-+[a-zA-Z0-9]+)*", searched anywhere in the text
+// and free to end anywhere: a run of word characters, "@", a label, ".",
+// then two letters or digits, adjacent or split by one more "." or by
+// hyphens. A hyphen stands only inside a domain label, between letters or
+// digits ("li.ming@my-mail.com", "a@b.c-d"), never at a label's start or
+// end ("a@-b.cn", "a@b-.cn") nor before the "@". Whatever comes before or
+// after the run does not matter. Earlier versions had no hyphen in the
+// pattern and accepted a subset of these texts.
 bool ValidateEmail(std::string_view emailText);
 
 }  // namespace quellor

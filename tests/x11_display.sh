@@ -40,11 +40,35 @@ expect_exit() {
   [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1"
 }
 
+# click_at X Y [BUTTON]: a click (button 1 unless told) at the screen point,
+# once the pointer is there. xdotool's mousemove --sync waits for the
+# pointer to move, which it never does when it is already at the point.
+click_at() {
+  local x y
+  read -r x y < <(xdotool getmouselocation | sed 's/^x:\([0-9-]*\) y:\([0-9-]*\).*/\1 \2/')
+  if [ "$x" != "$1" ] || [ "$y" != "$2" ]; then xdotool mousemove --sync "$1" "$2"; fi
+  xdotool click "${3:-1}"
+}
+
+# search_windows ARGUMENT...: xdotool search, which fails (X error BadWindow)
+# when a window goes while it looks, as programs' short-lived windows do at
+# start: it is asked again. Prints the window ids; fails when none matches.
+search_windows() {
+  local try found
+  for try in 1 2 3 4 5; do
+    found=$(xdotool search "$@" 2>&1) || true
+    case $found in *"X Error"*) continue ;; esac
+    grep -E '^[0-9]+$' <<<"$found"
+    return
+  done
+  return 1
+}
+
 # visible_window_of_size CLASS WIDTHxHEIGHT: prints the first shown window
 # of that X class and size; fails when there is none.
 visible_window_of_size() {
   local window
-  for window in $(xdotool search --onlyvisible --classname "^$1\$"); do
+  for window in $(search_windows --onlyvisible --classname "^$1\$"); do
     [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')" = "$2" ] && { echo "$window"; return 0; }
   done
   return 1

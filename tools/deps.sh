@@ -2,45 +2,64 @@
 # Installs the Debian packages that building, running and testing need.
 # Quick when everything is present: only missing packages go to apt-get.
 #   tools/deps.sh build   what the tool and quellor-report need to build and run
-#   tools/deps.sh display the above plus a virtual X display with a compositor
-#                         and synthetic input, where tools/run.sh finds no display
+#   tools/deps.sh display the above plus a virtual X display with a compositor,
+#                         synthetic input and the X clipboard, with which
+#                         tools/run.sh plays the player where it finds no display
 #   tools/deps.sh test    the above plus what the tests and benchmarks need
+#   tools/deps.sh bench   the above plus the site's load tools and the nginx it
+#                         is measured against (bench/site/)
 #   tools/deps.sh windows what the Windows builds need (tools/test_windows.sh):
-#                         mingw-w64, Wine, NSIS, GoogleTest's sources, Python (the
+#                         mingw-w64, Wine (64-bit, and Debian's wine32 from the
+#                         i386 architecture, which it adds, for the 32-bit
+#                         programs), NSIS, GoogleTest's sources, Python (the
 #                         icon file), and Debian's source index, from which
 #                         JsonCpp's sources come; for the Windows programs on
 #                         a virtual X display (tools/windows/wine_display.sh)
 #                         the display packages, xclip and the CJK font that
 #                         stands in for Microsoft YaHei
+#   tools/deps.sh --list NAME  prints list NAME's packages, installs nothing
 set -euo pipefail
+
+list_only=false
+if [ "${1:-}" = --list ]; then
+  list_only=true
+  shift
+fi
 
 build_packages=(
   g++ cmake make pkg-config
-  libgtk-3-dev libjsoncpp-dev libcurl4-openssl-dev libwebkit2gtk-4.1-dev
+  libgtk-3-dev libatk-bridge2.0-dev libjsoncpp-dev libzstd-dev libcurl4-openssl-dev libwebkit2gtk-4.1-dev
   fonts-wqy-microhei fonts-noto-cjk fonts-liberation2
   pci.ids
   python3 curl
+  libmicrohttpd-dev libpq-dev libsqlite3-dev libssl-dev
 )
 display_packages=(
-  xvfb xauth xcompmgr xdotool x11-utils imagemagick
+  xvfb xauth xcompmgr xdotool x11-utils imagemagick xclip
 )
 test_packages=(
   "${display_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openssl
-  libx11-dev libxdamage-dev librsvg2-bin xclip
+  libx11-dev libxdamage-dev librsvg2-bin
   openbox
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev file
   dbus-daemon
   valgrind
   clang libclang-rt-14-dev llvm-14
   hwinfo
   dbus-daemon at-spi2-core python3-pyatspi
+  postgresql-15 postgresql-client-15
 )
-# libjsoncpp-dev names the JsonCpp version whose sources the Windows build uses.
+site_bench_packages=(
+  wrk hey nginx-light
+)
+# libjsoncpp-dev and libzstd-dev name the versions whose sources the Windows
+# build uses; libcairo2-dev and libzstd-dev build the skin decoder for the
+# build machine.
 windows_packages=(
-  cmake pkg-config libjsoncpp-dev
+  cmake pkg-config libjsoncpp-dev libzstd-dev libcairo2-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine64 dpkg-dev googletest
+  wine64 wine32:i386 dpkg-dev googletest
   nsis
   python3
   "${display_packages[@]}" xclip fonts-wqy-microhei
@@ -48,10 +67,17 @@ windows_packages=(
 
 wanted=("${build_packages[@]}")
 case "${1:-build}" in
+  build) ;;
   display) wanted+=("${display_packages[@]}") ;;
   test) wanted+=("${test_packages[@]}") ;;
+  bench) wanted+=("${test_packages[@]}" "${site_bench_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
+  *) echo "usage: tools/deps.sh [--list] [build|display|test|windows]" >&2; exit 2 ;;
 esac
+if $list_only; then
+  printf '%s\n' "${wanted[@]}" | sort -u
+  exit 0
+fi
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
@@ -82,6 +108,14 @@ ensure_source_index() {
   fi
   "${sudo_cmd[@]}" apt-get "${apt_options[@]}" update -qq
 }
+
+# wine32 is a package of the i386 architecture, which a Debian image for
+# amd64 does not have configured; adding it upgrades the amd64 libraries
+# that wine32's i386 ones must match, on the next install.
+if [ "${1:-build}" = windows ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "Adding the i386 architecture to dpkg, for Debian's wine32" >&2
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
 
 missing=()
 for package in "${wanted[@]}"; do

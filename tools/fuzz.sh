@@ -13,7 +13,7 @@ seconds=${1:-600}
 [ $# -gt 0 ] && shift
 all_targets=(fuzz_compact_writer fuzz_url_encode fuzz_validation fuzz_submission_url
              fuzz_machine_text fuzz_cpuinfo fuzz_os_release fuzz_cpu_list fuzz_udev_database
-             fuzz_pci_ids fuzz_hwdb fuzz_glob fuzz_sysfs_binary)
+             fuzz_pci_ids fuzz_hwdb fuzz_glob fuzz_sysfs_binary fuzz_site_request)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
@@ -46,7 +46,7 @@ make_seeds() {  # make_seeds TARGET DIR
       printf '1|123456789\nx y+z@mail.example.com\x16\n""' >"$dir/failed-detection" ;;
     fuzz_validation)
       for text in 13800138000 17712345678 '1|123456789' 12345678901 a@b.cn li.lei_01@mail.example.cn \
-                  'x y+z@mail.example.com' 'a@b.c.d' '@b.cn'; do
+                  'x y+z@mail.example.com' 'a@b.c.d' '@b.cn' li.ming@my-mail.com 'a@b-.cn'; do
         printf '%s' "$text" >"$dir/$(printf '%s' "$text" | tr -c 'A-Za-z0-9' _)"
       done ;;
     fuzz_machine_text)
@@ -64,6 +64,12 @@ make_seeds() {  # make_seeds TARGET DIR
       printf 'pci:v00008086d00009A4?*\0pci:v00008086d00009A49sv000017AA' >"$dir/question"
       printf 'pci:v0000*d0000[0-9A-F]A49*\0pci:v00008086d00009A49' >"$dir/bracket"
       printf '*[[:digit:]]\\*\0abc7*' >"$dir/class" ;;
+    fuzz_site_request)  # the first byte: 0 a target, 1 a query, 2 phone, e-mail and report to sign
+      printf '\x00/pztest/success.html' >"$dir/page"
+      printf '\x01PhoneNumber=1%%7c123456789&Email=a%%40b.cn&data=%%7b%%22checksum%%22%%3a%%22x%%22%%7d&md=1' >"$dir/query"
+      seed "$dir" '\x0213800138000\nplayer@qq.com\n' tools/sample-report.json
+      printf '\x0213800138000\na@b.cn\n{"DiskDriver":{"SerialNumber":"S"},"PlayerInfo":{"Email":"a@b.cn","PhoneNumber":"13800138000"}}\n' \
+        >"$dir/signed" ;;
     fuzz_sysfs_binary)  # the first byte chooses the parser
       seed "$dir" '\x00' $fixtures/*/sys/firmware/dmi/entries/*/raw
       seed "$dir" '\x01' $fixtures/*/sys/block/*/device/vpd_pg80

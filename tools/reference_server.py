@@ -41,9 +41,12 @@ REQUEST_PATH = "/pztest/"
 SUCCESS_PATH = "/pztest/success.html"
 QUERY_KEYS = ["PhoneNumber", "Email", "data", "md"]
 
-# The tool's two input rules, written independently of its code.
+# The tool's two input rules, written independently of its code. The e-mail
+# rule takes hyphens inside a domain label ("my-mail.com"); without them it
+# is the rule of earlier versions, whose requests it still accepts.
 PHONE_RULE = re.compile(r"1[3-9][0-9]{9}")
-EMAIL_RULE = re.compile(r"[A-Za-z0-9_]+@[A-Za-z0-9]+[.][A-Za-z0-9]+[.]?[A-Za-z0-9]+")
+DOMAIN_LABEL = r"[A-Za-z0-9]+(?:-+[A-Za-z0-9]+)*"
+EMAIL_RULE = re.compile(r"[A-Za-z0-9_]+@" + DOMAIN_LABEL + r"[.][A-Za-z0-9]+(?:[.]|-+)?[A-Za-z0-9]+")
 
 SUCCESS_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Quellor</title></head>

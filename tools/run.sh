@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds quellor-detector and runs it against the reference submission
-# server on loopback, with a signing secret made for this run. Installs the
-# Debian packages it needs on first use.
+# Builds quellor-detector and quellor-site and runs the one against the
+# other on loopback, quellor-site on SQLite (build-run/site.db), with a
+# signing secret made for this run. Installs the Debian packages it needs on
+# first use.
 #
 # With a display, the player's window opens: press start, type a phone
-# number and an e-mail address, submit; the server's verdict is printed when
-# the program ends. Without one (a fresh server, CI), or with --virtual, the
-# same flow runs on a virtual X display with a compositor, driven by
-# synthetic input as a player would drive it, and the screenshots of each
-# step are listed at the end.
+# number and an e-mail address, submit; the site's verdict and where it
+# keeps the submission are printed when the program ends. Without one (a
+# fresh server, CI), or with --virtual, the same flow runs on a virtual X
+# display with a compositor, driven by synthetic input as a player would
+# drive it, and the screenshots of each step are listed at the end.
 #   tools/run.sh [--virtual]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,17 +26,22 @@ if [ "$virtual" = 1 ]; then tools/deps.sh display; else tools/deps.sh build; fi
 # A build folder of its own: the test folder wants GoogleTest, which this
 # command does not install.
 cmake -S . -B build-run -DQUELLOR_BUILD_TESTS=OFF -DQUELLOR_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-run -j"$(nproc)" --target quellor-detector quellor-report quellor-browser
+cmake --build build-run -j"$(nproc)" --target quellor-detector quellor-report quellor-browser quellor-site
 program=build-run/app/quellor-detector
+site=$PWD/build-run/site/quellor-site
+store=$PWD/build-run/site.db
+rm -f "$store" "$store-wal" "$store-shm"
 
 if [ "$virtual" = 1 ]; then
   shots=$PWD/build-run/screenshots
   rm -rf "$shots"
   mkdir -p "$shots"
   echo "No display here: quellor-detector runs on a virtual X display and is driven as a player would."
-  QUELLOR_E2E_SCREENSHOTS=$shots tests/app/end_to_end_test.sh "$program" build-run/app/quellor-report "$PWD" \
-    "$shots" accepted
-  echo "The reference server accepted the report. Screenshots of each step, the window alone:"
+  QUELLOR_E2E_SCREENSHOTS=$shots QUELLOR_E2E_SITE=sqlite QUELLOR_E2E_SITE_PROGRAM=$site QUELLOR_E2E_SITE_STORE=$store \
+    tests/app/end_to_end_test.sh "$program" build-run/app/quellor-report "$PWD" "$shots" accepted
+  echo "quellor-site accepted the report and keeps it in $store"
+  echo "(its contact row: $site contacts --store sqlite:$store)."
+  echo "Screenshots of each step, the window alone:"
   for step in main-window submit-dialog phone-prompt submitting success-dialog; do
     echo "  $shots/$step.png"
   done
@@ -60,33 +66,37 @@ secret=$(python3 -c 'import secrets, string
 alphabet = string.ascii_letters + string.digits
 print("".join(secrets.choice(alphabet) for _ in range(32)))')
 
-# --lifetime is a backstop in case this script is killed outright.
-QUELLOR_SIGNING_SECRET=$secret python3 tools/reference_server.py --port 0 --lifetime 3600 --verbose \
+# A free port for the site, whose root must name it before it starts.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+root=http://127.0.0.1:$port/
+QUELLOR_SITE_ROOT=$root QUELLOR_SIGNING_SECRET=$secret QUELLOR_MACHINE_KEY=$(python3 -c 'import secrets; print(secrets.token_hex(32))') \
+  "$site" serve --listen "127.0.0.1:$port" --store "sqlite:$store" \
   >"$workdir/server.out" 2>"$workdir/server.err" </dev/null &
 server_pid=$!
 
-root=
 for _ in $(seq 100); do
-  root=$(head -n 1 "$workdir/server.out")
-  [ -n "$root" ] && break
+  [ -s "$workdir/server.out" ] && break
   if ! kill -0 "$server_pid" 2>/dev/null; then break; fi
   sleep 0.1
 done
-if [ -z "$root" ]; then
-  echo "The reference server did not start:" >&2
+if [ ! -s "$workdir/server.out" ]; then
+  echo "quellor-site did not start:" >&2
   cat "$workdir/server.err" >&2
   exit 1
 fi
-echo "Reference submission server at $root"
-echo "quellor-detector: press start, then type a phone number (11 digits from 13, 14, 15 or 18)"
+echo "quellor-site at $root, keeping what it accepts in $store"
+echo "quellor-detector: press start, then type a mobile number (11 digits, beginning with 13 to 19)"
 echo "and an e-mail address, and submit."
 
 status=0
 QUELLOR_SITE_ROOT=$root QUELLOR_SIGNING_SECRET=$secret "$program" || status=$?
 
-# The server logs method, path and status of every request (never the query).
-accepted=$(grep -c '/pztest/ -> 302' "$workdir/server.err" || true)
-refused=$(grep -c -E '/pztest/ -> (400|403)' "$workdir/server.err" || true)
+# The site logs method, path, status, bytes and time of every request
+# (never the query) and writes its log out within a fifth of a second.
+sleep 0.3
+accepted=$(grep -c ' /pztest/ 302 ' "$workdir/server.err" || true)
+refused=$(grep -c -E ' /pztest/ (400|403|414|429|503) ' "$workdir/server.err" || true)
 echo "quellor-detector ended with status $status."
-echo "The server accepted $accepted submission(s) and refused $refused."
+echo "quellor-site answered $accepted submission(s) with the success page and refused $refused;"
+echo "it keeps them in $store ($site contacts --store sqlite:$store)."
 exit "$status"

@@ -12,8 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Every test program: a program left unbuilt here would fail as not built.
-# The program itself stands beside them (its process test runs it).
-tools/sanitize_build.sh test_programs quellor-detector fuzzers
+# The program itself stands beside them (its process test runs it), and so
+# do quellor-site and quellor-report, which the site's tests run.
+tools/sanitize_build.sh test_programs quellor-detector quellor-site quellor-report fuzzers
 export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizers/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" -E 'x11|gallery|package|e2e'

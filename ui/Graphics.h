@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Geometry.h"
 #include "ui/DrawingTypes.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -36,6 +37,11 @@ class CGraphicsImpl;
 class CGraphics {
  public:
   explicit CGraphics(CImage& target);
+  // Draws into `target` as into the part of a larger composition whose
+  // top-left corner is at `origin` (logical pixels): coordinates are the
+  // larger composition's, and the target's pixels come out as that part of
+  // it would.
+  CGraphics(CImage& target, CPoint origin);
   ~CGraphics();
   CGraphics(const CGraphics&) = delete;
   CGraphics& operator=(const CGraphics&) = delete;

@@ -63,6 +63,11 @@ class CImage {
   // image (the program's embedded skin does). A PNG that does not decode to
   // exactly twice the size is never used.
   void SetDoubleSizePng(std::span<const unsigned char> png);
+  // The same from premultiplied pixels packed at build time (one zstd frame
+  // of `width` x `height` words, res/Resources.h), which unpack at the
+  // speed of memory where a PNG inflates for tens of milliseconds. Replaces
+  // a PNG given before, and the other way round.
+  void SetDoubleSizePixels(int width, int height, std::span<const unsigned char> packed);
   bool HasDoubleSize() const;
 
   // The pixels, with everything drawn so far; nullptr for an empty image.

@@ -2,6 +2,8 @@
 
 #include "ui/Graphics.h"
 
+#include <algorithm>
+
 namespace quellor {
 
 void COutlineWatch::Prepare(const CImage& background, const CImage& composition, std::uint8_t alpha) {
@@ -78,6 +80,18 @@ bool COutlineWatch::SameOutline(const CImage& background, const CImage& composit
   }
   m_hasLast = true;
   return same;
+}
+
+bool COutlineWatch::KeepsOutline(const CRect& area, int scale, std::uint8_t alpha) const {
+  if (!m_hasLast || scale != m_scale || alpha != m_alpha) return false;
+  const CRect device(area.left * scale, area.top * scale, area.right * scale, area.bottom * scale);
+  // The runs go row by row, left to right.
+  auto run =
+      std::lower_bound(m_runs.begin(), m_runs.end(), device.top, [](const Run& each, int row) { return each.y < row; });
+  for (; run != m_runs.end() && run->y < device.bottom; ++run) {
+    if (run->x < device.right && run->x + run->length > device.left) return false;
+  }
+  return true;
 }
 
 }  // namespace quellor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Geometry.h"
 #include "ui/Image.h"
 
 #include <cstdint>
@@ -25,6 +26,13 @@ class COutlineWatch {
   // first composition is only counted (it is never the same as none): the
   // outline is first remembered from the second.
   bool SameOutline(const CImage& background, const CImage& composition, std::uint8_t alpha);
+  // Whether a composition over the same background that differs from the
+  // last one looked at only inside `area` (logical pixels) keeps its
+  // outline at `alpha` and `scale`: so where the background alone is at or
+  // above the threshold all over the area, as inside the artwork. False
+  // when there is no such last outline (none looked at yet, another scale
+  // or threshold).
+  bool KeepsOutline(const CRect& area, int scale, std::uint8_t alpha) const;
 
  private:
   // A row's run of device pixels where the background is below the threshold.

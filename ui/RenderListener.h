@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Geometry.h"
+
 namespace quellor {
 
 class CTranslucentWnd;
@@ -9,6 +11,10 @@ class CTranslucentWnd;
 struct IRenderListener {
   virtual ~IRenderListener() = default;
   virtual void OnRenderEvent(CTranslucentWnd* pWnd) = 0;
+  // Only `area` of the control's look changed (the dialog's client
+  // coordinates, logical pixels): a caret that blinks. A listener that
+  // cannot compose a part composes everything.
+  virtual void OnRenderAreaEvent(CTranslucentWnd* pWnd, const CRect& /*area*/) { OnRenderEvent(pWnd); }
 };
 
 }  // namespace quellor

@@ -131,6 +131,37 @@ void CTranslucentDialog::UpdateView() {
   UpdateLayeredWindow(&destination, surface.SharePixels(), sameOutline);
 }
 
+void CTranslucentDialog::UpdateViewArea(const CRect& requested) {
+  const int width = m_background.GetWidth();
+  const int height = m_background.GetHeight();
+  const CRect area = IntersectRects(requested, CRect(0, 0, width, height));
+  if (area.IsRectEmpty()) return;
+  const int scale = GetScaleFactor();
+  const bool composited = IsCompositionEnabled();
+  // Where the background alone is at or above the outline's threshold, no
+  // drawing can move the outline, nor does anything there fall below half
+  // opacity to be left out without a compositor.
+  CImage patch;
+  if (m_outline.KeepsOutline(area, scale, composited ? 1 : kSolidAlpha))
+    patch = CImage::Create(area.Width(), area.Height(), scale);
+  if (patch.IsEmpty()) {
+    UpdateView();
+    return;
+  }
+  {
+    CGraphics graphics(patch, area.TopLeft());
+    graphics.SetSmoothingMode(SmoothingModeNone);
+    graphics.DrawImage(m_background, 0, 0, width, height);
+    for (CTranslucentWnd* control : m_renderList) {
+      if (!control->IsVisibleFlag()) continue;
+      const std::optional<CRect> bounds = control->GetRenderBounds();
+      if (bounds && IntersectRects(*bounds, area).IsRectEmpty()) continue;
+      control->Render(graphics);
+    }
+  }
+  if (!UpdateLayeredWindowArea(patch.SharePixels(), area)) UpdateView();
+}
+
 LRESULT CTranslucentDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DPICHANGED || message == WM_DWMCOMPOSITIONCHANGED) {
     UpdateView();
@@ -144,6 +175,8 @@ void CTranslucentDialog::OnRenderEvent(CTranslucentWnd* pWnd) {
   // A new look may be a new text (a field typed into) as well.
   if (pWnd != nullptr) NotifyAccessible(pWnd->m_hWnd, AccessibleChange::Text);
 }
+
+void CTranslucentDialog::OnRenderAreaEvent(CTranslucentWnd*, const CRect& area) { UpdateViewArea(area); }
 
 void CTranslucentDialog::OnLButtonDown(UINT flags, CPoint point) {
   // Only presses on the bare surface get here; a control takes its own.

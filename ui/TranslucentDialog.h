@@ -37,7 +37,16 @@ class CTranslucentDialog : public CDialog, public IRenderListener {
   // shadow (pixels under half opacity) are left out: they would show as an
   // opaque dark band.
   void UpdateView();
+  // Composes only `area` of the window (client coordinates, logical pixels)
+  // and pushes that part: the background and the controls that draw there,
+  // clipped to it, as UpdateView would have them there. Where a part would
+  // not do, the whole window: before a second composition, after a change
+  // of scale or compositor, or for an area that reaches into the artwork's
+  // margin, where the outline could change.
+  void UpdateViewArea(const CRect& area);
   void OnRenderEvent(CTranslucentWnd* pWnd) override;
+  // A part of a control's look that is no new text (a caret that blinks).
+  void OnRenderAreaEvent(CTranslucentWnd* pWnd, const CRect& area) override;
 
   // Sets the control's listener to this dialog and appends it to the drawing
   // order (later controls are drawn on top).

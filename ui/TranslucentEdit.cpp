@@ -1,5 +1,7 @@
 #include "ui/TranslucentEdit.h"
 
+#include "ui/TranslucentEditText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,11 +12,16 @@ namespace {
 // Room left and right of the line for the caret bar.
 constexpr float kPadding = 2;
 constexpr ARGB kSelectionColour = 0xFF3D7AD6u;
-
-bool IsControlCharacter(unsigned char c) { return c < 0x20 || c == 0x7F; }
+// A read-only field's text shows at this share of its colour's opacity.
+constexpr double kReadOnlyOpacity = 0.55;
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+edit_text::WordMoves DesktopWordMoves() {
+  return GetDesktopConventions().wordMovesToWordEnd ? edit_text::WordMoves::ToWordEnd
+                                                    : edit_text::WordMoves::ToWordStart;
 }
 
 }  // namespace
@@ -60,26 +67,47 @@ void CTranslucentEdit::Render(CGraphics& graphics) {
     graphics.FillRectangle(CSolidBrush(kSelectionColour),
                            RectF{x + stops[start], y, stops[end] - stops[start], layout.metrics.height});
   }
+  CSolidBrush textBrush = GetTextAttributes().Brush();
+  if (m_readOnly) {
+    const ARGB colour = textBrush.GetColor();
+    const auto alpha = static_cast<ARGB>(std::lround((colour >> 24) * kReadOnlyOpacity));
+    textBrush.SetColor((alpha << 24) | (colour & 0x00FFFFFFu));
+  }
   if (!layout.shown.empty()) {
-    graphics.DrawString(layout.shown, GetTextAttributes().Font(), PointF{x, y}, GetTextAttributes().Brush());
+    graphics.DrawString(layout.shown, GetTextAttributes().Font(), PointF{x, y}, textBrush);
   }
   if (!m_composition.text.empty()) {
     const float left = x + stops[m_caret];
     const float right = x + stops[m_caret + m_composition.text.size()];
-    graphics.FillRectangle(GetTextAttributes().Brush(),
-                           RectF{left, std::round(y + layout.metrics.height) - 1, right - left, 1});
+    graphics.FillRectangle(textBrush, RectF{left, std::round(y + layout.metrics.height) - 1, right - left, 1});
   }
   if (IsCaretShown()) {
-    graphics.FillRectangle(GetTextAttributes().Brush(),
-                           RectF{std::round(x + stops[layout.caretInShown]), y, 1, layout.metrics.height});
+    graphics.FillRectangle(textBrush, RectF{std::round(x + stops[layout.caretInShown]), y, 1, layout.metrics.height});
   }
   graphics.ResetClip();
 }
 
 void CTranslucentEdit::SetText(std::string_view text) {
-  m_text = std::string(text);
-  m_caret = m_anchor = m_text.size();
-  Changed(true);
+  m_undo.reset();
+  m_typing = false;
+  ReplaceText(0, m_text.size(), text, text.size(), text.size(), EditKind::Untracked);
+}
+
+void CTranslucentEdit::SetReadOnly(bool readOnly) {
+  if (readOnly == m_readOnly) return;
+  m_readOnly = readOnly;
+  m_typing = false;
+  if (m_focused) {
+    if (readOnly) {
+      // No caret, and so no input method: what it composes could not go in.
+      m_composition = {};
+      KillTimer(kBlinkTimerId);
+      DestroyCaret();
+    } else {
+      CreateSolidCaret(1, static_cast<int>(std::lround(Layout().metrics.height)));
+    }
+  }
+  Changed(nullptr);
 }
 
 void CTranslucentEdit::GetSel(std::size_t* start, std::size_t* end) const {
@@ -87,11 +115,7 @@ void CTranslucentEdit::GetSel(std::size_t* start, std::size_t* end) const {
   *end = std::max(m_anchor, m_caret);
 }
 
-void CTranslucentEdit::SetSel(std::size_t anchor, std::size_t caret) {
-  m_anchor = std::min(anchor, m_text.size());
-  m_caret = std::min(caret, m_text.size());
-  Changed(false);
-}
+void CTranslucentEdit::SetSel(std::size_t anchor, std::size_t caret) { Select(anchor, caret); }
 
 std::string CTranslucentEdit::SelectedText() const {
   std::size_t start = 0;
@@ -100,24 +124,50 @@ std::string CTranslucentEdit::SelectedText() const {
   return m_text.substr(start, end - start);
 }
 
-std::string CTranslucentEdit::CleanPastedText(std::string_view text) {
-  std::string joined;
-  for (char c : text) {
-    if (c != '\r' && c != '\n') joined.push_back(c);
-  }
-  const auto isSpace = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; };
-  std::size_t begin = 0;
-  std::size_t end = joined.size();
-  while (begin < end && isSpace(joined[begin])) ++begin;
-  while (end > begin && isSpace(joined[end - 1])) --end;
-  std::string cleaned;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (!IsControlCharacter(static_cast<unsigned char>(joined[i]))) cleaned.push_back(joined[i]);
-  }
-  return cleaned;
+std::string CTranslucentEdit::CleanPastedText(std::string_view text) { return edit_text::CleanPastedText(text); }
+
+void CTranslucentEdit::ReplaceText(std::size_t start, std::size_t end, std::string_view text, std::size_t anchor,
+                                   std::size_t caret, EditKind kind) {
+  if (kind != EditKind::Untracked && !(kind == EditKind::Typing && m_typing))
+    m_undo = UndoState{m_text, m_anchor, m_caret};
+  m_typing = kind == EditKind::Typing;
+  // Only the part that really changes is reported: an undo or a new text
+  // often keeps most of the old one.
+  const std::string_view old(m_text);
+  while (start < end && !text.empty() && old[start] == text.front()) ++start, text.remove_prefix(1);
+  while (end > start && !text.empty() && old[end - 1] == text.back()) --end, text.remove_suffix(1);
+  TextChange change{start, m_text.substr(start, end - start), std::string(text)};
+  m_text.replace(start, end - start, text);
+  m_anchor = std::min(anchor, m_text.size());
+  m_caret = std::min(caret, m_text.size());
+  const bool textChanged = !change.removed.empty() || !change.inserted.empty();
+  Changed(textChanged ? &change : nullptr);
 }
 
-bool CTranslucentEdit::InsertText(std::string_view text) {
+void CTranslucentEdit::Select(std::size_t anchor, std::size_t caret) {
+  m_typing = false;
+  m_anchor = std::min(anchor, m_text.size());
+  m_caret = std::min(caret, m_text.size());
+  Changed(nullptr);
+}
+
+void CTranslucentEdit::Changed(const TextChange* change) {
+  if (change != nullptr) SetWindowText(m_text);
+  ScrollToCaret();
+  RestartBlink();
+  PlaceSystemCaret();
+  if (change != nullptr) Notify(EN_CHANGE);
+  NotifyAccessible(m_hWnd, AccessibleChange::Selection);
+  UpdateState();
+}
+
+bool CTranslucentEdit::Editable() {
+  if (!m_readOnly) return true;
+  MessageBeep(0);
+  return false;
+}
+
+bool CTranslucentEdit::InsertText(std::string_view text, EditKind kind) {
   std::size_t start = 0;
   std::size_t end = 0;
   GetSel(&start, &end);
@@ -125,9 +175,8 @@ bool CTranslucentEdit::InsertText(std::string_view text) {
     Refuse(EN_MAXTEXT);
     return false;
   }
-  m_text.replace(start, end - start, text);
-  m_caret = m_anchor = start + text.size();
-  Changed(true);
+  const std::size_t caret = start + text.size();
+  ReplaceText(start, end, text, caret, caret, kind);
   return true;
 }
 
@@ -135,15 +184,22 @@ void CTranslucentEdit::DeleteSelection() {
   std::size_t start = 0;
   std::size_t end = 0;
   GetSel(&start, &end);
-  m_text.erase(start, end - start);
-  m_caret = m_anchor = start;
-  Changed(true);
+  ReplaceText(start, end, {}, start, start, EditKind::Other);
+}
+
+void CTranslucentEdit::DeleteTo(std::size_t index) {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  GetSel(&start, &end);
+  if (start == end) {
+    start = std::min(index, m_caret);
+    end = std::max(index, m_caret);
+  }
+  if (start != end) ReplaceText(start, end, {}, start, start, EditKind::Other);
 }
 
 void CTranslucentEdit::MoveCaret(std::size_t index, bool extend) {
-  m_caret = std::min(index, m_text.size());
-  if (!extend) m_anchor = m_caret;
-  Changed(false);
+  Select(extend ? m_anchor : index, index);
   if (extend) OfferPrimarySelection();
 }
 
@@ -153,16 +209,28 @@ void CTranslucentEdit::Copy() {
 }
 
 void CTranslucentEdit::Cut() {
-  if (!HasSelection()) return;
+  if (!HasSelection() || !Editable()) return;
   Copy();
   DeleteSelection();
 }
 
+void CTranslucentEdit::Clear() {
+  if (HasSelection() && Editable()) DeleteSelection();
+}
+
 void CTranslucentEdit::Paste() { PasteFrom(ClipboardSelection::Clipboard); }
+
+void CTranslucentEdit::Undo() {
+  if (!m_undo || !Editable()) return;
+  const UndoState before = *m_undo;
+  m_undo = UndoState{m_text, m_anchor, m_caret};
+  m_typing = false;
+  ReplaceText(0, m_text.size(), before.text, before.anchor, before.caret, EditKind::Untracked);
+}
 
 void CTranslucentEdit::PasteFrom(ClipboardSelection selection) {
   IClipboardService* clipboard = GetClipboardService();
-  if (clipboard == nullptr) return;
+  if (clipboard == nullptr || !Editable()) return;
   // The text may come later, from the event loop: by then this field may be
   // gone, so it is found again by its window.
   HWND window = m_hWnd;
@@ -173,12 +241,19 @@ void CTranslucentEdit::PasteFrom(ClipboardSelection selection) {
 }
 
 void CTranslucentEdit::PasteText(std::string_view text) {
-  const std::string cleaned = CleanPastedText(text);
+  if (!Editable()) return;
+  std::string cleaned = CleanPastedText(text);
+  if (GetInputPurpose() == InputPurpose::Phone) cleaned = edit_text::NormalisePastedPhoneNumber(cleaned);
   if (!IsAscii(cleaned)) {
     Refuse(EN_REFUSEDTEXT);
     return;
   }
   if (!cleaned.empty()) InsertText(cleaned);
+}
+
+void CTranslucentEdit::SelectAll() {
+  Select(0, m_text.size());
+  OfferPrimarySelection();
 }
 
 void CTranslucentEdit::OfferPrimarySelection() const {
@@ -213,6 +288,25 @@ std::size_t CTranslucentEdit::IndexAt(CPoint point) const {
   return best;
 }
 
+std::size_t CTranslucentEdit::CharacterAt(CPoint point) const {
+  const LineLayout layout = Layout();
+  const float x = static_cast<float>(point.x) - layout.originX;
+  std::size_t character = 0;
+  for (std::size_t i = 0; i < m_text.size(); ++i) {
+    const std::size_t shown = i < m_caret ? i : i + m_composition.text.size();
+    if (layout.metrics.caretStops[shown] <= x) character = i;
+  }
+  return character;
+}
+
+std::size_t CTranslucentEdit::NextWordStop() const {
+  return edit_text::NextWordStop(m_text, m_caret, DesktopWordMoves());
+}
+
+std::size_t CTranslucentEdit::PreviousWordStop() const {
+  return edit_text::PreviousWordStop(m_text, m_caret, DesktopWordMoves());
+}
+
 void CTranslucentEdit::ScrollToCaret() {
   const LineLayout layout = Layout();
   CRect client;
@@ -229,81 +323,22 @@ void CTranslucentEdit::ScrollToCaret() {
 }
 
 void CTranslucentEdit::PlaceSystemCaret() const {
-  if (!m_focused) return;
+  if (!m_focused || m_readOnly) return;
   const LineLayout layout = Layout();
   SetCaretPos(CPoint(static_cast<int>(std::lround(layout.originX + layout.metrics.caretStops[layout.caretInShown])),
                      static_cast<int>(std::lround(layout.top))));
 }
 
+CPoint CTranslucentEdit::CaretPoint() const {
+  const LineLayout layout = Layout();
+  return CPoint(static_cast<int>(std::lround(layout.originX + layout.metrics.caretStops[layout.caretInShown])),
+                static_cast<int>(std::lround(layout.top + layout.metrics.height)));
+}
+
 void CTranslucentEdit::RestartBlink() {
   m_caretOn = true;
   m_lastInput = GetTickCount64();
-  if (m_focused) SetTimer(kBlinkTimerId, kBlinkIntervalMs);
-}
-
-void CTranslucentEdit::Changed(bool textChanged) {
-  if (textChanged) SetWindowText(m_text);
-  ScrollToCaret();
-  RestartBlink();
-  PlaceSystemCaret();
-  if (textChanged) Notify(EN_CHANGE);
-  UpdateState();
-}
-
-void CTranslucentEdit::OnLButtonDown(UINT flags, CPoint point) {
-  SetFocus();
-  if (!m_focused) return;
-  MoveCaret(IndexAt(point), (flags & MK_SHIFT) != 0);
-  m_dragging = true;
-  SetCapture();
-}
-
-void CTranslucentEdit::OnMouseMove(UINT, CPoint point) {
-  if (!m_dragging || GetCapture() != this) return;
-  const std::size_t index = IndexAt(point);
-  if (index != m_caret) {
-    m_caret = index;
-    Changed(false);
-  }
-}
-
-void CTranslucentEdit::OnLButtonUp(UINT, CPoint) {
-  if (!m_dragging) return;
-  m_dragging = false;
-  if (GetCapture() == this) ReleaseCapture();
-  OfferPrimarySelection();
-}
-
-// The desktop took the pointer in the middle of a drag: the selection made
-// so far stays, as if the button had been let go there.
-void CTranslucentEdit::OnCaptureChanged(CWnd* newCapture) {
-  CTranslucentWnd::OnCaptureChanged(newCapture);
-  if (!m_dragging) return;
-  m_dragging = false;
-  OfferPrimarySelection();
-}
-
-void CTranslucentEdit::OnLButtonDblClk(UINT, CPoint) {
-  if (m_focused) SelectAll();
-}
-
-void CTranslucentEdit::SelectAll() {
-  m_anchor = 0;
-  m_caret = m_text.size();
-  Changed(false);
-  OfferPrimarySelection();
-}
-
-void CTranslucentEdit::OnMButtonDown(UINT, CPoint point) {
-  IClipboardService* clipboard = GetClipboardService();
-  if (clipboard == nullptr || !clipboard->HasPrimarySelection()) return;
-  SetFocus();
-  if (!m_focused) return;
-  // Pasted where the button is, as X11 programs do; the selection there is
-  // kept, since it may be what is being pasted.
-  m_caret = m_anchor = IndexAt(point);
-  Changed(false);
-  PasteFrom(ClipboardSelection::Primary);
+  if (CanShowCaret()) SetTimer(kBlinkTimerId, kBlinkIntervalMs);
 }
 
 void CTranslucentEdit::OnChar(UINT character, UINT, UINT) {
@@ -313,64 +348,73 @@ void CTranslucentEdit::OnChar(UINT character, UINT, UINT) {
     case 3: Copy(); return;
     case 22: Paste(); return;
     case 24: Cut(); return;
+    case 26:
+      if (GetDesktopConventions().textUndo) Undo();
+      return;
     default: break;
   }
   if (character < 0x20 || character == 0x7F) return;
+  if (!Editable()) return;
   if (character >= 0x80) {
     Refuse(EN_REFUSEDTEXT);
     return;
   }
   const char typed = static_cast<char>(character);
-  InsertText(std::string_view(&typed, 1));
+  InsertText(std::string_view(&typed, 1), EditKind::Typing);
 }
 
-void CTranslucentEdit::OnKeyDown(UINT virtualKey, UINT, UINT) {
+void CTranslucentEdit::OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags) {
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   const bool control = GetKeyState(VK_CONTROL) < 0;
   std::size_t start = 0;
   std::size_t end = 0;
   GetSel(&start, &end);
+  // Without Shift, Left and Right first collapse a selection to its edge;
+  // with Ctrl they go by words from the caret.
   switch (virtualKey) {
-    case VK_LEFT: MoveCaret(!shift && HasSelection() ? start : m_caret > 0 ? m_caret - 1 : 0, shift); return;
-    case VK_RIGHT: MoveCaret(!shift && HasSelection() ? end : std::min(m_caret + 1, m_text.size()), shift); return;
-    case VK_HOME: MoveCaret(0, shift); return;
-    case VK_END: MoveCaret(m_text.size(), shift); return;
+    case VK_LEFT:
+      if (control) return MoveCaret(PreviousWordStop(), shift);
+      return MoveCaret(!shift && HasSelection() ? start : m_caret > 0 ? m_caret - 1 : 0, shift);
+    case VK_RIGHT:
+      if (control) return MoveCaret(NextWordStop(), shift);
+      return MoveCaret(!shift && HasSelection() ? end : std::min(m_caret + 1, m_text.size()), shift);
+    case VK_HOME: return MoveCaret(0, shift);
+    case VK_END: return MoveCaret(m_text.size(), shift);
     case VK_BACK:
-      if (!HasSelection() && m_caret > 0) m_anchor = m_caret - 1;
-      if (HasSelection()) DeleteSelection();
-      return;
+      if (!Editable()) return;
+      return DeleteTo(control ? PreviousWordStop() : m_caret > 0 ? m_caret - 1 : 0);
     case VK_DELETE:
-      if (shift) {
-        Cut();
-        return;
-      }
-      if (!HasSelection() && m_caret < m_text.size()) m_anchor = m_caret + 1;
-      if (HasSelection()) DeleteSelection();
-      return;
+      if (shift) return Cut();
+      if (!Editable()) return;
+      return DeleteTo(control ? NextWordStop() : std::min(m_caret + 1, m_text.size()));
     case VK_INSERT:
       if (shift) Paste();
       if (control) Copy();
       return;
-    default: break;
+    default:
+      // The Menu key and Shift+F10 ask for the context menu there.
+      CTranslucentWnd::OnKeyDown(virtualKey, repeatCount, flags);
+      return;
   }
 }
 
 void CTranslucentEdit::OnImeComposition(const ImeComposition& composition) {
-  if (!m_focused) return;
+  if (!m_focused || m_readOnly) return;
   m_composition = composition;
-  Changed(false);
+  Changed(nullptr);
 }
 
 void CTranslucentEdit::OnSetFocus(CWnd* oldWnd) {
   m_focused = true;
-  CreateSolidCaret(1, static_cast<int>(std::lround(Layout().metrics.height)));
-  Changed(false);
+  if (!m_readOnly) CreateSolidCaret(1, static_cast<int>(std::lround(Layout().metrics.height)));
+  Changed(nullptr);
   CTranslucentWnd::OnSetFocus(oldWnd);
 }
 
 void CTranslucentEdit::OnKillFocus(CWnd* newWnd) {
   m_focused = false;
   m_dragging = false;
+  m_typing = false;
   m_composition = {};
   KillTimer(kBlinkTimerId);
   DestroyCaret();
@@ -379,9 +423,23 @@ void CTranslucentEdit::OnKillFocus(CWnd* newWnd) {
   CTranslucentWnd::OnKillFocus(newWnd);
 }
 
+// The focus stays while another window is active, but the caret hides and
+// its blink stops until the window is back.
+void CTranslucentEdit::OnActivate(UINT state) {
+  CTranslucentWnd::OnActivate(state);
+  if (!m_focused) return;
+  if (state == WA_INACTIVE) KillTimer(kBlinkTimerId);
+  RestartBlink();
+  UpdateState();
+}
+
 void CTranslucentEdit::OnTimer(UINT_PTR id) {
   if (id != kBlinkTimerId) {
     CTranslucentWnd::OnTimer(id);
+    return;
+  }
+  if (!CanShowCaret()) {
+    KillTimer(kBlinkTimerId);
     return;
   }
   if (GetTickCount64() - m_lastInput >= kBlinkTimeoutMs) {
@@ -392,7 +450,22 @@ void CTranslucentEdit::OnTimer(UINT_PTR id) {
   } else {
     m_caretOn = !m_caretOn;
   }
-  UpdateState();
+  // Only the caret's bar changed: the dialog need compose and push no more.
+  UpdateStateArea(CaretArea());
+}
+
+CRect CTranslucentEdit::CaretArea() const {
+  // Where Render puts the bar, rounded out to whole pixels, inside the
+  // control, which clips it.
+  const LineLayout layout = Layout();
+  const RectF rect = GetControlRect();
+  const float x = std::round(rect.X + layout.originX + layout.metrics.caretStops[layout.caretInShown]);
+  const float y = rect.Y + layout.top;
+  const CRect bar(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), static_cast<int>(std::ceil(x + 1)),
+                  static_cast<int>(std::ceil(y + layout.metrics.height)));
+  const CRect control(static_cast<int>(rect.X), static_cast<int>(rect.Y), static_cast<int>(rect.X + rect.Width),
+                      static_cast<int>(rect.Y + rect.Height));
+  return IntersectRects(bar, control);
 }
 
 }  // namespace quellor

@@ -14,6 +14,8 @@ class CTranslucentText : public CTranslucentWnd {
   CTranslucentText() = default;
 
   void Render(CGraphics& graphics) override;
+  // The text may reach past the control: drawn into every part composed.
+  std::optional<CRect> GetRenderBounds() const override { return std::nullopt; }
 };
 
 }  // namespace quellor

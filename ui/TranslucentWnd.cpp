@@ -13,6 +13,10 @@ void CTranslucentWnd::UpdateState() {
   if (m_renderListener != nullptr) m_renderListener->OnRenderEvent(this);
 }
 
+void CTranslucentWnd::UpdateStateArea(const CRect& area) {
+  if (m_renderListener != nullptr) m_renderListener->OnRenderAreaEvent(this, area);
+}
+
 bool CTranslucentWnd::ShowWindow(int showCommand) {
   const bool wasVisible = CWnd::ShowWindow(showCommand);
   const bool visible = (GetStyle() & WS_VISIBLE) != 0;
@@ -39,6 +43,13 @@ void CTranslucentWnd::OnEnable(bool enable) {
   CWnd::OnEnable(enable);
   // The framework sends WM_ENABLE only when the state changes.
   UpdateState();
+}
+
+std::optional<CRect> CTranslucentWnd::GetRenderBounds() const {
+  CRect rect;
+  GetWindowRect(&rect);
+  if (const CWnd* parent = GetParent()) parent->ScreenToClient(&rect);
+  return rect;
 }
 
 RectF CTranslucentWnd::GetControlRect() const {

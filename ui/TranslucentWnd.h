@@ -8,6 +8,7 @@
 #include "ui/TextAttributes.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,17 @@ class CTranslucentWnd : public CWnd {
   // Draws the control at its control rectangle into the composition, whose
   // origin is the dialog window's top-left corner.
   virtual void Render(CGraphics& graphics) = 0;
+  // Where Render draws, in the dialog's client coordinates: the control
+  // rectangle, which every control keeps inside of but one whose extent is
+  // not known before it draws (text from a point), which answers none. A
+  // composition of part of the window leaves out the controls outside it.
+  virtual std::optional<CRect> GetRenderBounds() const;
   // Re-evaluates the look and asks for a recomposition. The base only tells
   // the listener.
   virtual void UpdateState();
+  // The same when only `area` of the look changed (the dialog's client
+  // coordinates, logical pixels): the listener may compose that part alone.
+  void UpdateStateArea(const CRect& area);
 
   void SetRenderListener(IRenderListener* listener) { m_renderListener = listener; }
   IRenderListener* GetRenderListener() const { return m_renderListener; }

@@ -5,9 +5,11 @@
 // The frame every launch and push figure uses: a 715 x 509 premultiplied
 // surface the size of the two big dialogs, with transparent corners and a
 // few opaque shapes, drawn with cairo alone so the floor program can draw
-// exactly the same.
-inline cairo_surface_t* CreateBenchFrame() {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 715, 509);
+// exactly the same. At `scale` 2 it has twice the pixels each way, drawn at
+// that resolution, as a program draws for a double-scale display.
+inline cairo_surface_t* CreateBenchFrame(int scale = 1) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 715 * scale, 509 * scale);
+  cairo_surface_set_device_scale(surface, scale, scale);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgba(cr, 0.1, 0.3, 0.6, 0.95);
   cairo_new_path(cr);

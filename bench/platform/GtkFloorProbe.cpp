@@ -1,5 +1,8 @@
 // The floor: the least a GTK 3 program does to show the same frame in an
-// undecorated RGBA window, ending when the frame has been drawn.
+// undecorated RGBA window, ending when the frame has been drawn. The frame
+// is drawn at the window's scale when the window is first drawn, so at
+// double scale it is drawn at double resolution, as the program composes
+// its own, not scaled up by cairo.
 #include "FloorWindow.h"
 #include "Frame.h"
 
@@ -14,7 +17,8 @@ gboolean Quit(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean Draw(GtkWidget*, cairo_t* cr, gpointer) {
+gboolean Draw(GtkWidget* widget, cairo_t* cr, gpointer) {
+  if (g_frame == nullptr) g_frame = CreateBenchFrame(gtk_widget_get_scale_factor(widget));
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, g_frame, 0, 0);
   cairo_paint(cr);
@@ -26,11 +30,10 @@ gboolean Draw(GtkWidget*, cairo_t* cr, gpointer) {
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  g_frame = CreateBenchFrame();
   GtkWidget* window = CreateFloorWindow(G_CALLBACK(Draw), nullptr);
   gtk_widget_show(window);
   gtk_main();
   gtk_widget_destroy(window);
-  cairo_surface_destroy(g_frame);
+  if (g_frame != nullptr) cairo_surface_destroy(g_frame);
   return 0;
 }

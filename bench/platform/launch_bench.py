@@ -14,8 +14,12 @@ memory, at scale 1 and at GDK_SCALE=2.
 
 Last, where valgrind is installed, the instructions each side executes from
 its start to its end (closed right after its first frame, as above), counted
-by callgrind: the same work whatever else the machine is doing, which the
-times above are not on a shared machine.
+by callgrind at both scales: the same work whatever else the machine is
+doing, which the times above are not on a shared machine.
+
+The floor draws its frame at the window's scale, so at GDK_SCALE=2 it draws
+1430 x 1018 pixels as the program composes them, not 715 x 509 that cairo
+scales up.
 
 Usage: bench/platform/launch_bench.py BUILD_DIR [RUNS]
 """
@@ -57,7 +61,7 @@ def watch_once(watch, command, env, mode=None, size=(715, 509), settle_ms=0):
     return fields
 
 
-def instructions_once(watch, command, env, mode, work):
+def instructions_once(watch, command, env, mode, work, size=(715, 509)):
     """Instructions the command's own process executes under callgrind, started and closed by the watch."""
     out = os.path.join(work, "callgrind")
     shutil.rmtree(out, ignore_errors=True)
@@ -66,7 +70,7 @@ def instructions_once(watch, command, env, mode, work):
     # a normal run; both sides are told not to, so neither counts it.
     run_env = dict(env, GDK_GL="disable")
     watch_once(watch, ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}/%p.out", *command], run_env,
-               mode)
+               mode, size)
     for name in os.listdir(out):
         with open(os.path.join(out, name)) as profile:
             lines = profile.read(4096).splitlines()
@@ -80,11 +84,12 @@ def compare_instructions(build, floor, env, work):
     program = os.path.join(build, "app/quellor-detector")
     program_env = dict(env, QUELLOR_SITE_ROOT="http://127.0.0.1:9/",
                        QUELLOR_SIGNING_SECRET="Qx7Lm2Vb9Tr4Ws1Kd8Hn3Jf6Pg0Zc5Ya")
-    floor_count = instructions_once(watch, [floor], env, "--wait", work)
-    program_count = instructions_once(watch, [program], program_env, "--close", work)
     print("instructions executed from the start to the end, closed right after the first frame (callgrind):")
-    print(f"  floor {floor_count / 1e6:.1f} M, quellor-detector {program_count / 1e6:.1f} M,"
-          f" ratio {program_count / floor_count:.2f}")
+    for label, scale_env, size in (("scale 1", {}, (715, 509)), ("GDK_SCALE=2", {"GDK_SCALE": "2"}, (1430, 1018))):
+        floor_count = instructions_once(watch, [floor], dict(env, **scale_env), "--wait", work, size)
+        program_count = instructions_once(watch, [program], dict(program_env, **scale_env), "--close", work, size)
+        print(f"  {label:12s} floor {floor_count / 1e6:.1f} M, quellor-detector {program_count / 1e6:.1f} M,"
+              f" ratio {program_count / floor_count:.2f}")
 
 
 def compare_program(build, floor, runs, env):

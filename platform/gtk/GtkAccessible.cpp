@@ -4,6 +4,7 @@
 #include "platform/WindowData.h"
 #include "platform/WindowSystem.h"
 
+#include <atk-bridge.h>
 #include <gtk/gtk-a11y.h>
 
 #include <algorithm>
@@ -205,6 +206,15 @@ void quellor_top_window_class_init(QuellorTopWindowClass* klass) {
   gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), quellor_window_accessible_get_type());
 }
 
+// The window became the active one or stopped being it: its focused
+// control gains or loses the focus in the desktop's eyes. Run after GTK's
+// own handlers, which announce the window's activation first, as a screen
+// reader expects.
+gboolean OnWindowFocusChange(GtkWidget* widget, GdkEventFocus*, gpointer) {
+  quellor::AccessibleWindowChanged(widget, TopWindow(widget)->hwnd, AccessibleChange::Focus);
+  return FALSE;
+}
+
 }  // namespace
 
 namespace quellor {
@@ -213,8 +223,12 @@ GtkWidget* NewAccessibleTopLevelWindow(HWND window) {
   auto* widget =
       static_cast<QuellorTopWindow*>(g_object_new(quellor_top_window_get_type(), "type", GTK_WINDOW_TOPLEVEL, nullptr));
   widget->hwnd = window;
+  g_signal_connect_after(widget, "focus-in-event", G_CALLBACK(OnWindowFocusChange), nullptr);
+  g_signal_connect_after(widget, "focus-out-event", G_CALLBACK(OnWindowFocusChange), nullptr);
   return GTK_WIDGET(widget);
 }
+
+void EndAccessibility() { atk_bridge_adaptor_cleanup(); }
 
 void AccessibleWindowChanged(GtkWidget* window, HWND changed, AccessibleChange change) {
   if (window == nullptr || !G_TYPE_CHECK_INSTANCE_TYPE(window, quellor_top_window_get_type())) return;

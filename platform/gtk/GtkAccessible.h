@@ -17,4 +17,11 @@ GtkWidget* NewAccessibleTopLevelWindow(HWND window);
 // window's accessible.
 void AccessibleWindowChanged(GtkWidget* window, HWND changed, AccessibleChange change);
 
+// Ends the accessibility bridge's service of the process, as the end of the
+// process would (an exit that runs no atexit handler skips that): the
+// bridge leaves the registry and removes its socket from the user's runtime
+// folder ($XDG_RUNTIME_DIR/at-spi2-socket-<pid>), which would otherwise stay
+// behind after every run that assistive technology touched.
+void EndAccessibility();
+
 }  // namespace quellor

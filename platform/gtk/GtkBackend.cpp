@@ -1,5 +1,6 @@
 #include "platform/gtk/GtkBackend.h"
 
+#include "GtkAccessible.h"
 #include "GtkClipboard.h"
 #include "GtkFdWatches.h"
 #include "GtkTopLevel.h"
@@ -107,6 +108,18 @@ class CGtkBackend : public IPlatformBackend, public IFdWatchService {
     if (GdkDisplay* display = gdk_display_get_default()) gdk_display_beep(display);
   }
 
+  // GTK's own ways, with the desktop's double-click settings.
+  DesktopConventions Conventions() const override {
+    DesktopConventions conventions;
+    gint time = 0;
+    gint distance = 0;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time, "gtk-double-click-distance", &distance,
+                 nullptr);
+    if (time > 0) conventions.doubleClickMs = static_cast<unsigned>(time);
+    if (distance > 0) conventions.doubleClickDistance = distance;
+    return conventions;
+  }
+
   int DefaultScaleFactor() const override {
     GdkWindow* root = gdk_get_default_root_window();
     return root != nullptr ? std::max(1, gdk_window_get_scale_factor(root)) : 1;
@@ -115,6 +128,8 @@ class CGtkBackend : public IPlatformBackend, public IFdWatchService {
   void FlushDisplay() override {
     if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
   }
+
+  void BeforeQuickExit() override { EndAccessibility(); }
 
   void OpenUri(std::string_view uri) override {
     // GIO's default handler for the URI's scheme, launched asynchronously:

@@ -1,5 +1,6 @@
 #include "GtkControlAccessible.h"
 
+#include "GtkTextAccessible.h"
 #include "platform/WindowData.h"
 #include "platform/WindowSystem.h"
 
@@ -46,6 +47,7 @@ AtkRole AtkRoleOf(AccessibleRole role) {
     case AccessibleRole::Frame: return ATK_ROLE_FRAME;
     case AccessibleRole::Dialog: return ATK_ROLE_DIALOG;
     case AccessibleRole::PushButton: return ATK_ROLE_PUSH_BUTTON;
+    case AccessibleRole::Link: return ATK_ROLE_LINK;
     case AccessibleRole::Entry: return ATK_ROLE_ENTRY;
     case AccessibleRole::Label: return ATK_ROLE_LABEL;
     // What browsers make of an alert: screen readers speak it as it shows.
@@ -56,14 +58,11 @@ AtkRole AtkRoleOf(AccessibleRole role) {
   return ATK_ROLE_UNKNOWN;
 }
 
-bool HasText(AccessibleRole role) {
-  return role == AccessibleRole::Entry || role == AccessibleRole::Label || role == AccessibleRole::Alert;
-}
-
-// What the text interface reads: an entry's value, a label's words.
-std::string TextOf(const AccessibleDescription& description) {
-  if (!HasText(description.role)) return {};
-  return description.role == AccessibleRole::Entry ? description.value : description.name;
+// Focused as the desktop sees it: the control has the framework's focus and
+// its window is the active one. A window that becomes active so brings its
+// focused control to the screen reader.
+bool ShownFocused(const QuellorControlAccessible* self, const AccessibleDescription& description) {
+  return description.focused && self->window != nullptr && gtk_window_has_toplevel_focus(GTK_WINDOW(self->window));
 }
 
 void MarkDefunct(AtkObject* object) {
@@ -108,10 +107,11 @@ AtkStateSet* ControlRefStateSet(AtkObject* object) {
     atk_state_set_add_state(states, ATK_STATE_SHOWING);
   }
   if (description.focusable) atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
-  if (description.focused) atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+  if (ShownFocused(self, description)) atk_state_set_add_state(states, ATK_STATE_FOCUSED);
   if (description.role == AccessibleRole::Entry) {
-    atk_state_set_add_state(states, ATK_STATE_EDITABLE);
+    if (description.editable) atk_state_set_add_state(states, ATK_STATE_EDITABLE);
     atk_state_set_add_state(states, ATK_STATE_SINGLE_LINE);
+    atk_state_set_add_state(states, ATK_STATE_SELECTABLE_TEXT);
   }
   return states;
 }
@@ -189,64 +189,12 @@ void ActionInit(AtkActionIface* iface) {
   iface->get_name = ControlGetActionName;
 }
 
-// Text: an entry's value and a label's words, one line each. Offsets count
-// characters.
-std::string ControlText(AtkText* text) { return TextOf(Describe(ControlAccessible(text))); }
-
-gint CharacterCount(const std::string& text) { return static_cast<gint>(g_utf8_strlen(text.c_str(), -1)); }
-
-gchar* ControlGetText(AtkText* object, gint start, gint end) {
-  const std::string text = ControlText(object);
-  const gint count = CharacterCount(text);
-  if (end < 0 || end > count) end = count;
-  start = std::clamp(start, 0, end);
-  return g_utf8_substring(text.c_str(), start, end);
-}
-
-gint ControlGetCharacterCount(AtkText* object) { return CharacterCount(ControlText(object)); }
-
-// The caret is not told; an entry's is taken to be at its end, where typing
-// puts it.
-gint ControlGetCaretOffset(AtkText* object) {
-  const AccessibleDescription description = Describe(ControlAccessible(object));
-  return description.role == AccessibleRole::Entry ? CharacterCount(description.value) : -1;
-}
-
-gunichar ControlGetCharacterAtOffset(AtkText* object, gint offset) {
-  const std::string text = ControlText(object);
-  if (offset < 0 || offset >= CharacterCount(text)) return 0;
-  return g_utf8_get_char(g_utf8_offset_to_pointer(text.c_str(), offset));
-}
-
-gchar* ControlGetStringAtOffset(AtkText* object, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
-  const std::string text = ControlText(object);
-  const gint count = CharacterCount(text);
-  gint from = 0;
-  gint to = count;
-  // Every unit larger than a character is the whole line.
-  if (granularity == ATK_TEXT_GRANULARITY_CHAR) {
-    from = std::clamp(offset, 0, count);
-    to = std::min(from + 1, count);
-  }
-  if (start != nullptr) *start = from;
-  if (end != nullptr) *end = to;
-  return g_utf8_substring(text.c_str(), from, to);
-}
-
-void TextInit(AtkTextIface* iface) {
-  iface->get_text = ControlGetText;
-  iface->get_character_count = ControlGetCharacterCount;
-  iface->get_caret_offset = ControlGetCaretOffset;
-  iface->get_character_at_offset = ControlGetCharacterAtOffset;
-  iface->get_string_at_offset = ControlGetStringAtOffset;
-}
-
 void ControlFinalize(GObject* object);
 
 G_DEFINE_TYPE_WITH_CODE(QuellorControlAccessible, quellor_control_accessible, ATK_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, ComponentInit)
                             G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, ActionInit)
-                                G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, TextInit))
+                                G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, quellor::InitControlText))
 
 void quellor_control_accessible_init(QuellorControlAccessible* self) {
   self->hwnd = nullptr;
@@ -274,11 +222,30 @@ void ControlFinalize(GObject* object) {
   G_OBJECT_CLASS(quellor_control_accessible_parent_class)->finalize(object);
 }
 
+// An entry's accessible: a control's, with the editable text interface.
+struct QuellorEntryAccessible {
+  QuellorControlAccessible parent;
+};
+struct QuellorEntryAccessibleClass {
+  QuellorControlAccessibleClass parent_class;
+};
+
+GType quellor_entry_accessible_get_type();
+
+G_DEFINE_TYPE_WITH_CODE(QuellorEntryAccessible, quellor_entry_accessible, quellor_control_accessible_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT, quellor::InitControlEditableText))
+
+void quellor_entry_accessible_init(QuellorEntryAccessible*) {}
+void quellor_entry_accessible_class_init(QuellorEntryAccessibleClass*) {}
+
 AtkObject* NewControl(HWND hwnd, AtkObject* parent, GtkWidget* window) {
-  auto* self = static_cast<QuellorControlAccessible*>(g_object_new(quellor_control_accessible_get_type(), nullptr));
+  const bool entry = quellor::DescribeAccessible(hwnd).role == AccessibleRole::Entry;
+  const GType type = entry ? quellor_entry_accessible_get_type() : quellor_control_accessible_get_type();
+  auto* self = static_cast<QuellorControlAccessible*>(g_object_new(type, nullptr));
   self->hwnd = hwnd;
   self->window = window;
   *self->reported = quellor::DescribeAccessible(hwnd);
+  self->reported->focused = ShownFocused(self, *self->reported);
   AtkObject* object = ATK_OBJECT(self);
   atk_object_set_parent(object, parent);
   return object;
@@ -292,29 +259,21 @@ void NotifyState(AtkObject* object, AtkStateType state, bool was, bool now) {
 void Refresh(AtkObject* object) {
   QuellorControlAccessible* self = ControlAccessible(object);
   if (!IsAlive(self->hwnd)) return;
-  const AccessibleDescription now = quellor::DescribeAccessible(self->hwnd);
+  AccessibleDescription now = quellor::DescribeAccessible(self->hwnd);
+  now.focused = ShownFocused(self, now);
   // Kept first: the signals below make the bridge read the object again.
   const AccessibleDescription was = *self->reported;
   *self->reported = now;
 
   if (now.name != was.name) g_object_notify(G_OBJECT(object), "accessible-name");
   if (now.description != was.description) g_object_notify(G_OBJECT(object), "accessible-description");
-  const std::string oldText = TextOf(was);
-  const std::string newText = TextOf(now);
-  if (oldText != newText) {
-    if (!oldText.empty()) {
-      g_signal_emit_by_name(object, "text-remove", 0, CharacterCount(oldText), oldText.c_str());
-    }
-    if (!newText.empty()) {
-      g_signal_emit_by_name(object, "text-insert", 0, CharacterCount(newText), newText.c_str());
-    }
-    if (now.role == AccessibleRole::Entry) g_signal_emit_by_name(object, "text-caret-moved", CharacterCount(newText));
-  }
+  quellor::ReportTextChanges(object, was, now);
   NotifyState(object, ATK_STATE_ENABLED, was.enabled, now.enabled);
   NotifyState(object, ATK_STATE_SENSITIVE, was.enabled, now.enabled);
   NotifyState(object, ATK_STATE_VISIBLE, was.visible, now.visible);
   NotifyState(object, ATK_STATE_SHOWING, was.visible, now.visible);
   NotifyState(object, ATK_STATE_FOCUSABLE, was.focusable, now.focusable);
+  NotifyState(object, ATK_STATE_EDITABLE, was.editable, now.editable);
   NotifyState(object, ATK_STATE_FOCUSED, was.focused, now.focused);
   if (now.focused && !was.focused) {
     // Older bridges announce the focus only through the focus tracker.

@@ -31,10 +31,16 @@ UINT VirtualKeyFromGdk(guint keyval) {
     case GDK_KEY_KP_Delete: return VK_DELETE;
     case GDK_KEY_Insert:
     case GDK_KEY_KP_Insert: return VK_INSERT;
-    case GDK_KEY_Left: return VK_LEFT;
-    case GDK_KEY_Right: return VK_RIGHT;
-    case GDK_KEY_Up: return VK_UP;
-    case GDK_KEY_Down: return VK_DOWN;
+    // The keypad's keys without NumLock move as the others do.
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left: return VK_LEFT;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right: return VK_RIGHT;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up: return VK_UP;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down: return VK_DOWN;
+    case GDK_KEY_Menu: return VK_APPS;
     case GDK_KEY_Home:
     case GDK_KEY_KP_Home: return VK_HOME;
     case GDK_KEY_End:

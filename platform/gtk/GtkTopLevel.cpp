@@ -2,6 +2,9 @@
 
 #include "GtkAccessible.h"
 #include "GtkKeyInput.h"
+#include "GtkPopupMenu.h"
+#include "GtkTextDrop.h"
+#include "GtkX11.h"
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
@@ -116,11 +119,16 @@ CGtkTopLevel::CGtkTopLevel(HWND window) : m_hwnd(window) {
   g_signal_connect(m_window, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(m_window, "composited-changed", G_CALLBACK(OnCompositedChanged), this);
   g_signal_connect(m_window, "notify::scale-factor", G_CALLBACK(OnScaleFactorChanged), this);
+  g_signal_connect(m_window, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
   m_keys = std::make_unique<CGtkKeyInput>(window, m_window);
+  m_menus = std::make_unique<CGtkPopupMenus>(m_window);
+  m_drop = std::make_unique<CGtkTextDrop>(window, m_window);
 }
 
 CGtkTopLevel::~CGtkTopLevel() {
   m_keys.reset();
+  m_menus.reset();
+  m_drop.reset();
   if (m_afterFirstFrameSource != 0) g_source_remove(m_afterFirstFrameSource);
   g_signal_handlers_disconnect_by_data(m_window, this);
   gtk_widget_destroy(m_window);
@@ -177,7 +185,7 @@ void CGtkTopLevel::UpdateMapped() {
   // Nothing is shown before the first push: the window has no look of its own.
   const bool show = m_visible && m_surface != nullptr;
   if (show && !gtk_widget_get_visible(m_window)) {
-    gtk_window_move(Window(), m_position.x, m_position.y);
+    if (!PlacedByCompositor(gtk_widget_get_display(m_window))) gtk_window_move(Window(), m_position.x, m_position.y);
     gtk_widget_show(m_window);
   } else if (!show && gtk_widget_get_visible(m_window)) {
     gtk_widget_hide(m_window);
@@ -209,12 +217,14 @@ bool CGtkTopLevel::IsOwnEvent(const GdkWindow* window) const { return window == 
 
 void CGtkTopLevel::Move(CPoint screenPosition) {
   m_position = screenPosition;
-  gtk_window_move(Window(), screenPosition.x, screenPosition.y);
+  if (!PlacedByCompositor(gtk_widget_get_display(m_window)))
+    gtk_window_move(Window(), screenPosition.x, screenPosition.y);
 }
 
 void CGtkTopLevel::PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) {
   if (m_surface != nullptr) cairo_surface_destroy(m_surface);
   m_pixels = std::move(surface);
+  m_ownPixels.reset();
   m_surface = WrapPixels(*m_pixels);
   // Most pushes change a button or a line of text, not the outline; building
   // the shape from the alpha channel and sending it would cost more than the
@@ -231,7 +241,29 @@ void CGtkTopLevel::PushSurface(PixelBufferRef surface, CPoint screenPosition, bo
   if (screenPosition != m_position) Move(screenPosition);
   UpdateShape();
   UpdateMapped();
+  m_dirtyArea = CRect(0, 0, m_width, m_height);
   m_drawPending = true;
+}
+
+bool CGtkTopLevel::PushSurfaceArea(PixelBufferRef patch, const CRect& area) {
+  if (m_surface == nullptr || patch->Scale() != m_pixels->Scale() || area.left < 0 || area.top < 0 ||
+      area.right > m_width || area.bottom > m_height)
+    return false;
+  const int scale = m_pixels->Scale();
+  if (m_ownPixels == nullptr) {
+    m_ownPixels = CPixelBuffer::CopyOf(*m_pixels);
+    if (m_ownPixels == nullptr) return false;
+    m_pixels = m_ownPixels;
+    cairo_surface_destroy(m_surface);
+    m_surface = WrapPixels(*m_pixels);
+  }
+  cairo_surface_flush(m_surface);
+  m_ownPixels->Paste(*patch, area.left * scale, area.top * scale);
+  // cairo may keep what it sent the X server of the surface before.
+  cairo_surface_mark_dirty(m_surface);
+  m_dirtyArea = UnionRects(m_dirtyArea, area);
+  m_drawPending = true;
+  return true;
 }
 
 void CGtkTopLevel::Present() {
@@ -243,9 +275,11 @@ void CGtkTopLevel::Present() {
     return;
   }
   // Drawn now rather than at the next frame of the main loop, which may be
-  // long in coming when the thread blocks right after this push.
-  const cairo_rectangle_int_t whole{0, 0, m_width, m_height};
-  cairo_region_t* region = cairo_region_create_rectangle(&whole);
+  // long in coming when the thread blocks right after this push; only what
+  // changed, which is all the X server and a compositor then redraw.
+  const CRect area = IntersectRects(m_dirtyArea, CRect(0, 0, m_width, m_height));
+  const cairo_rectangle_int_t changed{area.left, area.top, area.Width(), area.Height()};
+  cairo_region_t* region = cairo_region_create_rectangle(&changed);
   GdkDrawingContext* context = gdk_window_begin_draw_frame(window, region);
   Paint(gdk_drawing_context_get_cairo_context(context));
   gdk_window_end_draw_frame(window, context);
@@ -293,6 +327,17 @@ void CGtkTopLevel::OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self) {
   CWindowSystem::Get().Send(static_cast<CGtkTopLevel*>(self)->m_hwnd, WM_DPICHANGED, 0, 0);
 }
 
+bool CGtkTopLevel::IsActive() const { return gtk_window_is_active(Window()) != FALSE; }
+
+void CGtkTopLevel::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* top = static_cast<CGtkTopLevel*>(self);
+  CWindowSystem::Get().TopLevelActivated(top->m_hwnd, top->IsActive());
+}
+
+bool CGtkTopLevel::TrackPopupMenu(HWND owner, CPoint client, std::span<const PopupMenuItem> items) {
+  return m_menus->Show(owner, client, items);
+}
+
 void CGtkTopLevel::BeginMoveDrag() {
   gtk_window_begin_move_drag(Window(), static_cast<gint>(m_pressButton), m_pressRootX, m_pressRootY, m_pressTime);
 }
@@ -324,6 +369,7 @@ void CGtkTopLevel::Paint(cairo_t* cr) {
   cairo_set_source_surface(cr, m_surface, 0, 0);
   if (m_drawPending) {
     m_drawPending = false;
+    m_dirtyArea = CRect();
     ++m_presentedFrames;
   }
   PaintInBands(cr, m_surface, m_pixels->Scale());
@@ -344,13 +390,30 @@ gboolean CGtkTopLevel::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   return TRUE;
 }
 
+// A configure event's position is where the window stands only where the
+// desktop says so: in a window manager's own (synthetic) event, which gives
+// root coordinates (ICCCM 4.1.5), and in the X server's event for a window
+// that is a child of the root window. The server's event for a window in a
+// manager's frame gives its place in the frame, which GDK turns into root
+// coordinates by asking where the window is when it reads the event; while
+// the manager is still placing the frame, that is (0, 0) of the screen, and
+// the manager sends no event of its own when it then puts the window where
+// the program asked. Taken as the position, that would centre the next
+// dialog on the screen's corner.
+bool CGtkTopLevel::ConfigureGivesPosition(const GdkEventConfigure& event) const {
+  if (PlacedByCompositor(gtk_widget_get_display(m_window))) return false;
+  if (event.send_event) return true;
+  return IsChildOfRoot(event.window);
+}
+
 gboolean CGtkTopLevel::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
-  // GDK gives a top-level window's configure position in root coordinates.
-  const CPoint position(event->x, event->y);
-  if (top->IsOwnEvent(event->window) && position != top->m_position) {
-    top->m_position = position;
-    CWindowSystem::Get().TopLevelMoved(top->m_hwnd, position);
+  if (top->IsOwnEvent(event->window) && top->ConfigureGivesPosition(*event)) {
+    const CPoint position(event->x, event->y);
+    if (position != top->m_position) {
+      top->m_position = position;
+      CWindowSystem::Get().TopLevelMoved(top->m_hwnd, position);
+    }
   }
   // GTK sizes the window from the same event.
   return FALSE;
@@ -372,7 +435,12 @@ gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer
     Input().MiddleButton(top->m_hwnd, point, true, ModifiersFromGdk(event->state));
     return TRUE;
   }
-  // Double and triple clicks arrive as extra events after the plain presses.
+  if (event->button == 3 && event->type == GDK_BUTTON_PRESS) {
+    Input().RightButton(top->m_hwnd, point, true, ModifiersFromGdk(event->state));
+    return TRUE;
+  }
+  // Double and triple clicks arrive as extra events after the plain presses;
+  // the router counts the third press itself.
   if (event->button == 1 && event->type == GDK_2BUTTON_PRESS) {
     Input().PointerDoubleClick(top->m_hwnd, point, ModifiersFromGdk(event->state));
     return TRUE;
@@ -390,9 +458,10 @@ gboolean CGtkTopLevel::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer
 gboolean CGtkTopLevel::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* top = static_cast<CGtkTopLevel*>(self);
   if (!top->IsOwnEvent(event->window)) return TRUE;
-  if (event->button == 2) {
-    Input().MiddleButton(top->m_hwnd, CPoint(static_cast<int>(event->x), static_cast<int>(event->y)), false,
-                         ModifiersFromGdk(event->state));
+  if (event->button == 2 || event->button == 3) {
+    const CPoint point(static_cast<int>(event->x), static_cast<int>(event->y));
+    if (event->button == 2) Input().MiddleButton(top->m_hwnd, point, false, ModifiersFromGdk(event->state));
+    if (event->button == 3) Input().RightButton(top->m_hwnd, point, false, ModifiersFromGdk(event->state));
     return TRUE;
   }
   if (event->button != 1) return TRUE;

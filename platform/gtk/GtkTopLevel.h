@@ -10,6 +10,8 @@
 namespace quellor {
 
 class CGtkKeyInput;
+class CGtkPopupMenus;
+class CGtkTextDrop;
 
 // One top-level window on GTK 3: undecorated, RGBA visual, painted only from
 // the last pushed surface, at the window's scale. Fully transparent pixels
@@ -18,7 +20,8 @@ class CGtkKeyInput;
 // since the rest would show black. The shape is rebuilt only for a push that
 // does not promise the same outline.
 // Only events of its own X window reach the framework, and moves made by
-// the desktop are reported to the window system.
+// the desktop are reported to the window system. On Wayland the compositor
+// places the windows: none is moved, and no position is reported.
 class CGtkTopLevel : public ITopLevelBackend {
  public:
   explicit CGtkTopLevel(HWND window);
@@ -32,6 +35,9 @@ class CGtkTopLevel : public ITopLevelBackend {
   void SetOwner(ITopLevelBackend* owner) override;
   void Move(CPoint screenPosition) override;
   void PushSurface(PixelBufferRef surface, CPoint screenPosition, bool sameOutline) override;
+  // Written over the window's own copy of the last surface, and only the
+  // area sent to the X server: a caret that blinks costs its few pixels.
+  bool PushSurfaceArea(PixelBufferRef patch, const CRect& area) override;
   void Present() override;
   void BeginMoveDrag() override;
   void SetCursor(CursorShape shape) override;
@@ -40,6 +46,8 @@ class CGtkTopLevel : public ITopLevelBackend {
   int ScaleFactor() const override;
   bool IsComposited() const override;
   void AccessibleChanged(HWND window, AccessibleChange change) override;
+  bool IsActive() const override;
+  bool TrackPopupMenu(HWND owner, CPoint client, std::span<const PopupMenuItem> items) override;
 
   GtkWindow* Window() const { return GTK_WINDOW(m_window); }
 
@@ -54,9 +62,11 @@ class CGtkTopLevel : public ITopLevelBackend {
   static void OnRealize(GtkWidget*, gpointer self);
   static void OnCompositedChanged(GtkWidget*, gpointer self);
   static void OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self);
+  static void OnActiveChanged(GObject*, GParamSpec*, gpointer self);
   static gboolean OnFirstFrameShown(gpointer self);
 
   bool IsOwnEvent(const GdkWindow* window) const;
+  bool ConfigureGivesPosition(const GdkEventConfigure& event) const;
   void Paint(cairo_t* cr);
   void UpdateMapped();
   void UpdateModalHint();
@@ -65,11 +75,19 @@ class CGtkTopLevel : public ITopLevelBackend {
 
   HWND m_hwnd;
   GtkWidget* m_window = nullptr;
-  // The window's keys and input method.
+  // The window's keys and input method, context menus and dropped text.
   std::unique_ptr<CGtkKeyInput> m_keys;
+  std::unique_ptr<CGtkPopupMenus> m_menus;
+  std::unique_ptr<CGtkTextDrop> m_drop;
   // The last pushed pixels, and cairo's view of them for drawing.
   PixelBufferRef m_pixels;
   cairo_surface_t* m_surface = nullptr;
+  // The same pixels once parts were pushed over them: a copy of the
+  // window's own (the pushed buffer is never written into).
+  std::shared_ptr<CPixelBuffer> m_ownPixels;
+  // What Present has to draw again (logical pixels): all of a new surface,
+  // the parts pushed since.
+  CRect m_dirtyArea;
   // The alpha from which the shape was last built (0: no shape yet); the
   // shape of m_surface is up to date while it is set.
   std::uint32_t m_shapeAlpha = 0;

@@ -15,6 +15,7 @@ class CHeadlessTopLevel : public ITopLevelBackend {
   ~CHeadlessTopLevel() override {
     m_backend.m_windows.erase(m_window);
     std::erase(m_backend.m_showOrder, m_window);
+    m_backend.NoteScreen();
   }
 
   void SetTitle(std::string_view utf8) override { m_state.title = std::string(utf8); }
@@ -25,6 +26,7 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     m_state.visible = visible;
     std::erase(m_backend.m_showOrder, m_window);
     if (visible) m_backend.m_showOrder.push_back(m_window);
+    m_backend.NoteScreen();
   }
   void SetIconList(std::span<const PixelBufferRef> images) override {
     m_state.iconListSizes.clear();
@@ -46,8 +48,25 @@ class CHeadlessTopLevel : public ITopLevelBackend {
     m_state.position = screenPosition;
     ++m_state.pushCount;
   }
+  // As a window system that keeps the window's pixels: the part is written
+  // over a copy of them (the pushed ones are never written into).
+  bool PushSurfaceArea(PixelBufferRef patch, const CRect& area) override {
+    const PixelBufferRef& last = m_state.surface;
+    if (last == nullptr || patch->Scale() != last->Scale() || area.left < 0 || area.top < 0 ||
+        area.right > last->LogicalWidth() || area.bottom > last->LogicalHeight())
+      return false;
+    std::shared_ptr<CPixelBuffer> merged = CPixelBuffer::CopyOf(*last);
+    if (merged == nullptr) return false;
+    merged->Paste(*patch, area.left * last->Scale(), area.top * last->Scale());
+    m_state.surface = std::move(merged);
+    m_state.lastArea = area;
+    ++m_state.areaPushCount;
+    ++m_state.pushCount;
+    return true;
+  }
   void Present() override {
     if (m_state.surface != nullptr) m_state.presentCount = m_state.pushCount;
+    m_backend.NoteScreen();
   }
   void BeginMoveDrag() override { ++m_state.moveDragCount; }
   void SetPointerCapture(bool captured) override { m_state.pointerCaptured = captured; }
@@ -59,6 +78,12 @@ class CHeadlessTopLevel : public ITopLevelBackend {
   }
   int ScaleFactor() const override { return m_backend.m_scale; }
   bool IsComposited() const override { return m_backend.m_composited; }
+  bool IsActive() const override { return m_state.active; }
+  bool TrackPopupMenu(HWND owner, CPoint client, std::span<const PopupMenuItem> items) override {
+    m_state.menu = HeadlessWindowState::Menu{owner, client, {items.begin(), items.end()}};
+    ++m_state.menusShown;
+    return true;
+  }
 
  private:
   CHeadlessBackend& m_backend;
@@ -67,6 +92,12 @@ class CHeadlessTopLevel : public ITopLevelBackend {
 };
 
 CHeadlessBackend::CHeadlessBackend() = default;
+
+int CHeadlessBackend::OnScreen() const {
+  return static_cast<int>(std::count_if(m_windows.begin(), m_windows.end(), [](const auto& window) {
+    return window.second->visible && window.second->presentCount > 0;
+  }));
+}
 CHeadlessBackend::~CHeadlessBackend() = default;
 
 std::unique_ptr<ITopLevelBackend> CHeadlessBackend::CreateTopLevel(HWND window) {

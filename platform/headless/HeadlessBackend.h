@@ -31,6 +31,10 @@ struct HeadlessWindowState {
   PixelBufferRef surface;          // the last pushed pixels
   CPoint surfacePosition;          // where it was pushed
   int pushCount = 0;
+  // Of those, the pushes of a part of the window (PushSurfaceArea), and the
+  // part the last one replaced.
+  int areaPushCount = 0;
+  CRect lastArea;
   // Pushes that did not promise the last push's outline (a window system
   // would rebuild the window's shape for each).
   int outlineCount = 0;
@@ -47,6 +51,17 @@ struct HeadlessWindowState {
   int textInputStarts = 0;
   // What the framework told assistive technology, in order.
   std::vector<std::pair<HWND, AccessibleChange>> accessibleChanges;
+  // Whether it is the desktop's active window (CHeadlessDriver::SetActive).
+  bool active = true;
+  // The context menu on show (TrackPopupMenu), until a command is chosen
+  // or it is dismissed; menusShown counts them all.
+  struct Menu {
+    HWND owner = nullptr;
+    CPoint client;  // in the top-level window's client coordinates
+    std::vector<PopupMenuItem> items;
+  };
+  std::optional<Menu> menu;
+  int menusShown = 0;
 };
 
 // The desktop's selections without a desktop: tests fill them and read what
@@ -96,6 +111,9 @@ class CHeadlessBackend : public IPlatformBackend, public IFdWatchService {
   void WakeFromAnyThread() override {}
   bool RunLoopUntil(const std::function<bool()>& done) override;
   int DefaultScaleFactor() const override { return m_scale; }
+  DesktopConventions Conventions() const override { return m_conventions; }
+  // Tests of either platform's behaviour set its conventions.
+  void SetConventions(const DesktopConventions& conventions) { m_conventions = conventions; }
   CRect GetWorkArea() const override { return m_workArea; }
   // The idle handler's answer, else IDOK (IDYES for MB_YESNO).
   int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override;
@@ -136,6 +154,11 @@ class CHeadlessBackend : public IPlatformBackend, public IFdWatchService {
   // Visible top-level windows, the one shown last at the end.
   const std::vector<HWND>& ShowOrder() const { return m_showOrder; }
   int Stalls() const { return m_stalls; }
+  // The fewest of the program's top-level windows on the (imagined) screen,
+  // shown with a frame presented, since the last reset: 0 when for a moment
+  // the screen showed none of them.
+  int FewestOnScreen() const { return m_fewestOnScreen; }
+  void ResetFewestOnScreen() { m_fewestOnScreen = OnScreen(); }
   // Every URI handed to the desktop's default handler, in order.
   const std::vector<std::string>& OpenedUris() const { return m_openedUris; }
   CHeadlessClipboard& ClipboardFake() { return m_clipboard; }
@@ -144,15 +167,20 @@ class CHeadlessBackend : public IPlatformBackend, public IFdWatchService {
  private:
   friend class CHeadlessTopLevel;
 
+  int OnScreen() const;
+  void NoteScreen() { m_fewestOnScreen = std::min(m_fewestOnScreen, OnScreen()); }
+
   std::uint64_t m_now = 1;
   int m_scale = 1;
   bool m_composited = true;
+  DesktopConventions m_conventions;
   CRect m_workArea{0, 0, 1920, 1040};
   std::map<HWND, HeadlessWindowState*> m_windows;
   std::vector<HWND> m_showOrder;
   std::function<bool()> m_idleStep;
   std::function<int(HWND, std::string_view, std::string_view, UINT)> m_messageBoxHandler;
   int m_stalls = 0;
+  int m_fewestOnScreen = 0;
   std::vector<std::string> m_openedUris;
   CHeadlessClipboard m_clipboard;
   int m_beeps = 0;

@@ -87,6 +87,65 @@ void CHeadlessDriver::DoubleClick(CWnd& window, CPoint point) {
   input.PointerButton(topLevel, client, false, 0);
 }
 
+void CHeadlessDriver::TripleClick(CWnd& window, CPoint point) {
+  DoubleClick(window, point);
+  Click(window, point);
+}
+
+void CHeadlessDriver::RightClick(CWnd& window, CPoint point) {
+  CPoint client;
+  HWND topLevel = TopLevelAt(window, point, &client);
+  if (topLevel == nullptr) return;
+  CInputRouter& input = CWindowSystem::Get().Input();
+  input.PointerMove(topLevel, client, 0);
+  input.RightButton(topLevel, client, true, 0);
+  input.RightButton(topLevel, client, false, 0);
+}
+
+bool CHeadlessDriver::DropText(CWnd& window, CPoint point, std::string_view utf8) {
+  CPoint client;
+  HWND topLevel = TopLevelAt(window, point, &client);
+  return topLevel != nullptr && CWindowSystem::Get().Input().DropText(topLevel, client, std::string(utf8));
+}
+
+void CHeadlessDriver::SetActive(CWnd& window, bool active) {
+  CPoint unused;
+  HWND topLevel = TopLevelAt(window, {}, &unused);
+  HeadlessWindowState* state = topLevel != nullptr ? m_backend.WindowState(topLevel) : nullptr;
+  if (state == nullptr || state->active == active) return;
+  state->active = active;
+  CWindowSystem::Get().TopLevelActivated(topLevel, active);
+}
+
+const HeadlessWindowState::Menu* CHeadlessDriver::Menu(const CWnd& window) const {
+  const HeadlessWindowState* state = State(window);
+  return state != nullptr && state->menu ? &*state->menu : nullptr;
+}
+
+bool CHeadlessDriver::ChooseMenuItem(CWnd& window, std::string_view text) {
+  const HeadlessWindowState* shown = State(window);
+  if (shown == nullptr || !shown->menu) return false;
+  HeadlessWindowState::Menu menu = *shown->menu;
+  DismissMenu(window);
+  for (const PopupMenuItem& item : menu.items) {
+    std::string plain = item.text;
+    std::erase(plain, '&');
+    if (item.id == 0 || plain != text) continue;
+    if (!item.enabled) return false;
+    CWindowSystem& system = CWindowSystem::Get();
+    system.Post(menu.owner, WM_COMMAND, MakeCommandParam(item.id, 0), 0);
+    system.DispatchPosted();
+    return true;
+  }
+  return false;
+}
+
+void CHeadlessDriver::DismissMenu(CWnd& window) {
+  CPoint unused;
+  HWND topLevel = TopLevelAt(window, {}, &unused);
+  if (HeadlessWindowState* state = topLevel != nullptr ? m_backend.WindowState(topLevel) : nullptr) state->menu.reset();
+}
+
 void CHeadlessDriver::MiddleClick(CWnd& window, CPoint point) {
   CPoint client;
   HWND topLevel = TopLevelAt(window, point, &client);

@@ -43,8 +43,26 @@ class CHeadlessDriver {
   void Click(CWnd& window, CPoint point);
   // Two clicks at the point, the second also reported as a double click.
   void DoubleClick(CWnd& window, CPoint point);
+  // A double click, then a third click at the point.
+  void TripleClick(CWnd& window, CPoint point);
   // Press and release of the middle button at the point.
   void MiddleClick(CWnd& window, CPoint point);
+  // Press and release of the right button at the point.
+  void RightClick(CWnd& window, CPoint point);
+  // Text dragged from somewhere and dropped at the point; whether the window
+  // there took it.
+  bool DropText(CWnd& window, CPoint point, std::string_view utf8);
+  // The desktop makes `window`'s top-level window the active one or takes
+  // that away, as switching to another program would.
+  void SetActive(CWnd& window, bool active);
+  // The context menu on show in `window`'s top-level window, or nullptr.
+  const HeadlessWindowState::Menu* Menu(const CWnd& window) const;
+  // The player picks the menu's item with this text (its "&" left out:
+  // "复制(C)"); false when there is none, or it is disabled. Either way
+  // the menu goes.
+  bool ChooseMenuItem(CWnd& window, std::string_view text);
+  // The player dismisses the menu (Escape, a click elsewhere).
+  void DismissMenu(CWnd& window);
   // The pointer leaves the top-level window altogether.
   void MouseLeave(CWnd& window);
   // The desktop's close request to the top-level window of `window`.

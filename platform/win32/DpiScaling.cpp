@@ -69,19 +69,29 @@ int LogicalPointFromDevice(int device, int dpi) {
 }
 
 std::shared_ptr<CPixelBuffer> ResampleArea(const CPixelBuffer& source, int width, int height) {
+  return ResampleAreaPart(source, width, height, CRect(0, 0, width, height));
+}
+
+std::shared_ptr<CPixelBuffer> ResampleAreaPart(const CPixelBuffer& source, int width, int height, const CRect& part) {
   if (width <= 0 || height <= 0 || source.Width() <= 0 || source.Height() <= 0) return nullptr;
-  std::shared_ptr<CPixelBuffer> target = CPixelBuffer::Create(width, height, source.Scale());
+  if (part.IsRectEmpty() || part.left < 0 || part.top < 0 || part.right > width || part.bottom > height) return nullptr;
+  std::shared_ptr<CPixelBuffer> target = CPixelBuffer::Create(part.Width(), part.Height(), source.Scale());
   if (target == nullptr) return nullptr;
   const std::vector<Footprint> columns = Footprints(source.Width(), width);
   const std::vector<Footprint> rows = Footprints(source.Height(), height);
+  // The source rows under the part's rows.
+  const int firstRow = rows[static_cast<std::size_t>(part.top)].first;
+  const Footprint& lastFootprint = rows[static_cast<std::size_t>(part.bottom - 1)];
+  const int endRow = lastFootprint.first + static_cast<int>(lastFootprint.weights.size());
+  const int partWidth = part.Width();
 
   // Rows first into four sums per pixel (channels of premultiplied pixels
   // mix linearly), then the columns.
-  std::vector<std::uint32_t> horizontal(static_cast<std::size_t>(source.Height()) * width * 4);
-  for (int y = 0; y < source.Height(); ++y) {
+  std::vector<std::uint32_t> horizontal(static_cast<std::size_t>(endRow - firstRow) * partWidth * 4);
+  for (int y = firstRow; y < endRow; ++y) {
     const std::uint32_t* row = source.Row(y);
-    std::uint32_t* out = &horizontal[static_cast<std::size_t>(y) * width * 4];
-    for (int x = 0; x < width; ++x, out += 4) {
+    std::uint32_t* out = &horizontal[static_cast<std::size_t>(y - firstRow) * partWidth * 4];
+    for (int x = part.left; x < part.right; ++x, out += 4) {
       const Footprint& footprint = columns[static_cast<std::size_t>(x)];
       std::uint32_t sum[4] = {0, 0, 0, 0};
       const std::uint32_t* in = row + footprint.first;
@@ -95,20 +105,21 @@ std::shared_ptr<CPixelBuffer> ResampleArea(const CPixelBuffer& source, int width
       std::copy(sum, sum + 4, out);
     }
   }
-  std::vector<std::uint32_t> sums(static_cast<std::size_t>(width) * 4);
-  for (int y = 0; y < height; ++y) {
+  std::vector<std::uint32_t> sums(static_cast<std::size_t>(partWidth) * 4);
+  for (int y = part.top; y < part.bottom; ++y) {
     const Footprint& footprint = rows[static_cast<std::size_t>(y)];
     std::fill(sums.begin(), sums.end(), 0u);
     for (std::size_t at = 0; at < footprint.weights.size(); ++at) {
       const std::uint32_t weight = footprint.weights[at];
-      const std::uint32_t* in = &horizontal[(static_cast<std::size_t>(footprint.first) + at) * width * 4];
+      const std::uint32_t* in =
+          &horizontal[(static_cast<std::size_t>(footprint.first - firstRow) + at) * partWidth * 4];
       for (std::size_t each = 0; each < sums.size(); ++each) sums[each] += weight * in[each];
     }
     // Each colour stays at or below its alpha: the sums keep it so, and
     // rounding is monotonic.
     constexpr std::uint32_t kHalf = 1u << (2 * kWeightBits - 1);
-    std::uint32_t* out = target->Row(y);
-    for (int x = 0; x < width; ++x) {
+    std::uint32_t* out = target->Row(y - part.top);
+    for (int x = 0; x < partWidth; ++x) {
       const std::uint32_t* sum = &sums[static_cast<std::size_t>(x) * 4];
       std::uint32_t pixel = 0;
       for (int channel = 0; channel < 4; ++channel)
@@ -117,6 +128,20 @@ std::shared_ptr<CPixelBuffer> ResampleArea(const CPixelBuffer& source, int width
     }
   }
   return target;
+}
+
+// The target pixels whose footprints reach into `area` of the source (device
+// pixels of both), a pixel more on each side for the rounding of the cells'
+// edges.
+CRect ResampledPart(const CRect& area, int sourceWidth, int sourceHeight, int width, int height) {
+  const auto low = [](int at, int from, int to) {
+    return std::max(0, static_cast<int>(std::floor(static_cast<double>(at) * to / from)) - 1);
+  };
+  const auto high = [](int at, int from, int to) {
+    return std::min(to, static_cast<int>(std::ceil(static_cast<double>(at) * to / from)) + 1);
+  };
+  return CRect(low(area.left, sourceWidth, width), low(area.top, sourceHeight, height),
+               high(area.right, sourceWidth, width), high(area.bottom, sourceHeight, height));
 }
 
 }  // namespace quellor

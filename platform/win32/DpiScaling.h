@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Geometry.h"
 #include "platform/PixelBuffer.h"
 
 namespace quellor {
@@ -31,5 +32,12 @@ int LogicalPointFromDevice(int device, int dpi);
 // shrinking by a factor between 1/2 and 1, and never rings. The result's
 // scale is the source's. nullptr when a size is not positive.
 std::shared_ptr<CPixelBuffer> ResampleArea(const CPixelBuffer& source, int width, int height);
+// The part `part` (device pixels of the width x height result) of what
+// ResampleArea gives, alone: the same pixels, in a buffer of the part's
+// size. nullptr for a part outside the result.
+std::shared_ptr<CPixelBuffer> ResampleAreaPart(const CPixelBuffer& source, int width, int height, const CRect& part);
+// The pixels of a width x height resampling that a change of `area` of the
+// source (device pixels of both) can change.
+CRect ResampledPart(const CRect& area, int sourceWidth, int sourceHeight, int width, int height);
 
 }  // namespace quellor

@@ -15,6 +15,11 @@ namespace quellor {
 namespace {
 
 constexpr wchar_t kClassName[] = L"QuellorLayeredWindow";
+// The system menu lets the taskbar's button close the window; the
+// minimise box, of windows that have no owner, lets it minimise them. Such
+// a window stays without a caption or a frame: its look is what it
+// presents.
+constexpr DWORD kStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX;
 
 unsigned ModifiersNow() {
   unsigned modifiers = 0;
@@ -55,6 +60,8 @@ LRESULT CALLBACK LayeredWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, 
   auto* self = static_cast<CLayeredWindowNative*>(WindowOwnerNative(hwnd, message, lParam));
   if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   ILayeredWindowEventsNative& events = self->m_events;
+  if (CInputContextNative::IsInputMethodMessage(message))
+    return self->m_inputContext.Handle(hwnd, message, wParam, lParam, events);
   switch (message) {
     case WM_MOUSEMOVE:
       // Windows sends no leave unless asked, once per entry. (Wine sends
@@ -79,6 +86,8 @@ LRESULT CALLBACK LayeredWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, 
       return 0;
     case WM_MBUTTONDOWN: events.MiddleButton(XOf(lParam), YOf(lParam), true, ModifiersNow()); return 0;
     case WM_MBUTTONUP: events.MiddleButton(XOf(lParam), YOf(lParam), false, ModifiersNow()); return 0;
+    case WM_RBUTTONDOWN: events.RightButton(XOf(lParam), YOf(lParam), true, ModifiersNow()); return 0;
+    case WM_RBUTTONUP: events.RightButton(XOf(lParam), YOf(lParam), false, ModifiersNow()); return 0;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT) {
         ::SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(self->m_cursorId)));
@@ -110,6 +119,9 @@ LRESULT CALLBACK LayeredWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, 
     }
     case WM_CLOSE: events.CloseRequest(); return 0;
     case WM_MOVE: {
+      // A minimised window lies far off the screen; where it is restored
+      // to is where it was.
+      if (IsIconic(hwnd)) return 0;
       RECT rect;
       GetWindowRect(hwnd, &rect);
       if (rect.left != self->m_x || rect.top != self->m_y) {
@@ -142,7 +154,7 @@ LRESULT CALLBACK LayeredWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, 
 
 CLayeredWindowNative::CLayeredWindowNative(ILayeredWindowEventsNative& events) : m_events(events) {
   m_window =
-      CreateOwnedWindowNative(kClassName, CS_DBLCLKS, &LayeredWindowProc::Run, WS_EX_LAYERED, WS_POPUP, nullptr, this);
+      CreateOwnedWindowNative(kClassName, CS_DBLCLKS, &LayeredWindowProc::Run, WS_EX_LAYERED, kStyle, nullptr, this);
 }
 
 CLayeredWindowNative::~CLayeredWindowNative() {
@@ -196,15 +208,63 @@ bool CLayeredWindowNative::Present(const unsigned char* pixels, int width, int h
   SIZE size{width, height};
   POINT origin{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  m_x = x;
-  m_y = y;
-  return UpdateLayeredWindow(static_cast<HWND>(m_window), nullptr, &position, &size, memoryDc, &origin, 0, &blend,
-                             ULW_ALPHA) != FALSE;
+  // While minimised (a dialog's caret blinks on) the pixels change and the
+  // place does not: the window is restored where it was.
+  const bool minimised = IsIconic(static_cast<HWND>(m_window)) != FALSE;
+  if (!minimised) {
+    m_x = x;
+    m_y = y;
+  }
+  return UpdateLayeredWindow(static_cast<HWND>(m_window), nullptr, minimised ? nullptr : &position, &size, memoryDc,
+                             &origin, 0, &blend, ULW_ALPHA) != FALSE;
+}
+
+bool CLayeredWindowNative::PresentPart(const unsigned char* pixels, int width, int height, int stride, int x, int y) {
+  if (m_bits == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > m_width || y + height > m_height)
+    return false;
+  // Looked up once: Windows has it from Vista on (older systems push whole).
+  using UpdateIndirect = BOOL(WINAPI*)(HWND, const UPDATELAYEREDWINDOWINFO*);
+  static const auto update = reinterpret_cast<UpdateIndirect>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "UpdateLayeredWindowIndirect")));
+  if (update == nullptr) return false;
+  for (int row = 0; row < height; ++row)
+    std::memcpy(m_bits + (static_cast<std::size_t>(y + row) * m_width + x) * 4,
+                pixels + static_cast<std::size_t>(row) * stride, static_cast<std::size_t>(width) * 4);
+  GdiFlush();
+  SIZE size{m_width, m_height};
+  POINT origin{0, 0};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  RECT dirty{x, y, x + width, y + height};
+  UPDATELAYEREDWINDOWINFO info{};
+  info.cbSize = sizeof info;
+  info.psize = &size;
+  info.hdcSrc = static_cast<HDC>(m_memoryDc);
+  info.pptSrc = &origin;
+  info.pblend = &blend;
+  info.dwFlags = ULW_ALPHA;
+  info.prcDirty = &dirty;
+  return update(static_cast<HWND>(m_window), &info) != FALSE;
+}
+
+const unsigned char* CLayeredWindowNative::ShownPixels(int* width, int* height) const {
+  *width = m_width;
+  *height = m_height;
+  return m_bits;
 }
 
 void CLayeredWindowNative::SetOwner(const CLayeredWindowNative* owner) {
-  SetWindowLongPtrW(static_cast<HWND>(m_window), GWLP_HWNDPARENT,
-                    reinterpret_cast<LONG_PTR>(owner != nullptr ? owner->m_window : nullptr));
+  HWND window = static_cast<HWND>(m_window);
+  SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner != nullptr ? owner->m_window : nullptr));
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  SetWindowLongPtrW(window, GWL_STYLE, owner != nullptr ? style & ~WS_MINIMIZEBOX : style | WS_MINIMIZEBOX);
+}
+
+void CLayeredWindowNative::SetTextInput(bool field, int x, int y, int height) {
+  if (field) {
+    m_inputContext.FieldFocused(m_window, x, y, height);
+  } else {
+    m_inputContext.FieldLeft(m_window);
+  }
 }
 
 void CLayeredWindowNative::SetCapture(bool captured) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "InputContextNative.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,12 +23,18 @@ class ILayeredWindowEventsNative {
   // The second press of a double click, after its own LeftButton press.
   virtual void LeftDoubleClick(int x, int y, unsigned modifiers) = 0;
   virtual void MiddleButton(int x, int y, bool down, unsigned modifiers) = 0;
+  // The right button; the framework opens context menus itself, so no
+  // WM_CONTEXTMENU of Windows' follows.
+  virtual void RightButton(int x, int y, bool down, unsigned modifiers) = 0;
   virtual void PointerLeave() = 0;
   // `virtualKey` is Windows' VK_ code.
   virtual void Key(unsigned virtualKey, unsigned modifiers, bool down) = 0;
   // A character from WM_CHAR, surrogate pairs joined: typed keys and the
   // input method's text.
   virtual void Character(char32_t character) = 0;
+  // The input method's pre-edit and its cursor (UTF-16 units); empty when
+  // the composition ended.
+  virtual void Composition(std::u16string_view text, std::size_t cursor) = 0;
   virtual void CloseRequest() = 0;
   // The window's top-left corner moved on the screen (a drag, the system).
   virtual void Moved(int x, int y) = 0;
@@ -44,7 +53,10 @@ class ILayeredWindowEventsNative {
 
 // One WS_POPUP top-level window with WS_EX_LAYERED whose whole look is the
 // pixels last presented: per-pixel alpha, clicks on transparent pixels go
-// to the window below. Create, use and destroy it on the window thread.
+// to the window below. It has a system menu, so that the taskbar's button
+// and Alt+Space can close it as Alt+F4 does, and, while it has no owner, a
+// minimise box: the taskbar's button minimises and restores it. Create,
+// use and destroy it on the window thread.
 class CLayeredWindowNative {
  public:
   explicit CLayeredWindowNative(ILayeredWindowEventsNative& events);
@@ -59,8 +71,22 @@ class CLayeredWindowNative {
   // `stride` bytes apart) on the screen, the window sized to them with
   // its top-left corner at x, y. False when Windows refused.
   bool Present(const unsigned char* pixels, int width, int height, int stride, int x, int y);
-  // The window that owns this one (stays below it), or none.
+  // Writes `width` x `height` pixels laid out as for Present over the last
+  // presented ones, their top-left at x, y of the window (device pixels),
+  // and has Windows take that rectangle alone (UpdateLayeredWindowIndirect
+  // with a dirty rectangle); the window keeps its place and size. False
+  // when nothing was presented yet, the rectangle is not inside the window,
+  // or Windows refused.
+  bool PresentPart(const unsigned char* pixels, int width, int height, int stride, int x, int y);
+  // The pixels the window shows, as Present lays them out, with their width
+  // and height; nullptr (and 0 x 0) before the first Present.
+  const unsigned char* ShownPixels(int* width, int* height) const;
+  // The window that owns this one (stays below it), or none. An owned
+  // window (a dialog of another) is not minimised alone.
   void SetOwner(const CLayeredWindowNative* owner);
+  // A text field of the window has the focus, its caret at x, y with the
+  // height (device pixels of the window), or none has (InputContextNative.h).
+  void SetTextInput(bool field, int x, int y, int height);
   void SetCapture(bool captured);
   // A disabled window takes no mouse or keyboard input and cannot be
   // activated (EnableWindow).
@@ -96,6 +122,7 @@ class CLayeredWindowNative {
   bool m_captured = false;
   bool m_releasingCapture = false;
   char16_t m_highSurrogate = 0;
+  CInputContextNative m_inputContext;
   void* m_icons[2] = {nullptr, nullptr};  // small, big
 };
 

@@ -2,6 +2,7 @@
 
 #include "DpiNative.h"
 #include "LoopNative.h"
+#include "PopupMenuNative.h"
 #include "Utf16Native.h"
 #include "Win32Clipboard.h"
 #include "Win32Shell.h"
@@ -67,6 +68,18 @@ class CWin32Backend : public IPlatformBackend {
   }
 
   int DefaultScaleFactor() const override { return ScaleFactorForDpi(PrimaryMonitorDpiNative()); }
+
+  // The edit control's ways: the menu on the release, words to their
+  // start, undo; the desktop's double-click settings, in logical pixels.
+  DesktopConventions Conventions() const override {
+    DesktopConventions conventions;
+    conventions.contextMenuOnPress = false;
+    conventions.wordMovesToWordEnd = false;
+    conventions.textUndo = true;
+    conventions.doubleClickMs = DoubleClickTimeNative();
+    conventions.doubleClickDistance = LogicalFromDevice(DoubleClickDistanceNative(), PrimaryMonitorDpiNative());
+    return conventions;
+  }
 
   int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override {
     void* ownerWindow = nullptr;

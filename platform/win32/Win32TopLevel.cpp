@@ -1,9 +1,11 @@
 #include "Win32TopLevel.h"
 
+#include "PopupMenuNative.h"
 #include "Utf16Native.h"
 #include "platform/WindowSystem.h"
 #include "platform/win32/DpiScaling.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace quellor {
@@ -43,7 +45,8 @@ UINT VirtualKeyFromWin32(unsigned virtualKey) {
     case VK_RIGHT:
     case VK_DOWN:
     case VK_INSERT:
-    case VK_DELETE: return virtualKey;
+    case VK_DELETE:
+    case VK_APPS: return virtualKey;
     default: break;
   }
   if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 12) return virtualKey;
@@ -51,7 +54,11 @@ UINT VirtualKeyFromWin32(unsigned virtualKey) {
   return VK_UNKNOWN;
 }
 
-CWin32TopLevel::CWin32TopLevel(HWND window) : m_hwnd(window), m_native(*this), m_dpi(m_native.Dpi()) {}
+CWin32TopLevel::CWin32TopLevel(HWND window)
+    : m_hwnd(window),
+      m_native(*this),
+      m_drop(std::make_unique<CTextDropTargetNative>(m_native.Handle(), static_cast<ITextDropEventsNative&>(*this))),
+      m_dpi(m_native.Dpi()) {}
 
 int CWin32TopLevel::ScaleFactor() const { return ScaleFactorForDpi(m_dpi); }
 
@@ -113,16 +120,59 @@ void CWin32TopLevel::PushSurface(PixelBufferRef surface, CPoint screenPosition, 
   // resampled (2 at 150 %, or a surface composed before a DPI change).
   const int width = DeviceFromLogical(surface->LogicalWidth(), m_dpi);
   const int height = DeviceFromLogical(surface->LogicalHeight(), m_dpi);
+  PixelBufferRef shown = surface;
   if (width != surface->Width() || height != surface->Height()) {
-    PixelBufferRef resampled = ResampleArea(*surface, width, height);
-    if (resampled == nullptr) return;
-    surface = std::move(resampled);
+    shown = ResampleArea(*surface, width, height);
+    if (shown == nullptr) return;
   }
-  m_pixels = std::move(surface);
-  if (m_native.Present(m_pixels->Data(), m_pixels->Width(), m_pixels->Height(), m_pixels->Stride(),
+  m_composition = std::move(surface);
+  m_ownComposition.reset();
+  m_compositionBehind = false;
+  if (m_native.Present(shown->Data(), shown->Width(), shown->Height(), shown->Stride(),
                        DeviceFromLogical(screenPosition.x, m_dpi), DeviceFromLogical(screenPosition.y, m_dpi)))
     ++m_presentedFrames;
   UpdateShown();
+}
+
+bool CWin32TopLevel::PushSurfaceArea(PixelBufferRef patch, const CRect& area) {
+  if (m_composition == nullptr || m_presentedFrames == 0 || patch->Scale() != m_composition->Scale() || area.left < 0 ||
+      area.top < 0 || area.right > m_composition->LogicalWidth() || area.bottom > m_composition->LogicalHeight())
+    return false;
+  const int width = DeviceFromLogical(m_composition->LogicalWidth(), m_dpi);
+  const int height = DeviceFromLogical(m_composition->LogicalHeight(), m_dpi);
+  int shownWidth = 0;
+  int shownHeight = 0;
+  m_native.ShownPixels(&shownWidth, &shownHeight);
+  // A DPI that changed since the last push: the whole window is composed
+  // again anyway.
+  if (shownWidth != width || shownHeight != height) return false;
+  const int scale = m_composition->Scale();
+  if (width == m_composition->Width() && height == m_composition->Height()) {
+    // Device pixels are the composition's: the part goes as it is. The
+    // composition is not kept up to date then, nor needed: a DPI change
+    // composes the window again.
+    m_compositionBehind = true;
+    if (!m_native.PresentPart(patch->Data(), patch->Width(), patch->Height(), patch->Stride(), area.left * scale,
+                              area.top * scale))
+      return false;
+    ++m_presentedFrames;
+    return true;
+  }
+  if (m_compositionBehind) return false;
+  if (m_ownComposition == nullptr) {
+    m_ownComposition = CPixelBuffer::CopyOf(*m_composition);
+    if (m_ownComposition == nullptr) return false;
+    m_composition = m_ownComposition;
+  }
+  m_ownComposition->Paste(*patch, area.left * scale, area.top * scale);
+  const CRect source(area.left * scale, area.top * scale, area.right * scale, area.bottom * scale);
+  const CRect part = ResampledPart(source, m_composition->Width(), m_composition->Height(), width, height);
+  PixelBufferRef resampled = ResampleAreaPart(*m_composition, width, height, part);
+  if (resampled == nullptr || !m_native.PresentPart(resampled->Data(), resampled->Width(), resampled->Height(),
+                                                    resampled->Stride(), part.left, part.top))
+    return false;
+  ++m_presentedFrames;
+  return true;
 }
 
 void CWin32TopLevel::BeginMoveDrag() { m_native.BeginMoveDrag(); }
@@ -147,6 +197,26 @@ void CWin32TopLevel::MiddleButton(int x, int y, bool down, unsigned modifiers) {
   Input().MiddleButton(m_hwnd, LogicalPoint(x, y), down, modifiers);
 }
 
+void CWin32TopLevel::RightButton(int x, int y, bool down, unsigned modifiers) {
+  Input().RightButton(m_hwnd, LogicalPoint(x, y), down, modifiers);
+}
+
+bool CWin32TopLevel::TextDropped(int x, int y, const std::wstring& text) {
+  return Input().DropText(m_hwnd, LogicalPoint(x, y), Utf8FromWide(text));
+}
+
+// Windows' menu runs its own loop until it closes, as the framework's
+// windows' messages go on meanwhile; the command chosen then reaches its
+// owner as a posted WM_COMMAND, as on every other backend.
+bool CWin32TopLevel::TrackPopupMenu(HWND owner, CPoint client, std::span<const PopupMenuItem> items) {
+  std::vector<PopupMenuItemNative> native;
+  for (const PopupMenuItem& item : items) native.push_back({item.id, WideFromUtf8(item.text), item.enabled});
+  const int chosen = TrackPopupMenuNative(m_native.Handle(), DeviceFromLogical(client.x, m_dpi),
+                                          DeviceFromLogical(client.y, m_dpi), native);
+  if (chosen != 0) CWindowSystem::Get().Post(owner, WM_COMMAND, MakeCommandParam(chosen, 0), 0);
+  return true;
+}
+
 void CWin32TopLevel::PointerLeave() { Input().PointerLeave(m_hwnd); }
 
 // Keys carry no character: WM_CHAR brings the typed ones, the input
@@ -162,6 +232,24 @@ void CWin32TopLevel::Character(char32_t character) {
   Input().Characters(m_hwnd, std::u32string_view(&character, 1));
 }
 
+void CWin32TopLevel::Composition(std::u16string_view text, std::size_t cursor) {
+  ImeComposition composition;
+  composition.text = Utf8FromWide(std::wstring(text.begin(), text.end()));
+  const std::size_t before = std::min(cursor, text.size());
+  composition.cursor =
+      Utf8FromWide(std::wstring(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(before))).size();
+  Input().Composition(m_hwnd, composition);
+}
+
+void CWin32TopLevel::SetTextInput(const std::optional<TextInputState>& state) {
+  if (!state) {
+    m_native.SetTextInput(false, 0, 0, 0);
+    return;
+  }
+  m_native.SetTextInput(true, DeviceFromLogical(state->caret.left, m_dpi), DeviceFromLogical(state->caret.top, m_dpi),
+                        DeviceFromLogical(state->caret.Height(), m_dpi));
+}
+
 void CWin32TopLevel::CloseRequest() { CWindowSystem::Get().CloseFromDesktop(m_hwnd); }
 
 void CWin32TopLevel::Moved(int x, int y) {
@@ -174,6 +262,10 @@ void CWin32TopLevel::CaptureLost() { Input().CaptureTakenAway(m_hwnd); }
 // window was left has it again when the window comes back.
 void CWin32TopLevel::Activated(bool active) {
   CWindowSystem& system = CWindowSystem::Get();
+  if (active != m_active) {
+    m_active = active;
+    system.TopLevelActivated(m_hwnd, active);
+  }
   HWND focus = system.Focus();
   const bool focusInside = system.IsWindow(focus) && focus->TopLevel() == m_hwnd;
   if (!active) {

@@ -4,10 +4,14 @@
 // decode than the rest of the start-up before the first frame; the icon
 // group's nine sizes are each window's before its first frame too).
 //
-//   decode_skin_images OUTPUT.cpp IMAGE.png... [--icons ICON.png...]
+//   decode_skin_images OUTPUT.cpp IMAGE.png... [--double IMAGE.png...] [--icons ICON.png...]
 //
 // Images are named by id first ("130-main-background.png"), icons by group,
-// then "icon", then their size ("128-icon-256.png").
+// then "icon", then their size ("128-icon-256.png"). The double-size
+// renderings (--double, the same names) are four times the pixels of the
+// rest and only drawn at double scale: their pixels are packed, one zstd
+// frame each, which unpacks at the speed of memory and takes less room in
+// the program than their PNGs.
 //
 // The decoder is cairo's, the one CImage::FromPng uses, so the pixels are
 // exactly those a decode at run time would give. ARGB32 pixels are 32-bit
@@ -15,6 +19,7 @@
 // not be the one that builds it (a cross-build): the source holds them
 // little-endian, and says so to the compiler.
 #include <cairo.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -34,6 +39,7 @@ struct DecodedImage {
   int width = 0;
   int height = 0;
   std::string pixels;  // rows of width * 4 bytes, no padding
+  std::string packed;  // the pixels as one zstd frame (double-size renderings)
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -51,7 +57,8 @@ DecodedImage Decode(const std::string& path, bool icon) {
     constexpr char kIconPart[] = "-icon-";
     if (std::string(end).rfind(kIconPart, 0) != 0) Fail(image.fileName + ": an icon is named <group>-icon-<size>.png");
     image.iconSize = static_cast<int>(std::strtol(end + sizeof kIconPart - 1, &end, 10));
-    if (image.iconSize <= 0 || std::string(end) != ".png") Fail(image.fileName + ": an icon is named <group>-icon-<size>.png");
+    if (image.iconSize <= 0 || std::string(end) != ".png")
+      Fail(image.fileName + ": an icon is named <group>-icon-<size>.png");
   }
 
   cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
@@ -99,26 +106,65 @@ void WritePixelArrays(std::ostream& out, const std::vector<DecodedImage>& images
   }
 }
 
-std::string PixelSpan(const DecodedImage& image, const char* prefix) {
+// The highest level short of zstd's "ultra" ones, whose decoder needs more
+// memory; the frame still unpacks as fast as any level's.
+constexpr int kPackingLevel = 19;
+
+void Pack(DecodedImage& image) {
+  image.packed.resize(ZSTD_compressBound(image.pixels.size()));
+  const std::size_t size =
+      ZSTD_compress(image.packed.data(), image.packed.size(), image.pixels.data(), image.pixels.size(), kPackingLevel);
+  if (ZSTD_isError(size)) Fail(image.fileName + ": " + ZSTD_getErrorName(size));
+  image.packed.resize(size);
+}
+
+void WritePackedArrays(std::ostream& out, const std::vector<DecodedImage>& images) {
+  for (const DecodedImage& image : images) {
+    out << "// " << image.fileName << " at double size, packed\nconst char kPacked" << image.id << "x" << image.width
+        << "[] =\n";
+    WriteBytes(out, image.packed);
+    out << ";\n\n";
+  }
+}
+
+// The span over the array `prefix`<id>x<width> of `size` bytes.
+std::string ByteSpan(const DecodedImage& image, const char* prefix, std::size_t size) {
   return "{reinterpret_cast<const unsigned char*>(" + std::string(prefix) + std::to_string(image.id) + "x" +
-         std::to_string(image.width) + "), " + std::to_string(image.pixels.size()) + "}";
+         std::to_string(image.width) + "), " + std::to_string(size) + "}";
+}
+
+// Every double-size rendering stands for an image of half its size.
+void CheckDoubleSizes(const std::vector<DecodedImage>& images, const std::vector<DecodedImage>& doubles) {
+  for (const DecodedImage& twice : doubles) {
+    const auto single =
+        std::find_if(images.begin(), images.end(), [&](const auto& image) { return image.id == twice.id; });
+    if (single == images.end()) Fail(twice.fileName + ": a double-size rendering of no image");
+    if (twice.width != 2 * single->width || twice.height != 2 * single->height)
+      Fail(twice.fileName + ": not twice the size of " + single->fileName);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) Fail("usage: decode_skin_images OUTPUT.cpp IMAGE.png... [--icons ICON.png...]");
+  if (argc < 2) Fail("usage: decode_skin_images OUTPUT.cpp IMAGE.png... [--double IMAGE.png...] [--icons ICON.png...]");
   std::vector<DecodedImage> images;
+  std::vector<DecodedImage> doubles;
   std::vector<DecodedImage> icons;
-  bool readingIcons = false;
+  std::vector<DecodedImage>* reading = &images;
   for (int i = 2; i < argc; ++i) {
-    if (std::string(argv[i]) == "--icons") {
-      readingIcons = true;
+    const std::string argument = argv[i];
+    if (argument == "--double" || argument == "--icons") {
+      reading = argument == "--double" ? &doubles : &icons;
       continue;
     }
-    (readingIcons ? icons : images).push_back(Decode(argv[i], readingIcons));
+    reading->push_back(Decode(argument, reading == &icons));
   }
-  std::sort(images.begin(), images.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  CheckDoubleSizes(images, doubles);
+  for (DecodedImage& image : doubles) Pack(image);
+  const auto byId = [](const auto& a, const auto& b) { return a.id < b.id; };
+  std::sort(images.begin(), images.end(), byId);
+  std::sort(doubles.begin(), doubles.end(), byId);
   std::sort(icons.begin(), icons.end(),
             [](const auto& a, const auto& b) { return a.id != b.id ? a.id < b.id : a.iconSize < b.iconSize; });
 
@@ -128,15 +174,23 @@ int main(int argc, char** argv) {
       << "static_assert(std::endian::native == std::endian::little, \"the pixels below are little-endian words\");\n\n"
       << "namespace quellor {\n\nnamespace {\n\n";
   WritePixelArrays(out, images, "kPixels");
+  WritePackedArrays(out, doubles);
   WritePixelArrays(out, icons, "kIconPixels");
   out << "const EmbeddedPixels kImagePixels[] = {\n";
   for (const DecodedImage& image : images)
-    out << "    {" << image.id << ", " << image.width << ", " << image.height << ", " << PixelSpan(image, "kPixels") << "},\n";
+    out << "    {" << image.id << ", " << image.width << ", " << image.height << ", "
+        << ByteSpan(image, "kPixels", image.pixels.size()) << "},\n";
+  out << "};\n\nconst EmbeddedPackedPixels kDoubleSizePixels[] = {\n";
+  for (const DecodedImage& image : doubles)
+    out << "    {" << image.id << ", " << image.width << ", " << image.height << ", "
+        << ByteSpan(image, "kPacked", image.packed.size()) << "},\n";
   out << "};\n\nconst EmbeddedIconPixels kIconImages[] = {\n";
   for (const DecodedImage& icon : icons)
-    out << "    {" << icon.id << ", " << icon.iconSize << ", " << PixelSpan(icon, "kIconPixels") << "},\n";
+    out << "    {" << icon.id << ", " << icon.iconSize << ", " << ByteSpan(icon, "kIconPixels", icon.pixels.size())
+        << "},\n";
   out << "};\n\n}  // namespace\n\n"
       << "std::span<const EmbeddedPixels> EmbeddedImagePixels() { return kImagePixels; }\n\n"
+      << "std::span<const EmbeddedPackedPixels> EmbeddedDoubleSizePixels() { return kDoubleSizePixels; }\n\n"
       << "std::span<const EmbeddedIconPixels> EmbeddedIconImages() { return kIconImages; }\n\n"
       << "}  // namespace quellor\n";
 

@@ -1,6 +1,7 @@
 #include "submit/browser/NavigationTargets.h"
 
 #include <cctype>
+#include <string>
 #include <vector>
 
 namespace quellor {
@@ -155,6 +156,71 @@ std::string DecodeCharacterReferences(std::string_view text) {
   return out;
 }
 
+// The characters each part of a URL may not hold raw, beyond the control
+// characters and the bytes above 0x7E, which none may (the URL Standard's
+// percent-encode sets for special schemes).
+constexpr std::string_view kPathEncoded = " \"#<>?`{}";
+constexpr std::string_view kQueryEncoded = " \"#<>'";
+constexpr std::string_view kFragmentEncoded = " \"<>`";
+
+std::string PercentEncode(std::string_view text, std::string_view alsoEncoded) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7E || alsoEncoded.find(c) != std::string_view::npos) {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The authority of an http(s) URL with its host in lowercase and without
+// the scheme's default port; nullopt when a browser would refuse it.
+std::optional<std::string> NormalizeAuthority(std::string_view authority, unsigned defaultPort) {
+  std::string userinfo;
+  const std::size_t at = authority.rfind('@');
+  if (at != std::string_view::npos) {
+    userinfo = PercentEncode(authority.substr(0, at + 1), {});
+    authority.remove_prefix(at + 1);
+  }
+  std::string_view host = authority;
+  std::string_view port;
+  if (authority.starts_with("[")) {
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    host = authority.substr(0, close + 1);
+    const std::string_view after = authority.substr(close + 1);
+    if (!after.empty() && after.front() != ':') return std::nullopt;
+    if (!after.empty()) port = after.substr(1);
+  } else {
+    const std::size_t colon = authority.find(':');
+    host = authority.substr(0, colon);
+    if (colon != std::string_view::npos) port = authority.substr(colon + 1);
+  }
+  if (host.empty()) return std::nullopt;
+  std::string normalized = userinfo;
+  for (const char c : host) {
+    const auto byte = static_cast<unsigned char>(c);
+    // What no host name may hold (the brackets only around an IPv6 address).
+    if (byte <= 0x20 || byte >= 0x7F || std::string_view("\"#%/<>?@\\^|").find(c) != std::string_view::npos)
+      return std::nullopt;
+    normalized += Lower(c);
+  }
+  unsigned number = 0;
+  for (const char c : port) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    number = number * 10 + static_cast<unsigned>(c - '0');
+    if (number > 65535) return std::nullopt;
+  }
+  if (!port.empty() && number != defaultPort) normalized += ":" + std::to_string(number);
+  return normalized;
+}
+
 }  // namespace
 
 std::string ResolveUrlReference(std::string_view base, std::string_view reference) {
@@ -180,6 +246,28 @@ std::string ResolveUrlReference(std::string_view base, std::string_view referenc
     target.query = relative.query;
   }
   return JoinUri(target);
+}
+
+std::optional<std::string> NormalizeHttpUrl(std::string_view url) {
+  while (!url.empty() && static_cast<unsigned char>(url.front()) <= ' ') url.remove_prefix(1);
+  while (!url.empty() && static_cast<unsigned char>(url.back()) <= ' ') url.remove_suffix(1);
+  std::string cleaned;
+  for (const char c : url) {
+    if (c != '\t' && c != '\n' && c != '\r') cleaned += c;
+  }
+  UriParts parts = SplitUri(cleaned);
+  if (!parts.scheme || !parts.authority) return std::nullopt;
+  for (char& c : *parts.scheme) c = Lower(c);
+  const bool secure = *parts.scheme == "https";
+  if (!secure && *parts.scheme != "http") return std::nullopt;
+  std::optional<std::string> authority = NormalizeAuthority(*parts.authority, secure ? 443 : 80);
+  if (!authority) return std::nullopt;
+  parts.authority = std::move(*authority);
+  parts.path = RemoveDotSegments(PercentEncode(parts.path, kPathEncoded));
+  if (parts.path.empty()) parts.path = "/";
+  if (parts.query) parts.query = PercentEncode(*parts.query, kQueryEncoded);
+  if (parts.fragment) parts.fragment = PercentEncode(*parts.fragment, kFragmentEncoded);
+  return JoinUri(parts);
 }
 
 std::optional<RefreshTarget> ParseRefresh(std::string_view value) {

@@ -16,6 +16,19 @@ namespace quellor {
 // fragment is dropped.
 std::string ResolveUrlReference(std::string_view base, std::string_view reference);
 
+// `url`, absolute http or https, as a browser writes it before it reports
+// or sends a navigation (the URL Standard's parser, for the bytes a site
+// may put in a Location header or a refresh): leading and trailing control
+// characters and spaces dropped, tabs and line breaks removed; the scheme
+// and the host in lowercase; the scheme's default port and an empty port
+// dropped; "." and ".." segments removed, an empty path made "/"; control
+// characters, spaces, bytes above 0x7E and the characters each part may
+// not hold raw percent-encoded (the bytes as they are: the header's text
+// has no other encoding here). Existing escapes stay as written. Nullopt
+// for anything a browser would not load over HTTP: another scheme, no
+// host, a port that is not a number up to 65535.
+std::optional<std::string> NormalizeHttpUrl(std::string_view url);
+
 // A refresh: after `delaySeconds`, load `url` (empty: the same page again).
 struct RefreshTarget {
   unsigned delaySeconds = 0;

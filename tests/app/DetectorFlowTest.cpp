@@ -66,6 +66,12 @@ struct SubmitSeen {
   std::string reportText;
   Settings settings;
   bool mainWindowVisible = true;
+  // The backend's view: the main window's pixels still on the screen, the
+  // fewest windows the screen showed since the start, the dialog kept
+  // above another window.
+  bool mainWindowOnScreen = true;
+  int fewestOnScreen = -1;
+  bool submitOwned = true;
 };
 
 // Queues a step for the submit dialog's loop: reads the dialog, then ends
@@ -80,8 +86,12 @@ void QueueSubmitDialogStep(CHeadlessDriver& headless, SubmitSeen& seen, std::opt
     seen.reportText = WriteCompactJson(submit->m_report);
     seen.settings = submit->m_settings;
     for (HWND window : CWindowSystem::Get().TopLevels()) {
-      if (window != submit->m_hWnd) seen.mainWindowVisible = window->IsVisible();
+      if (window == submit->m_hWnd) continue;
+      seen.mainWindowVisible = window->IsVisible();
+      seen.mainWindowOnScreen = headless.Backend().WindowState(window)->visible;
     }
+    seen.fewestOnScreen = headless.Backend().FewestOnScreen();
+    seen.submitOwned = headless.State(*submit)->owner != nullptr;
     if (result) submit->EndDialog(*result);
   });
 }
@@ -151,6 +161,20 @@ TEST_F(StartCommandTest, TheAnimationIsOnTheScreenBeforeTheRunAndTheWindowHidesA
   EXPECT_TRUE(Control<CTranslucentButton>(IDC_START).IsVisibleFlag());
   EXPECT_FALSE(Control<CAniButton>(IDC_DETECTING).IsVisibleFlag());
   EXPECT_EQ(m_exitCodes, std::vector<unsigned>{0});
+}
+
+TEST_F(StartCommandTest, TheMainWindowLeavesTheScreenOnlyOnceTheSubmitDialogsFirstFrameIsThere) {
+  Open(EightGiBMachine);
+  SubmitSeen seen;
+  QueueSubmitDialogStep(Headless(), seen, 0);
+  Headless().Backend().ResetFewestOnScreen();
+  ClickStart();
+
+  ASSERT_TRUE(seen.opened);
+  EXPECT_EQ(seen.fewestOnScreen, 1) << "for a moment the screen showed neither window";
+  EXPECT_FALSE(seen.mainWindowOnScreen) << "the main window stayed beside the submit dialog";
+  EXPECT_FALSE(seen.mainWindowVisible) << "the hidden main window still counts as shown";
+  EXPECT_FALSE(seen.submitOwned) << "the submit dialog is a window of its own (the program's task-bar entry)";
 }
 
 // The run waits on its worker thread until the test lets it go; meanwhile
@@ -355,7 +379,7 @@ TEST(DetectAppTest, ClosingTheMainWindowEndsThroughExitInstance) {
   }
 }
 
-TEST(DetectAppTest, ABadSettingIsAMessageBoxNamingItAndNothingRuns) {
+TEST(DetectAppTest, ABadSettingIsAChineseMessageBoxAndALineNamingItAndNothingRuns) {
   const std::string goodRoot = kSettings.m_strSiteRoot;
   const std::string goodSecret = kSettings.m_strSigningSecret;
   // A secret pasted where the root belongs must not leak either.
@@ -364,19 +388,25 @@ TEST(DetectAppTest, ABadSettingIsAMessageBoxNamingItAndNothingRuns) {
     std::map<std::string, std::string> environment;
     const char* named;
     std::string value;  // never shown
+    const char* shown;  // the message box's whole text
   };
   const Row rows[] = {
-      {{{kSigningSecretSettingName, goodSecret}}, kSiteRootSettingName, ""},
+      // A copy built without the site's settings, started from the menu.
+      {{}, kSiteRootSettingName, "", texts::kNotSetUpError},
+      {{{kSigningSecretSettingName, goodSecret}}, kSiteRootSettingName, "", texts::kNotSetUpError},
       {{{kSiteRootSettingName, "ftp://files.example/"}, {kSigningSecretSettingName, goodSecret}},
        kSiteRootSettingName,
-       "ftp://files.example/"},
+       "ftp://files.example/",
+       texts::kSettingsError},
       {{{kSiteRootSettingName, pastedSecret}, {kSigningSecretSettingName, goodSecret}},
        kSiteRootSettingName,
-       pastedSecret},
-      {{{kSiteRootSettingName, goodRoot}}, kSigningSecretSettingName, ""},
+       pastedSecret,
+       texts::kSettingsError},
+      {{{kSiteRootSettingName, goodRoot}}, kSigningSecretSettingName, "", texts::kNotSetUpError},
       {{{kSiteRootSettingName, goodRoot}, {kSigningSecretSettingName, pastedSecret.substr(1)}},
        kSigningSecretSettingName,
-       pastedSecret.substr(1)},
+       pastedSecret.substr(1),
+       texts::kSettingsError},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.named) + " " + row.value);
@@ -396,8 +426,9 @@ TEST(DetectAppTest, ABadSettingIsAMessageBoxNamingItAndNothingRuns) {
     const HeadlessMessageBox& box = headless.MessageBoxes().front();
     EXPECT_EQ(box.caption, texts::kWindowTitle);
     EXPECT_EQ(box.type, MB_OK | MB_ICONERROR);
-    EXPECT_TRUE(box.text.starts_with(texts::kSettingsError)) << box.text;
-    EXPECT_NE(box.text.find(row.named), std::string::npos) << box.text;
+    // The player's message is the program's own, without the operator's
+    // words: no setting's name, no English.
+    EXPECT_EQ(box.text, row.shown);
     EXPECT_NE(err.find(row.named), std::string::npos) << err;
     if (!row.value.empty()) {
       EXPECT_EQ(box.text.find(row.value), std::string::npos) << box.text;

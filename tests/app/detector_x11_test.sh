@@ -54,7 +54,7 @@ app=$!
 pids+=($app)
 
 shoot() { import -window root "$out_dir/detector-$scenario-$1.png"; }
-visible_window() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
+visible_window() { search_windows --onlyvisible --name "^$1\$" | head -n1; }
 
 if [ "$scenario" = bad_setting ]; then
   wait_for 100 visible_window "$title" || fail "no message box"
@@ -99,7 +99,8 @@ case "$scenario" in
     ;;
   start | animation)
     xdotool mousemove $((x + 552)) $((y + 332)) click 1
-    submit_window() { xdotool search --onlyvisible --classname '^quellor-detector$' | grep -vx "$main" | head -n1; }
+    submit_window() { search_windows --onlyvisible --classname '^quellor-detector$' | grep -vx "$main" | head -n1; }
+    main_window_gone() { ! search_windows --onlyvisible --name "^$title\$" | grep -qx "$main"; }
     if [ "$scenario" = animation ]; then
       # Away from the animation (447, 305; 211 x 54), so that no pointer is
       # in the shots.
@@ -120,7 +121,9 @@ case "$scenario" in
       touch "$work/release-run"
     fi
     wait_for 100 submit_window || fail "the submit dialog did not appear"
-    if xdotool search --onlyvisible --name "^$title\$" | grep -qx "$main"; then fail "the main window is still shown"; fi
+    # The main window goes once the submit dialog's first frame is on the screen.
+    wait_for 30 main_window_gone ||
+      fail "the main window is still shown"
     submit=$(submit_window)
     sleep 0.3
     shoot submit-dialog

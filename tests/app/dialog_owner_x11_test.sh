@@ -88,7 +88,7 @@ shoot success
 
 # A click on the submit dialog, beside the success dialog: the success dialog
 # stays above it (the last of the stacking list is the topmost window).
-xdotool mousemove --sync $((40 + 60)) $((30 + 470)) click 1
+click_at $((40 + 60)) $((30 + 470))
 sleep 0.5
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, / /g')
 above=

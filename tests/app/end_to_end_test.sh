@@ -6,10 +6,14 @@
 #   accepted  the main window closed by its close button (status 0, nothing
 #             sent); then again: start, this machine's four lines in the
 #             submit dialog, an e-mail address typed (a character of it
-#             composed in the input method) and pasted from the clipboard, a
+#             composed in the input method), pasted from the clipboard
+#             through the field's context menu and completed after a move
+#             back by a word (Ctrl+Left), a
 #             phone number one digit short refused with its prompt, the digit
-#             added at the end, Enter in the field to submit, the success
-#             dialog, status 0; the server holds exactly one
+#             added at the end, Enter in the field to submit, a correction
+#             of the address while the request is out refused (the fields
+#             do not change), the success dialog, status 0; the server
+#             holds exactly one
 #             request, whose report is `quellor-report --json` plus
 #             "PlayerInfo" and whose data equals quellor-report's own
 #             request for the same input
@@ -26,6 +30,8 @@
 # and, for each window shown, OUT_DIR/e2e-SCENARIO-STEP-window.png (the
 # window alone). With the variable QUELLOR_E2E_SCREENSHOTS set to a folder,
 # the window pictures are copied there too, under their step names.
+# Against quellor-site (QUELLOR_E2E_SITE, tests/site/e2e_site.sh), it holds
+# the one submission at the end, the retry's included.
 # Usage: end_to_end_test.sh PROGRAM REPORT_PROGRAM SOURCE_DIR OUT_DIR SCENARIO [BUS]
 # Starts and stops everything it needs; exits 77 (skipped) without the tools.
 set -euo pipefail
@@ -38,7 +44,7 @@ bus=${6:-no-session-bus}
 
 source "$(dirname "$0")/../x11_display.sh"
 source "$(dirname "$0")/submission_steps.sh"
-require_tools Xvfb xcompmgr xdotool import convert python3 xclip
+require_tools Xvfb xcompmgr xdotool import convert compare python3 xclip
 
 fail() {
   echo "FAIL ($scenario): $*" >&2
@@ -74,18 +80,15 @@ if [ "$bus" = session-bus ]; then
 fi
 run_mark=quellor-e2e-$$-$RANDOM
 
-# The reference server with a secret made for this run; it records every
-# submission request it sees.
+# The reference server (or quellor-site, QUELLOR_E2E_SITE) with a secret
+# made for this run; it records every submission request it sees.
 secret=$(python3 -c 'import secrets, string
 print("".join(secrets.choice(string.ascii_letters + string.digits) for _ in range(32)))')
 # The server keeps its answer until the test has seen the busy button.
 server_options=(--port 0 --lifetime 600 --record "$work/requests" --hold-until "$work/release")
 [ "$scenario" = withheld ] && server_options+=(--withhold-success 1)
-QUELLOR_SIGNING_SECRET=$secret python3 "$source_dir/tools/reference_server.py" "${server_options[@]}" \
-  >"$work/server.out" 2>"$work/server.err" </dev/null &
-pids+=($!)
-wait_for 100 test -s "$work/server.out" || fail "the reference server did not start"
-root=$(head -n1 "$work/server.out")
+source "$source_dir/tests/site/e2e_site.sh"
+start_submission_server
 export QUELLOR_SITE_ROOT=$root QUELLOR_SIGNING_SECRET=$secret
 
 app=
@@ -115,7 +118,8 @@ nothing_left() {
 # Windows of the program by their role: the main window by its title (the
 # first window that carries it); the others, which carry the program's title
 # too, by the program's class and their size.
-visible_with_title() { xdotool search --onlyvisible --name "^$title\$" | head -n1; }
+visible_with_title() { search_windows --onlyvisible --name "^$title\$" | head -n1; }
+main_window_gone() { ! search_windows --onlyvisible --name "^$title\$" | grep -qx "$main"; }
 visible_of_size() { visible_window_of_size quellor-detector "$1"; }
 submit_window() { visible_of_size 715x509 | grep -vx "${main:-none}"; }
 result_window() { visible_of_size 353x185; }
@@ -124,7 +128,7 @@ origin() { xdotool getwindowgeometry "$1" | awk '/Position/ {split($2, p, ","); 
 click() {
   local x y
   read -r x y < <(origin "$1")
-  xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
+  click_at $((x + $2)) $((y + $3))
 }
 # shoot STEP [WINDOW]: the whole display, and the window alone over what
 # lies behind it.
@@ -166,6 +170,7 @@ main_start=(552 332)
 submit_button=(369 433)
 email_field=(375 319)
 phone_field=(376 359)
+fields_box=(286 308 178 61)
 phone_prompt=(473 349 180 13)
 email_prompt=(473 310 180 13)
 summary_lines=("288 169 300 13" "288 200 300 13" "288 234 300 13" "288 265 300 13")
@@ -197,7 +202,9 @@ click "$main" "${main_start[@]}"
 "$report_program" --phone "$phone" --email "$email" >"$work/report-url" ||
   fail "quellor-report could not build the request"
 wait_for 300 submit_window || fail "the submit dialog did not appear"
-if xdotool search --onlyvisible --name "^$title\$" | grep -qx "$main"; then fail "the main window is still shown"; fi
+# The main window goes once the submit dialog's first frame is on the screen.
+wait_for 30 main_window_gone ||
+  fail "the main window is still shown"
 submit=$(submit_window)
 shoot submit-dialog "$submit"
 
@@ -215,15 +222,11 @@ done
 
 # The e-mail address: up to its "_" typed, the "_" composed by the input
 # method (Ctrl+Shift+U, its code point, Space commits it), the rest pasted
-# from the clipboard.
+# through the context menu (GTK's own menu) and completed by words.
 click "$submit" "${email_field[@]}"
 xdotool type --delay 20 "${email%%_*}"
 xdotool key --delay 40 ctrl+shift+u 5 f space
-printf '%s' "${email#*_}" >"$work/clipboard"
-xclip -quiet -selection clipboard "$work/clipboard" >/dev/null 2>&1 </dev/null &
-pids+=($!)
-sleep 0.3
-xdotool key ctrl+v
+complete_address_by_menu_and_words "${email#*_}"
 # A phone number one digit short first, then the whole one by Enter.
 submit_after_a_refused_phone 20 100
 
@@ -240,8 +243,9 @@ if [ "$scenario" = withheld ]; then
   # No success page: the failure dialog after 80 seconds, not before.
   await_failure_then_retry
 fi
-confirm_success xdotool search --onlyvisible --classname '^quellor-detector$'
+confirm_success search_windows --onlyvisible --classname '^quellor-detector$'
 
 # What the server holds: one request (two identical ones after the retry)
 # whose report is this machine's plus the player's input.
 check_server_holds quellor-report
+check_site_stored

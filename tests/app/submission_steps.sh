@@ -4,10 +4,49 @@
 # number's prompt to what the reference server must hold at the end. The
 # sourcing script gives $scenario, $submit (the submit dialog's window),
 # $work (with requests, report.json and report-url), $phone, $email, $app,
-# the steps fail, wait_for, result_window, shoot, click, red_pixels,
-# requests, has_requests, expect_exit and nothing_left, and the arrays
-# phone_field, submit_button, phone_prompt, email_prompt, again_button and
-# ok_button (points and boxes of the windows).
+# the steps fail, wait_for, result_window, origin, shoot, click,
+# red_pixels, requests, has_requests, expect_exit and nothing_left, and the
+# arrays email_field, phone_field, fields_box, submit_button, phone_prompt,
+# email_prompt, again_button and ok_button (points and boxes of the
+# windows). Both programs' screen shots are $out_dir/e2e-$scenario-STEP.png.
+
+# right_click WINDOW X Y: a right click at client pixel (X, Y) of the window.
+right_click() {
+  local x y
+  read -r x y < <(origin "$1")
+  xdotool mousemove --sync $((x + $2)) $((y + $3))
+  sleep 0.1
+  xdotool click 3
+}
+
+# changed_pixels STEP_A STEP_B WINDOW X Y W H: how many pixels of the
+# window's rectangle differ between the two steps' screen shots.
+changed_pixels() {
+  local x y crop
+  read -r x y < <(origin "$3")
+  crop="$6x$7+$((x + $4))+$((y + $5))"
+  compare -metric AE "$out_dir/e2e-$scenario-$1.png[$crop]" "$out_dir/e2e-$scenario-$2.png[$crop]" null: 2>&1 |
+    cut -d' ' -f1
+}
+
+# complete_address_by_menu_and_words TAIL: the caret is at the end of what
+# was typed of the address; its TAIL (which holds "qq.com") follows without
+# "qq.", pasted through the field's context menu (the right button, then
+# the access key P of its item 粘贴); then Ctrl+Left goes back over "com"
+# and "qq." typed there completes the address, which the server checks.
+complete_address_by_menu_and_words() {
+  printf '%s' "${1/qq./}" >"$work/clipboard"
+  xclip -quiet -selection clipboard "$work/clipboard" >/dev/null 2>&1 </dev/null &
+  pids+=($!)
+  sleep 0.5
+  right_click "$submit" "${email_field[@]}"
+  sleep 0.8
+  shoot context-menu
+  xdotool key p
+  sleep 0.3
+  xdotool key ctrl+Left
+  xdotool type --delay 40 qq.
+}
 
 # submit_after_a_refused_phone TYPING_DELAY_MS WAIT_TENTHS: a phone number
 # one digit short gets its prompt and sends nothing; its last digit at the
@@ -33,6 +72,16 @@ submit_after_a_refused_phone() {
   wait_for "$2" has_requests 1 || fail "the server saw no request"
   shoot submitting "$submit"
   [ -z "$(result_window)" ] || fail "the submitting screen shows a result dialog"
+
+  # The request is out: the fields keep showing what it holds, so that a
+  # retry sends what the player sees; a correction of the address is
+  # refused, and neither field changes on the screen.
+  click "$submit" "${email_field[@]}"
+  xdotool key End BackSpace BackSpace BackSpace
+  xdotool type --delay "$1" net
+  shoot correction-refused "$submit"
+  [ "$(changed_pixels submitting correction-refused "$submit" "${fields_box[@]}")" = 0 ] ||
+    fail "a field changed while the request was out"
   touch "$work/release"
   [ "$(red_pixels submitting "$submit" "${phone_prompt[@]}")" -eq 0 ] ||
     fail "the phone prompt stays after a good phone number"

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   if (size > 64) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
   static const std::regex phone("^1[3-9][0-9]{9}$");
-  static const std::regex email("[a-zA-Z0-9_]+@[a-zA-Z0-9]+[.][a-zA-Z0-9]+[.]?[a-zA-Z0-9]+");
+  static const std::regex email("[a-zA-Z0-9_]+@[a-zA-Z0-9]+(-+[a-zA-Z0-9]+)*[.][a-zA-Z0-9]+([.]|-+)?[a-zA-Z0-9]+");
   if (quellor::ValidatePhoneNumber(text) != std::regex_search(text, phone)) std::abort();
   if (quellor::ValidateEmail(text) != std::regex_search(text, email)) std::abort();
   return 0;

@@ -33,6 +33,9 @@ expected=(bin/quellor-detector bin/quellor-report
           share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml)
 for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png"); done
 [ "$has_browser" = 1 ] && expected+=(libexec/quellor/quellor-browser)
+# `cmake --install` installs quellor-site too; its package is its own.
+site_files=(bin/quellor-site share/man/man1/quellor-site.1 lib/systemd/system/quellor-site.service
+            share/quellor-site/environment.example)
 
 # check_tree ROOT: exactly the expected files, the programs executable.
 check_tree() {
@@ -50,6 +53,7 @@ case "$scenario" in
     require_tools desktop-file-validate appstreamcli identify
     prefix=$work/prefix
     cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+    expected+=("${site_files[@]}")
     check_tree "$prefix"
     desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop entry does not validate"
     appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "metainfo does not validate"
@@ -74,7 +78,8 @@ case "$scenario" in
     [ "$count" -ge 4 ] || fail "the metainfo names $count screenshots"
     ;;
   deb)
-    require_tools cpack dpkg-deb dpkg-shlibdeps readelf
+    # cpack reads the programs' dependencies with dpkg-shlibdeps and file.
+    require_tools cpack dpkg-deb dpkg-shlibdeps readelf file
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
       { cat "$work/cpack.log" >&2; fail "cpack failed"; }
     arch=$(dpkg --print-architecture)

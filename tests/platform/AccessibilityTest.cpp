@@ -75,8 +75,81 @@ TEST_F(AccessibilityTest, EachControlDescribesItselfByItsClassTextAndState) {
   const AccessibleDescription window = DescribeAccessible(dialog.m_hWnd);
   EXPECT_EQ(window.role, AccessibleRole::Dialog);
   EXPECT_TRUE(window.visible);
-  EXPECT_EQ(AccessibleChildren(dialog.m_hWnd).size(), 6u) << "every control of the template, in its order";
-  EXPECT_EQ(AccessibleChildren(dialog.m_hWnd).front(), Item(dialog, 1001));
+  EXPECT_EQ(AccessibleChildren(dialog.m_hWnd).size(), 6u) << "every control of the template";
+}
+
+// Screen readers read a window in the order of its accessible children,
+// which is the order the user sees, not the template's.
+TEST_F(AccessibilityTest, ChildrenComeInReadingOrderRowByRow) {
+  CTestDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  // Template order: 1001 1002 1003 1004 1005 1006; 1004 and 1005 stand to
+  // the right of 1001 and 1002.
+  const auto order = [&dialog] {
+    std::vector<int> ids;
+    for (HWND child : AccessibleChildren(dialog.m_hWnd)) ids.push_back(CWnd::FromHandle(child)->GetDlgCtrlID());
+    return ids;
+  };
+  EXPECT_THAT(order(), ElementsAre(1001, 1004, 1002, 1005, 1003, 1006));
+  dialog.GetDlgItem(1006)->MoveWindow(200, 0, 40, 10);
+  EXPECT_THAT(order(), ElementsAre(1006, 1001, 1004, 1002, 1005, 1003)) << "a control moved to the top is read first";
+  dialog.GetDlgItem(1006)->MoveWindow(15, 16, 75, 23);
+  EXPECT_THAT(order(), ElementsAre(1001, 1006, 1004, 1002, 1005, 1003))
+      << "two in one place keep the order of the window's children";
+}
+
+TEST_F(AccessibilityTest, ALinkIsClickedAndFocusedAsAButtonIs) {
+  CTestDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  dialog.m_button.SetAccessibleRole(AccessibleRole::Link);
+  const AccessibleDescription link = DescribeAccessible(dialog.m_button.m_hWnd);
+  EXPECT_EQ(link.role, AccessibleRole::Link);
+  EXPECT_TRUE(link.clickable);
+  EXPECT_TRUE(link.focusable);
+  EXPECT_FALSE(link.editable);
+  ASSERT_TRUE(AccessibleClick(dialog.m_button.m_hWnd));
+  CWindowSystem::Get().DispatchPosted();
+  EXPECT_THAT(dialog.m_commands, ElementsAre(1001));
+}
+
+// A screen reader speaks what changed: Backspace after "138" removed "8".
+TEST(AccessibleTextChangeTest, OnlyThePartThatChangedIsReported) {
+  struct Row {
+    const char* what;
+    const char* before;
+    const char* after;
+    std::optional<std::size_t> caret;
+    std::size_t start;
+    const char* removed;
+    const char* inserted;
+  };
+  const Row rows[] = {
+      {"backspace at the end", "138", "13", 2, 2, "8", ""},
+      {"typed at the end", "13", "138", 3, 2, "", "8"},
+      {"typed at the start of a repeat", "11", "111", 1, 0, "", "1"},
+      {"the same without a caret", "11", "111", std::nullopt, 2, "", "1"},
+      {"delete inside a repeat", "1338", "138", 1, 1, "3", ""},
+      {"backspace inside a repeat", "1338", "138", 2, 2, "3", ""},
+      {"selection typed over", "abcdef", "aXef", 2, 1, "bcd", "X"},
+      {"whole text set", "abc", "xyz", 3, 0, "abc", "xyz"},
+      {"first text", "", "player@qq.com", 13, 0, "", "player@qq.com"},
+      {"no change", "same", "same", 4, 0, "", ""},
+      {"characters, not bytes", "处理器：", "处理器：8G", std::nullopt, 4, "", "8G"},
+      {"a caret that cannot end the change", "13", "138", 0, 2, "", "8"},
+      {"a caret past the text", "13", "138", 9, 2, "", "8"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const AccessibleTextChange change = DiffAccessibleText(row.before, row.after, row.caret);
+    if (!change.empty()) {
+      EXPECT_EQ(change.start, row.start);
+    }
+    EXPECT_EQ(change.removed, row.removed);
+    EXPECT_EQ(change.inserted, row.inserted);
+  }
+  EXPECT_EQ(AccessibleCharacterCount("处理器：8G"), 6u);
+  EXPECT_EQ(AccessibleSubstring("处理器：8G", 4, 99), "8G");
+  EXPECT_EQ(AccessibleSubstring("处理器：8G", 5, 2), "");
 }
 
 TEST_F(AccessibilityTest, TheAccessibleNameOutlivesAClearedCaptionAndAnEntryIsNamedByItsLabel) {

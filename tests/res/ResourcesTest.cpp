@@ -121,16 +121,59 @@ TEST_P(SkinImageTest, HasADoubleSizeRenderingOfTheSamePicture) {
   EXPECT_LT(difference / (4.0 * expected.width * expected.height), 3.0) << "mean difference per channel";
 }
 
+// The double-size pixels packed at build time are exactly those of its PNG
+// decoded now, and are unpacked once.
+TEST_P(SkinImageTest, DoubleSizeUnpacksAsItsPngDecodes) {
+  const SkinImage expected = GetParam();
+  const CImage single = LoadImageFromResource(expected.id);
+  const CImage decoded = CImage::FromPng(FindDoubleSizePngResource(expected.id));
+  ASSERT_FALSE(decoded.IsEmpty());
+  const CPixelBuffer* unpacked = single.PixelsForScale(2);
+  ASSERT_EQ(unpacked->Width(), decoded.GetWidth());
+  ASSERT_EQ(unpacked->Height(), decoded.GetHeight());
+  int differing = 0;
+  for (int y = 0; y < decoded.GetHeight(); ++y) {
+    for (int x = 0; x < decoded.GetWidth(); ++x) differing += unpacked->Pixel(x, y) != decoded.GetPixel(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_LT(FindDoubleSizePixels(expected.id).packed.size(), FindDoubleSizePngResource(expected.id).size())
+      << "packed smaller than the PNG";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryId, SkinImageTest, testing::ValuesIn(kSkinImages),
                          [](const testing::TestParamInfo<SkinImage>& info) {
                            return "Id" + std::to_string(info.param.id);
                          });
+
+// Packed pixels that do not unpack to the size they are given for (a frame
+// of another image, a cut frame) are never drawn: the image keeps its own.
+TEST(LoadImageFromResource, PackedPixelsOfTheWrongSizeAreNotUsed) {
+  const PackedImagePixels packed = FindDoubleSizePixels(IDB_FAILURE_BACKGROUND);
+  ASSERT_FALSE(packed.packed.empty());
+  struct Row {
+    const char* name;
+    int width;
+    int height;
+    std::size_t bytes;
+  };
+  const Row rows[] = {
+      {"one column more", packed.width + 1, packed.height, packed.packed.size()},
+      {"one row less", packed.width, packed.height - 1, packed.packed.size()},
+      {"cut short", packed.width, packed.height, packed.packed.size() / 2},
+  };
+  for (const Row& row : rows) {
+    CImage image = LoadImageFromResource(IDB_FAILURE_BACKGROUND);
+    image.SetDoubleSizePixels(row.width, row.height, packed.packed.first(row.bytes));
+    EXPECT_EQ(image.PixelsForScale(2), image.Pixels()) << row.name;
+  }
+}
 
 TEST(LoadImageFromResource, UnknownIdsGiveAnEmptyImage) {
   // 131 and 147 are ids of pictures nothing asks for; 0xFFFF is the largest id.
   for (unsigned id : {0u, 1u, 128u, 131u, 147u, 160u, 0xFFFFu}) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(FindPngResource(id).empty());
+    EXPECT_TRUE(FindDoubleSizePixels(id).packed.empty());
     const CImage image = LoadImageFromResource(id);
     EXPECT_TRUE(image.IsEmpty());
     EXPECT_EQ(image.GetWidth(), 0);
@@ -166,7 +209,8 @@ TEST(LoadImageFromResource, EachCallYieldsAnIndependentImage) {
 int AlphaAt(const CImage& image, int x, int y) { return static_cast<int>(image.Pixels()->Pixel(x, y) >> 24); }
 
 TEST(SkinLayout, BackgroundsFadeOutAtTheirEdges) {
-  for (unsigned id : {IDB_MAIN_BACKGROUND, IDB_SUBMIT_BACKGROUND, IDB_SUCCESS_BACKGROUND, IDB_FAILURE_BACKGROUND}) {
+  for (unsigned id : {IDB_MAIN_BACKGROUND, IDB_SUBMIT_BACKGROUND, IDB_SUCCESS_BACKGROUND, IDB_FAILURE_BACKGROUND,
+                      IDB_UNREACHABLE_BACKGROUND}) {
     SCOPED_TRACE(id);
     const CImage background = LoadImageFromResource(id);
     const int right = background.GetWidth() - 1;

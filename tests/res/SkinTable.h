@@ -34,7 +34,7 @@ inline constexpr std::array kSkinImages{
     SkinImage{IDB_GIVE_UP_HOVER, 103, 38},       SkinImage{IDB_SUBMIT_AGAIN_PRESSED, 103, 38},
     SkinImage{IDB_SUBMIT_AGAIN_NORMAL, 103, 38}, SkinImage{IDB_SUBMIT_AGAIN_HOVER, 103, 38},
     SkinImage{IDB_LINK_PRESSED, 63, 19},         SkinImage{IDB_LINK_NORMAL, 63, 19},
-    SkinImage{IDB_LINK_HOVER, 63, 19},
+    SkinImage{IDB_LINK_HOVER, 63, 19},           SkinImage{IDB_UNREACHABLE_BACKGROUND, 353, 185},
 };
 
 inline constexpr std::array kIconSizes{16, 24, 32, 48, 64, 72, 96, 128, 256};

@@ -43,27 +43,44 @@ class SubmitDialogAccessibilityTest : public KitTest {
   CSubmitDialog m_dialog;
 };
 
-TEST_F(SubmitDialogAccessibilityTest, ButtonsFieldsLinesAndPromptsAreNamed) {
+std::string Line(const char* caption, const std::string& text) { return caption + std::string("：") + text; }
+
+TEST_F(SubmitDialogAccessibilityTest, ButtonsFieldsLinesAndPromptsAreNamedInReadingOrder) {
   using R = AccessibleRole;
-  // Template order, which is the tab order; the browser is not there.
+  // As the dialog shows them, top to bottom: the summary lines carry the
+  // captions their image shows beside them, each prompt follows its field,
+  // and the note at the foot of the image is read last. The browser is not
+  // there.
   ExpectAccessibleChildren(m_dialog, {
-                                         {IDC_CPU, R::Label, m_dialog.m_strCpu, true},
-                                         {IDC_MEMORY, R::Label, m_dialog.m_strMemory, true},
-                                         {IDC_GPU, R::Label, m_dialog.m_strGpu, true},
-                                         {IDC_OS, R::Label, m_dialog.m_strOs, true},
-                                         {IDC_SUBMITTING, R::PushButton, texts::kSubmittingCaption, false},
-                                         {IDC_PHONE_TIP, R::Alert, texts::kPhonePrompt, false},
-                                         {IDC_EMAIL, R::Entry, texts::kEmailLabel, true},
-                                         {IDC_PHONE, R::Entry, texts::kPhoneLabel, true},
-                                         {IDC_EMAIL_TIP, R::Alert, texts::kEmailPrompt, false},
-                                         {IDC_SUBMIT, R::PushButton, texts::kSubmitCaption, true},
                                          {IDC_SUBMIT_CLOSE, R::PushButton, texts::kCloseCaption, true},
+                                         {IDC_CPU, R::Label, Line("处理器", m_dialog.m_strCpu), true},
+                                         {IDC_GPU, R::Label, Line("显卡", m_dialog.m_strGpu), true},
+                                         {IDC_MEMORY, R::Label, Line("内存", m_dialog.m_strMemory), true},
+                                         {IDC_OS, R::Label, Line("操作系统", m_dialog.m_strOs), true},
+                                         {IDC_EMAIL, R::Entry, texts::kEmailLabel, true},
+                                         {IDC_EMAIL_TIP, R::Alert, texts::kEmailPrompt, false},
+                                         {IDC_PHONE, R::Entry, texts::kPhoneLabel, true},
+                                         {IDC_PHONE_TIP, R::Alert, texts::kPhonePrompt, false},
+                                         {IDC_SUBMITTING, R::PushButton, texts::kSubmittingCaption, false},
+                                         {IDC_SUBMIT, R::PushButton, texts::kSubmitCaption, true},
+                                         {IDC_PRIVACY_NOTE, R::Label, texts::kPrivacyNote, true},
                                      });
   for (int id : {IDC_EMAIL, IDC_PHONE}) {
     EXPECT_TRUE(Describe(id).focusable);
+    EXPECT_TRUE(Describe(id).editable);
     EXPECT_EQ(Describe(id).value, "");
   }
   EXPECT_FALSE(Describe(IDC_SUBMITTING).focusable) << "a hidden button takes no focus";
+  EXPECT_FALSE(Describe(IDC_PRIVACY_NOTE).focusable);
+}
+
+TEST(SubmitDialogLinesTest, ALineTheDetectionLeftEmptyIsReadAsNotDetected) {
+  UseHeadlessDriver();
+  CSubmitDialog dialog;
+  dialog.m_strCpu = "Intel(R) Core(TM) i5-8400 CPU @ 2.80GHz";
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_EQ(DescribeAccessible(dialog.GetDlgItem(IDC_GPU)->m_hWnd).name, Line("显卡", "（未检测到）"));
+  EXPECT_EQ(dialog.GetDlgItem(IDC_GPU)->GetWindowText(), "") << "the screen still shows nothing there";
 }
 
 TEST_F(SubmitDialogAccessibilityTest, AFieldsValueIsTheTypedTextWithoutTheCaretMark) {
@@ -104,8 +121,10 @@ TEST(ResultDialogAccessibilityTest, TheButtonsAndTheDialogCarryTheWordsOfTheirIm
   {
     CSubmitOKDialog success;
     ASSERT_TRUE(success.Create());
-    ExpectAccessibleChildren(success, {{IDOK, R::PushButton, texts::kConfirmCaption, true},
-                                       {IDC_SITE_LINK, R::PushButton, texts::kSiteLinkCaption, true}});
+    // The link stands in the text above the confirm button.
+    ExpectAccessibleChildren(success, {{IDC_SITE_LINK, R::Link, texts::kSiteLinkCaption, true},
+                                       {IDOK, R::PushButton, texts::kConfirmCaption, true}});
+    EXPECT_TRUE(DescribeAccessible(success.GetDlgItem(IDC_SITE_LINK)->m_hWnd).focusable);
     EXPECT_EQ(DescribeAccessible(success.m_hWnd).description, texts::kSuccessDescription);
   }
   {
@@ -115,6 +134,11 @@ TEST(ResultDialogAccessibilityTest, TheButtonsAndTheDialogCarryTheWordsOfTheirIm
                                        {IDCANCEL, R::PushButton, texts::kGiveUpCaption, true}});
     EXPECT_EQ(DescribeAccessible(failure.m_hWnd).description, texts::kFailureDescription)
         << "how the submission ended, which the dialog's image says";
+  }
+  {
+    CSubmitFailDialog unreachable(FailureCause::Unreachable);
+    ASSERT_TRUE(unreachable.Create());
+    EXPECT_EQ(DescribeAccessible(unreachable.m_hWnd).description, texts::kUnreachableDescription);
   }
 }
 

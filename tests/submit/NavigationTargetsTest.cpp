@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quellor {
 namespace {
@@ -47,6 +48,59 @@ const ResolveCase kResolveCases[] = {
 TEST(NavigationTargetsTest, ResolvesReferencesAsRfc3986) {
   for (const ResolveCase& row : kResolveCases) {
     EXPECT_EQ(ResolveUrlReference(row.base, row.reference), row.expected) << row.base << " + " << row.reference;
+  }
+}
+
+struct NormalizeCase {
+  std::string_view url;
+  std::optional<std::string> expected;
+};
+
+// How a browser writes the addresses a site may send it to before it
+// reports the navigation: the success page however the site spells it.
+const NormalizeCase kNormalizeCases[] = {
+    {"http://127.0.0.1:8080/root/pztest/success.html", "http://127.0.0.1:8080/root/pztest/success.html"},
+    {"HTTP://127.0.0.1:8080/root/pztest/success.html", "http://127.0.0.1:8080/root/pztest/success.html"},
+    {"hTTpS://Game.Example.COM/pztest/success.html", "https://game.example.com/pztest/success.html"},
+    {"http://game.example:80/pztest/success.html", "http://game.example/pztest/success.html"},
+    {"https://game.example:443/pztest/success.html", "https://game.example/pztest/success.html"},
+    {"https://game.example:80/x", "https://game.example:80/x"},
+    {"http://game.example:/x", "http://game.example/x"},
+    {"http://game.example:0080/x", "http://game.example/x"},
+    {"http://game.example/pztest/./success.html", "http://game.example/pztest/success.html"},
+    {"http://game.example/a/b/../../pztest/success.html", "http://game.example/pztest/success.html"},
+    {"http://game.example/../pztest/success.html", "http://game.example/pztest/success.html"},
+    {"http://game.example", "http://game.example/"},
+    {"http://game.example?q", "http://game.example/?q"},
+    {"http://[::1]:80/x", "http://[::1]/x"},
+    {"http://User:Pw@Game.Example:81/X", "http://User:Pw@game.example:81/X"},
+    // Path, query and fragment keep their case and their escapes.
+    {"http://h/PZTest/Success.html?Q=%7B%22x%22%7D#Top", "http://h/PZTest/Success.html?Q=%7B%22x%22%7D#Top"},
+    // Control bytes never stay raw; tabs and line breaks go, as do the
+    // control characters and spaces around the whole address.
+    {std::string_view("\x01 http://h/a\x01"
+                      "b c?x=\x7f\x00\"<y>#f\x1f"
+                      "g \x02",
+                      31),
+     "http://h/a%01b%20c?x=%7F%00%22%3Cy%3E#f%1Fg"},
+    {"http://h/p\tz\r\ntest/succ\tess.html", "http://h/pztest/success.html"},
+    {"http://h/\xe4\xb8\xad?\xc3\xa9", "http://h/%E4%B8%AD?%C3%A9"},
+    {"http://h/{a}`b'?c'`{d}", "http://h/%7Ba%7D%60b'?c%27`{d}"},
+    // What a browser would not load.
+    {"http://h:65536/x", std::nullopt},
+    {"http://h:8x/x", std::nullopt},
+    {"http://h\x01/x", std::nullopt},
+    {"http://a b/x", std::nullopt},
+    {"http:///x", std::nullopt},
+    {"http://[::1/x", std::nullopt},
+    {"ftp://h/x", std::nullopt},
+    {"file:///pztest/success.html", std::nullopt},
+    {"success.html", std::nullopt},
+};
+
+TEST(NavigationTargetsTest, WritesWebAddressesAsABrowserDoes) {
+  for (const NormalizeCase& row : kNormalizeCases) {
+    EXPECT_EQ(NormalizeHttpUrl(row.url), row.expected) << row.url;
   }
 }
 

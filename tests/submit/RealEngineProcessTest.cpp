@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -231,6 +232,49 @@ TEST_F(RealEngineProcessTest, EngineWritesNothingToTheUsersFolders) {
   EXPECT_THAT(written, ::testing::IsEmpty());
   std::filesystem::remove_all(home);
   std::filesystem::remove_all(runtime);
+}
+
+// The modules of the player's input methods that a process has loaded: GTK
+// 3's own (immodules/im-*.so) and the ones of ibus and fcitx.
+std::vector<std::string> InputMethodModules(pid_t pid) {
+  std::vector<std::string> modules;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    const bool inputMethod = line.find("/immodules/") != std::string::npos ||
+                             line.find("libibus") != std::string::npos || line.find("fcitx") != std::string::npos;
+    if (inputMethod && std::find(modules.begin(), modules.end(), line.substr(line.find('/'))) == modules.end())
+      modules.push_back(line.substr(line.find('/')));
+  }
+  return modules;
+}
+
+// The helper has no text field, so the input method the desktop names is
+// never loaded: ibus's would write its files to the home folder
+// (~/.config/ibus/bus). XIM stands in here for the desktop's choice, since
+// every GTK 3 has its module.
+TEST_F(RealEngineProcessTest, EngineLoadsNoInputMethodWhateverTheDesktopNames) {
+  const char* saved = getenv("GTK_IM_MODULE");
+  const std::string savedModule = saved != nullptr ? saved : "";
+  setenv("GTK_IM_MODULE", "xim", 1);
+  {
+    NavigationServer server;
+    ASSERT_TRUE(server.Started());
+    CHelperBrowserEngine engine(m_events, QUELLOR_BROWSER_HELPER);
+    engine.Navigate(server.Root("script") + kQuery);
+    ASSERT_TRUE(ServeUntil(
+        m_backend, [&] { return m_events.Saw("loaded") || m_events.Saw("failed"); }, 20000));
+    std::vector<pid_t> processes = ChildProcesses(engine.ProcessId());
+    processes.push_back(engine.ProcessId());
+    for (pid_t process : processes) {
+      EXPECT_THAT(InputMethodModules(process), ::testing::IsEmpty()) << "process " << process;
+    }
+  }
+  if (saved != nullptr) {
+    setenv("GTK_IM_MODULE", savedModule.c_str(), 1);
+  } else {
+    unsetenv("GTK_IM_MODULE");
+  }
 }
 
 }  // namespace

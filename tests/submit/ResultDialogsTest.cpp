@@ -89,6 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
             IDB_FAILURE_BACKGROUND,
             {ResultButton{IDOK, IDB_SUBMIT_AGAIN_NORMAL, IDB_SUBMIT_AGAIN_HOVER, IDB_SUBMIT_AGAIN_PRESSED,
                           std::nullopt},
+             ResultButton{IDCANCEL, IDB_GIVE_UP_NORMAL, IDB_GIVE_UP_HOVER, IDB_GIVE_UP_PRESSED, std::nullopt}}},
+        // The same dialog, buttons and all, when the site could not be reached.
+        ResultDialog{
+            "Unreachable",
+            [] { return std::make_unique<CSubmitFailDialog>(FailureCause::Unreachable); },
+            IDD_SUBMIT_FAIL_DIALOG,
+            IDB_UNREACHABLE_BACKGROUND,
+            {ResultButton{IDOK, IDB_SUBMIT_AGAIN_NORMAL, IDB_SUBMIT_AGAIN_HOVER, IDB_SUBMIT_AGAIN_PRESSED,
+                          std::nullopt},
              ResultButton{IDCANCEL, IDB_GIVE_UP_NORMAL, IDB_GIVE_UP_HOVER, IDB_GIVE_UP_PRESSED, std::nullopt}}}),
     [](const ::testing::TestParamInfo<ResultDialog>& info) { return std::string(info.param.name); });
 
@@ -116,6 +125,9 @@ TEST_P(ResultDialogEndingTest, ReturnsItsCode) {
 }
 
 std::unique_ptr<CTranslucentDialog> MakeFailure() { return std::make_unique<CSubmitFailDialog>(); }
+std::unique_ptr<CTranslucentDialog> MakeUnreachable() {
+  return std::make_unique<CSubmitFailDialog>(FailureCause::Unreachable);
+}
 std::unique_ptr<CTranslucentDialog> MakeSuccess() { return std::make_unique<CSubmitOKDialog>(); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,6 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                [](CHeadlessDriver& headless, CWnd& dialog) { headless.PressKey(dialog, VK_ESCAPE); }, 0},
         Ending{"FailureCloseRequest", MakeFailure,
                [](CHeadlessDriver&, CWnd& dialog) { dialog.SendMessage(WM_CLOSE); }, 0},
+        Ending{"UnreachableSubmitAgainButton", MakeUnreachable,
+               [](CHeadlessDriver& headless, CWnd& dialog) { PressButton(headless, dialog, IDOK); }, 1},
+        Ending{"UnreachableEscape", MakeUnreachable,
+               [](CHeadlessDriver& headless, CWnd& dialog) { headless.PressKey(dialog, VK_ESCAPE); }, 0},
         Ending{"SuccessConfirmButton", MakeSuccess,
                [](CHeadlessDriver& headless, CWnd& dialog) { PressButton(headless, dialog, IDOK); }, IDOK},
         Ending{"SuccessEnter", MakeSuccess,

@@ -32,7 +32,9 @@ class RecordingOperations : public ISubmissionOperations {
   void StopTimer() override { m_log.push_back("stop timer"); }
   int RunResultDialog(ResultDialog dialog) override {
     const bool success = dialog == ResultDialog::Success;
-    m_log.push_back(success ? "success dialog" : "failure dialog");
+    m_log.push_back(success                                 ? "success dialog"
+                    : dialog == ResultDialog::Unreachable ? "unreachable dialog"
+                                                          : "failure dialog");
     std::deque<std::function<int()>>& answers = success ? m_successAnswers : m_failureAnswers;
     if (answers.empty()) return success ? 1 : 0;
     auto answer = std::move(answers.front());
@@ -204,16 +206,22 @@ TEST_F(SubmissionOutcomeTest, SuccessWhileTheFailureDialogIsOpenEndsItThenShowsT
   }
 }
 
+// The failure dialog says why each wait ended: the site out of reach, or
+// its time up; the retry is the same either way.
 TEST_F(SubmissionOutcomeTest, NavigateErrorEndsTheWaitAtOnceAndTheRetrySendsTheIdenticalUrl) {
   Submit();
   FailureDialogAnswers(1);
   m_outcome.OnNavigateError();
-  EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "failure dialog", "navigate " + kRequest, "start timer"}));
+  EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "unreachable dialog", "navigate " + kRequest, "start timer"}));
   EXPECT_EQ(m_outcome.GetState(), State::Waiting);
+  m_ops.m_log.clear();
+  FailureDialogAnswers(1);
+  m_outcome.OnTimerElapsed(SubmissionOutcome::kTimerId);
+  EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "failure dialog", "navigate " + kRequest, "start timer"}));
   m_ops.m_log.clear();
   FailureDialogAnswers(0);
   m_outcome.OnNavigateError();
-  EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "failure dialog", "end"}));
+  EXPECT_EQ(m_ops.m_log, (Log{"stop timer", "unreachable dialog", "end"}));
 }
 
 TEST_F(SubmissionOutcomeTest, NavigateErrorMattersOnlyWhileWaiting) {

@@ -91,6 +91,12 @@ inline std::vector<SubmissionUrlCase> SubmissionUrlCases() {
        "ayerInfo%5c%22%3a%7b%5c%22Email%5c%22%3a%5c%22new%40y.com.cn%5c%22%2c%5c%22Nick%5c%22%3a"
        "%5c%22%5c%5c%5c%5c%5c%5c%5c%22%2f%5c%22%2c%5c%22PhoneNumber%5c%22%3a%5c%2218800000000%5c"
        "%22%7d%7d%5cn%22%7d%0a&md=7"},
+      // A hyphen in the address's domain.
+      {"HyphenInTheDomain", kTestRoot, "{}", "13800138000", "li.ming@my-mail.com", 5,
+       "http://quellor.test/pztest/?PhoneNumber=13800138000&Email=li.ming%40my-mail.com&data=%7b%2"
+       "2checksum%22%3a%22e471c9385a350546904629ff142f07e4%22%2c%22data%22%3a%22%7b%5c%22PlayerInf"
+       "o%5c%22%3a%7b%5c%22Email%5c%22%3a%5c%22li.ming%40my-mail.com%5c%22%2c%5c%22PhoneNumber%5c%"
+       "22%3a%5c%2213800138000%5c%22%7d%7d%5cn%22%7d%0a&md=5"},
       {"PlayerInfoNotAnObject", kTestRoot, R"({"PlayerInfo":"x","cpu":{"core":2}})", "14700000000", "a@b.cd", 42,
        "http://quellor.test/pztest/?PhoneNumber=14700000000&Email=a%40b.cd&data=%7b%22checksum%2"
        "2%3a%2289b1358517016720b32961dfec124fc1%22%2c%22data%22%3a%22%7b%5c%22PlayerInfo%5c%22%3"

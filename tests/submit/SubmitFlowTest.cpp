@@ -297,6 +297,48 @@ TEST_F(SubmitFlowTest, EightySecondsBringTheFailureDialogAndRetrySendsTheIdentic
   EXPECT_FALSE(m_browser.EngineRunning()) << "the engine goes with the window";
 }
 
+// The retry sends the identical request, so once it is out the fields
+// show what it holds: a correction during the wait is refused, visibly,
+// and never gets ahead of what the site receives again.
+TEST_F(SubmitFlowTest, OnceTheRequestIsOutTheFieldsShowWhatItHoldsUntilTheDialogEnds) {
+  const auto field = [this](int id) -> CTranslucentEdit& { return dynamic_cast<CTranslucentEdit&>(Item(id)); };
+  Then([&] {
+    CTranslucentEdit& phone = field(IDC_PHONE);
+    CTranslucentEdit& email = field(IDC_EMAIL);
+    PressSubmit(kPhone, kEmail);
+    EXPECT_TRUE(phone.IsReadOnly());
+    EXPECT_TRUE(email.IsReadOnly());
+    const int beeps = Headless().Beeps();
+    Type(IDC_EMAIL, "x");
+    Headless().PressKey(m_dialog, VK_BACK);
+    Headless().ClipboardFake().SetText(ClipboardSelection::Clipboard, "other@qq.com");
+    Headless().PressKey(m_dialog, 'A', kModifierControl);
+    Headless().PressKey(m_dialog, 'V', kModifierControl);
+    EXPECT_EQ(email.GetText(), kEmail);
+    EXPECT_EQ(Headless().Beeps(), beeps + 3) << "each correction refused with a beep";
+    EXPECT_FALSE(email.IsCaretShown());
+    // Selecting and copying still work.
+    Headless().PressKey(m_dialog, 'C', kModifierControl);
+    EXPECT_EQ(Headless().ClipboardFake().Text(ClipboardSelection::Clipboard), kEmail);
+    Headless().AdvanceClock(kTimeout);
+  });
+  Then([&] {
+    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    Answer(IDOK);
+  });
+  Then([&] {
+    CTranslucentEdit& phone = field(IDC_PHONE);
+    CTranslucentEdit& email = field(IDC_EMAIL);
+    ASSERT_EQ(m_browser.Navigations().size(), 2u);
+    EXPECT_EQ(m_browser.Navigations()[1], m_browser.Navigations()[0]);
+    EXPECT_EQ(m_browser.Navigations()[1], Expected(phone.GetText(), email.GetText())) << "what the player sees";
+    EXPECT_TRUE(phone.IsReadOnly()) << "still, through the retry";
+    EXPECT_TRUE(email.IsReadOnly());
+    Press(Item(IDC_SUBMIT_CLOSE));
+  });
+  EXPECT_EQ(m_dialog.DoModal(), 0);
+}
+
 TEST_F(SubmitFlowTest, TimersOtherThanTheTimeOutChangeNothing) {
   ASSERT_TRUE(m_dialog.Create());
   m_dialog.SendMessage(WM_TIMER, SubmissionOutcome::kTimerId);  // nothing sent yet
@@ -439,7 +481,13 @@ TEST_F(SubmitFlowTest, TheDesktopCannotCloseTheSubmitDialogUnderTheFailureDialog
   EXPECT_EQ(m_dialog.DoModal(), 0);
 }
 
-TEST_F(SubmitFlowTest, RequestThatGetsNoAnswerBringsTheFailureDialogAtOnce) {
+// The words above the failure dialog's buttons (its title and first
+// lines) are those of `background`.
+bool SaysWhatItsBackgroundSays(CHeadlessDriver& headless, CWnd& dialog, unsigned background) {
+  return Mismatches(headless, dialog, CReference({{background, 0, 0}}), CRect(0, 0, 353, 100)) == 0;
+}
+
+TEST_F(SubmitFlowTest, RequestThatGetsNoAnswerBringsTheFailureDialogAtOnceWithItsOwnWords) {
   std::uint64_t sent = 0;
   Then([&] {
     PressSubmit(kPhone, kEmail);
@@ -447,8 +495,13 @@ TEST_F(SubmitFlowTest, RequestThatGetsNoAnswerBringsTheFailureDialogAtOnce) {
     m_browser.RaiseNavigateError(m_browser.Navigations().front());
   });
   Then([&] {
-    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    CSubmitFailDialog* failure = Running<CSubmitFailDialog>();
+    ASSERT_NE(failure, nullptr);
     EXPECT_EQ(Headless().Now(), sent) << "no wait for the time-out";
+    EXPECT_EQ(failure->GetCause(), FailureCause::Unreachable);
+    EXPECT_TRUE(SaysWhatItsBackgroundSays(Headless(), *failure, IDB_UNREACHABLE_BACKGROUND))
+        << "the site could not be reached: no word of a time-out";
+    EXPECT_FALSE(SaysWhatItsBackgroundSays(Headless(), *failure, IDB_FAILURE_BACKGROUND));
     Answer(IDOK);
   });
   Then([&] {
@@ -462,7 +515,11 @@ TEST_F(SubmitFlowTest, RequestThatGetsNoAnswerBringsTheFailureDialogAtOnce) {
     Headless().AdvanceClock(1);
   });
   Then([&] {
-    ASSERT_NE(Running<CSubmitFailDialog>(), nullptr);
+    // The retry's time ran out: this failure is a time-out.
+    CSubmitFailDialog* failure = Running<CSubmitFailDialog>();
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->GetCause(), FailureCause::TimedOut);
+    EXPECT_TRUE(SaysWhatItsBackgroundSays(Headless(), *failure, IDB_FAILURE_BACKGROUND));
     Answer(IDCANCEL);
   });
   Then([&] { ADD_FAILURE() << "giving up should have ended the submit dialog"; });

@@ -56,17 +56,23 @@ INSTANTIATE_TEST_SUITE_P(
                     ValidationCase{"ab@cd", false}, ValidationCase{"@b.cd", false}, ValidationCase{"a@.cd", false},
                     ValidationCase{"a@b..cd", false}, ValidationCase{"a@b.c.", false}, ValidationCase{"a.@b.cd", false},
                     ValidationCase{"a-@b.cd", false}, ValidationCase{"a@b_c.de", false},
-                    ValidationCase{"a@b-c.de", false}, ValidationCase{"a @b.cd", false},
+                    // A hyphen inside a domain label, between letters or digits.
+                    ValidationCase{"li.ming@my-mail.com", true}, ValidationCase{"a@b-c.de", true},
+                    ValidationCase{"a@b.c-d", true}, ValidationCase{"x@xn--fiqs8s.cn", true},
+                    ValidationCase{"a@b.cd-", true},  // the run ends before the hyphen
+                    ValidationCase{"a@-b.cn", false}, ValidationCase{"a@b-.cn", false}, ValidationCase{"a@b.-cd", false},
+                    ValidationCase{"a@b.c-", false}, ValidationCase{"a@b.c-.d", false}, ValidationCase{"a@b-", false},
+                    ValidationCase{"a @b.cd", false},
                     ValidationCase{"a@b.c d", false}, ValidationCase{"a@b.c..d", false}, ValidationCase{"", false},
                     ValidationCase{"\xe5\xbc\xa0@b.cd", false}));
 
 // Every text over a small alphabet, up to seven characters, judged by the
 // direct code and by std::regex running the same patterns (the e-mail
-// pattern's braces and parentheses only group).
+// pattern's braces only group).
 TEST(ValidationRules, AgreeWithThePatternsOnEveryShortText) {
-  const std::regex email("[a-zA-Z0-9_]+@[a-zA-Z0-9]+[.][a-zA-Z0-9]+[.]?[a-zA-Z0-9]+");
+  const std::regex email("[a-zA-Z0-9_]+@[a-zA-Z0-9]+(-+[a-zA-Z0-9]+)*[.][a-zA-Z0-9]+([.]|-+)?[a-zA-Z0-9]+");
   const std::regex phone("^1[3-9][0-9]{9}$");
-  const std::string alphabet = "a_@. ";
+  const std::string alphabet = "a_@.- ";
   std::string text;
   int disagreements = 0;
   for (std::size_t length = 0; length <= 7; ++length) {

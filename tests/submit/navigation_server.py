@@ -12,8 +12,9 @@ so the request always lies at <root>pztest/?... and the success page at
   frame        a page with the success page in an iframe
   popup        a page whose script opens the success page in a new window
   dialogs      a page that asks for every dialog a page can ask for (alert,
-               confirm, prompt, print, HTTP authentication of a frame), then
-               goes on to the success page by script
+               confirm, prompt, print, HTTP authentication of a frame), then,
+               once the frame has loaded, goes on to the success page by
+               script
   status500    500 with an error page
   endless      a page whose body never ends
   loop         redirects back and forth between two request URLs, for ever
@@ -29,6 +30,13 @@ so the request always lies at <root>pztest/?... and the success page at
   chain        three redirects to the success page: a relative Location,
                an absolute one with a fragment, an absolute path (301, 307,
                303)
+  upper        302 to the success page with the scheme in capitals
+               (HTTP://127.0.0.1:PORT/...)
+  hostcase     302 to the success page under "LocalHost"
+  port         302 to the success page with http's default port, :80
+  dots         302 to <root>pztest/a/../success.html
+  control      302 to <root>pztest/success.html?x= with control bytes, a
+               space and a tab in the Location header
   refresh      a page whose Refresh header goes to the success page
   delayed      a page whose meta refresh goes to the success page after a
                second
@@ -112,8 +120,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif behaviour == "popup":
             self.send(200, page('<body><script>window.open("success.html");</script></body>'))
         elif behaviour == "dialogs":
-            self.send(200, page('<body><iframe src="secret.html"></iframe><script>alert("a"); confirm("b");'
-                                ' prompt("c"); print(); location.href = "success.html";</script></body>'))
+            # On once the page has loaded, its frame with it (the frame's
+            # authentication refused): the frame's request and the success
+            # page's, started together, would reach the server in either order.
+            self.send(200, page('<body><script>window.onload = function () { alert("a"); confirm("b");'
+                                ' prompt("c"); print(); location.href = "success.html"; };</script>'
+                                '<iframe src="secret.html"></iframe></body>'))
         elif behaviour == "chain":
             self.send(301, page("<body>moved</body>"), extra=[("Location", "hop/1?q=%7b%22x%22%7d")])
         elif behaviour == "delayed":
@@ -141,6 +153,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.redirect(success + "?again=1")
         elif behaviour == "fragment":
             self.redirect(success + "#top")
+        elif behaviour == "upper":
+            self.redirect("HTTP" + success[len("http"):])
+        elif behaviour == "hostcase":
+            self.redirect(success.replace("127.0.0.1", "LocalHost", 1))
+        elif behaviour == "port":
+            self.redirect("http://127.0.0.1:80/" + behaviour + "/pztest/success.html")
+        elif behaviour == "dots":
+            self.redirect(root + "pztest/a/../success.html")
+        elif behaviour == "control":
+            self.redirect(success + "?x=\x01\x7f y\tz")
         elif behaviour == "host":
             self.redirect(success.replace("127.0.0.1", "localhost", 1))
         elif behaviour == "stuck":

@@ -19,15 +19,16 @@ sys.path.insert(0, os.path.dirname(SCRIPT))
 import reference_server  # noqa: E402  (found through the path just set)
 
 
-def query(data):
-    return "PhoneNumber=13800138000&Email=a%40b.cn&data=" + urllib.parse.quote(data) + "&md=1"
+def query(data, email="a@b.cn"):
+    return ("PhoneNumber=13800138000&Email=" + urllib.parse.quote(email) + "&data=" + urllib.parse.quote(data)
+            + "&md=1")
 
 
-def valid_query():
-    report = json.dumps({"PlayerInfo": {"Email": "a@b.cn", "PhoneNumber": "13800138000"}},
+def valid_query(email="a@b.cn"):
+    report = json.dumps({"PlayerInfo": {"Email": email, "PhoneNumber": "13800138000"}},
                         separators=(",", ":"), sort_keys=True) + "\n"
     checksum = hashlib.md5((report + SECRET).encode()).hexdigest()
-    return query(json.dumps({"checksum": checksum, "data": report}, separators=(",", ":")))
+    return query(json.dumps({"checksum": checksum, "data": report}, separators=(",", ":")), email)
 
 
 def start_server(*options):
@@ -69,6 +70,24 @@ class VerifyTest(unittest.TestCase):
             with self.assertRaises(reference_server.Rejection) as caught:
                 reference_server.verify(query(data), SECRET.encode())
             self.assertIn(caught.exception.status, (400, 403))
+
+
+class EmailRuleTest(unittest.TestCase):
+    """Addresses of the earlier rule and those with a hyphen inside a domain label are both taken."""
+
+    def test_both_rules_addresses_are_accepted_and_misplaced_hyphens_are_not(self):
+        rows = [("a@b.cn", True), ("li.lei_01@mail.example.cn", True), ("a@b.c.d", True),
+                ("li.ming@my-mail.com", True), ("a@b.c-d", True), ("x@xn--fiqs8s.cn", True),
+                ("a@-b.cn", False), ("a@b-.cn", False), ("a@b_c.de", False), ("a-@b.cd", False),
+                ("a@b.c-", False)]
+        for email, accepted in rows:
+            with self.subTest(email=email):
+                if accepted:
+                    reference_server.verify(valid_query(email), SECRET.encode())
+                else:
+                    with self.assertRaises(reference_server.Rejection) as caught:
+                        reference_server.verify(valid_query(email), SECRET.encode())
+                    self.assertIn("e-mail rule", str(caught.exception))
 
 
 class VerboseServerTest(unittest.TestCase):

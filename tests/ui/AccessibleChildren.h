@@ -22,7 +22,7 @@ struct ExpectedAccessible {
 
 // The dialog's accessible children against the rows, in order: each the
 // control of the row's id, with its role, name and visibility, the click
-// action on buttons alone, and the control's own rectangle.
+// action on buttons and links alone, and the control's own rectangle.
 inline void ExpectAccessibleChildren(const CDialog& dialog, const std::vector<ExpectedAccessible>& rows) {
   const std::vector<HWND> children = AccessibleChildren(dialog.m_hWnd);
   ASSERT_EQ(children.size(), rows.size());
@@ -34,7 +34,8 @@ inline void ExpectAccessibleChildren(const CDialog& dialog, const std::vector<Ex
     EXPECT_EQ(description.role, rows[i].role);
     EXPECT_EQ(description.name, rows[i].name);
     EXPECT_EQ(description.visible, rows[i].visible);
-    EXPECT_EQ(description.clickable, rows[i].role == AccessibleRole::PushButton);
+    EXPECT_EQ(description.clickable,
+              rows[i].role == AccessibleRole::PushButton || rows[i].role == AccessibleRole::Link);
     EXPECT_EQ(description.bounds, ControlRect(control));
   }
 }

@@ -5,6 +5,8 @@
 //   text TEXT                the field's text after each change
 //   composition TEXT         the input method's composition (empty: ended)
 //   refused maxtext|ascii    input the field refused
+//   active 0|1 caret 0|1     the window stopped or became the active one,
+//                            and whether the caret shows now
 // Escape ends it; so does a minute without one.
 #include "platform/WinApp.h"
 #include "platform/gtk/GtkBackend.h"
@@ -39,6 +41,10 @@ class CProbeEdit : public CTranslucentEdit {
   void OnImeComposition(const ImeComposition& composition) override {
     Say("composition " + composition.text);
     CTranslucentEdit::OnImeComposition(composition);
+  }
+  void OnActivate(UINT state) override {
+    CTranslucentEdit::OnActivate(state);
+    Say(std::string("active ") + (state == WA_INACTIVE ? "0" : "1") + " caret " + (IsCaretShown() ? "1" : "0"));
   }
 };
 

@@ -43,6 +43,18 @@ case "$mode" in
 esac
 
 shown_count_is() { [ "$(grep -c '^shown' "$1")" -eq "$2" ]; }
+# focus_window_at X Y: the keyboard's focus to the shown window whose
+# top-left corner is at X, Y (device pixels, as X has them).
+focus_window_at() {
+  local id
+  for id in $(xdotool search --onlyvisible --class quellor-gallery); do
+    if xdotool getwindowgeometry "$id" | grep -q "Position: $1,$2 "; then
+      xdotool windowfocus --sync "$id"
+      return 0
+    fi
+  done
+  fail "no window at $1,$2 to focus"
+}
 
 # shoot NAME OPTIONS...: shows the four windows with the options, saves the
 # screen as gallery-NAME.png and checks every window against its headless
@@ -69,6 +81,10 @@ shoot() {
     local inset=$((24 * scale))
     convert "$work/$name-$window.png" -crop "$((w - 2 * inset))x$((h - 2 * inset))+$inset+$inset" +repage \
       -alpha off "$work/$name-$window-expected.png"
+    # A field's caret shows only while its window is the active one, as in
+    # the composition: with no window manager to activate the submit
+    # dialog, the keyboard's focus is given to it.
+    [ "$window" = submit ] && focus_window_at "$x" "$y"
     # The compositor may take a few frames to show the last push.
     for ((try = 0; try < 30; try++)); do
       import -window root "$shot"

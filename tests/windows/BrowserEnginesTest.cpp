@@ -138,6 +138,43 @@ TEST_F(BrowserEnginesTest, RequestsReportEveryRedirectInOrderExactlyAsTheLocatio
   EXPECT_TRUE(Received("GET /chain/pztest/success.html HTTP/1.1"));
 }
 
+// A browser writes an address before it reports it or sends it: the
+// scheme and the host in lowercase, no default port, no dot segments, no
+// raw control byte. The success page so reached counts as reached.
+TEST_F(BrowserEnginesTest, RedirectTargetsAreReportedAndSentAsABrowserWritesThem) {
+  const auto replaced = [](std::string text, const std::string& what, const std::string& with) {
+    return text.replace(text.find(what), what.size(), with);
+  };
+  struct Case {
+    const char* behaviour;
+    std::string reported;
+    std::string requestLine;  // empty: not looked at (another host or port)
+  };
+  const Case cases[] = {
+      {"upper", Root("upper") + "pztest/success.html", "GET /upper/pztest/success.html HTTP/1.1"},
+      {"dots", Root("dots") + "pztest/success.html", "GET /dots/pztest/success.html HTTP/1.1"},
+      {"control", Root("control") + "pztest/success.html?x=%01%7F%20yz",
+       "GET /control/pztest/success.html?x=%01%7F%20yz HTTP/1.1"},
+      {"hostcase", replaced(Root("hostcase"), "127.0.0.1", "localhost") + "pztest/success.html", ""},
+      {"port", "http://127.0.0.1/port/pztest/success.html", ""},
+  };
+  for (const Case& row : cases) {
+    CRecordingEvents events;
+    CWinHttpBrowserEngine engine(events);
+    const std::string url = Root(row.behaviour) + kQuery;
+    engine.Navigate(url);
+    ASSERT_TRUE(PumpMessagesUntilNative(
+        [&] { return events.Saw("navigate " + row.reported) && (events.Saw("loaded") || events.Saw("failed")); },
+        kWaitMs))
+        << row.behaviour << ": " << ::testing::PrintToString(events.m_log);
+    EXPECT_EQ(events.Navigation().at(1), "navigate " + row.reported) << row.behaviour;
+    if (!row.requestLine.empty()) {
+      EXPECT_EQ(events.Navigation().back(), "loaded") << row.behaviour;
+      EXPECT_TRUE(Received(row.requestLine)) << row.behaviour;
+    }
+  }
+}
+
 TEST_F(BrowserEnginesTest, RequestsFollowAMetaRefreshAndARefreshHeaderAfterThePageLoaded) {
   for (const char* behaviour : {"meta", "refresh"}) {
     CRecordingEvents events;
@@ -302,6 +339,35 @@ TEST_F(WebBrowserControlTest, TheControlIsCreatedAndReportsItsFirstNavigationWit
   // page; it never reports where the server sent it on.
   EXPECT_EQ(m_events.Navigation(), (std::vector<std::string>{"navigate " + url, "error " + url, "failed"}));
   EXPECT_TRUE(Received("GET " + url.substr(m_host.size() - 1) + " HTTP/1.1"));
+}
+
+// Internet Explorer's engine takes URLs of up to 2,083 characters; a
+// longer submission goes out over WinHTTP, whose requests see the site's
+// redirect to its success page. (Under Wine the control fails every page,
+// so the one at the limit ends there.)
+TEST_F(WebBrowserControlTest, AUrlLongerThanTheControlTakesGoesOutOverWinHttp) {
+  const std::string start = Root("redirect") + "pztest/?data=";
+  const auto urlOfLength = [&](std::size_t length) { return start + std::string(length - start.size(), 'x'); };
+  const std::string atLimit = urlOfLength(CWebBrowserControlEngine::kMaxControlUrlLength);
+  const std::string beyond = urlOfLength(CWebBrowserControlEngine::kMaxControlUrlLength + 1);
+  std::unique_ptr<CWebBrowserControlEngine> engine = CWebBrowserControlEngine::Create(m_events);
+  ASSERT_NE(engine, nullptr);
+  engine->Navigate(atLimit);
+  ASSERT_TRUE(WaitFor("failed"));
+  EXPECT_EQ(m_events.Navigation(), (std::vector<std::string>{"navigate " + atLimit, "error " + atLimit, "failed"}));
+
+  m_events.m_log.clear();
+  engine->Navigate(beyond);
+  ASSERT_TRUE(WaitFor("loaded")) << ::testing::PrintToString(m_events.m_log);
+  EXPECT_EQ(m_events.m_log,
+            (std::vector<std::string>{"navigate " + beyond, "navigate " + Root("redirect") + "pztest/success.html",
+                                      "loaded"}));
+  EXPECT_TRUE(Received("GET " + beyond.substr(m_host.size() - 1) + " HTTP/1.1"));
+  // A retry of the same request takes the same way.
+  m_events.m_log.clear();
+  engine->Navigate(beyond);
+  ASSERT_TRUE(WaitFor("loaded"));
+  EXPECT_EQ(m_events.m_log.size(), 3u);
 }
 
 TEST_F(WebBrowserControlTest, TheControlGoesQuietWhenDestroyed) {

@@ -84,5 +84,38 @@ TEST(DpiScalingTest, AreaResampleKeepsFlatColoursAndMixesEdgesByCoverage) {
   EXPECT_EQ(ResampleArea(*noise, 0, 5), nullptr);
 }
 
+// A part of the resampling is that part of the whole one, and a change of
+// the source changes no pixel outside the part ResampledPart names for it:
+// what a push of part of a window at a fractional DPI relies on.
+TEST(DpiScalingTest, APartResamplesAsThatPartOfTheWhole) {
+  auto noise = Filled(60, 40, 2, [](int x, int y) -> std::uint32_t {
+    const std::uint32_t alpha = 128 + (x * 37 + y * 11) % 128;
+    return alpha << 24 | (alpha * (x % 5) / 4) << 16 | (alpha * (y % 3) / 2) << 8 | alpha / 2;
+  });
+  const struct {
+    int width, height;  // of the result: 150 %, 125 %, 175 % of 30 x 20
+    CRect changed;      // of the source
+  } cases[] = {{45, 30, {10, 6, 12, 30}}, {38, 25, {0, 0, 3, 3}}, {53, 35, {57, 37, 60, 40}}, {45, 30, {31, 1, 32, 2}}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.width);
+    auto before = ResampleArea(*noise, each.width, each.height);
+    auto changed = CPixelBuffer::CopyOf(*noise);
+    for (int y = each.changed.top; y < each.changed.bottom; ++y)
+      for (int x = each.changed.left; x < each.changed.right; ++x) changed->Row(y)[x] = 0xFF00FF00u;
+    auto after = ResampleArea(*changed, each.width, each.height);
+    const CRect part = ResampledPart(each.changed, 60, 40, each.width, each.height);
+    for (int y = 0; y < each.height; ++y)
+      for (int x = 0; x < each.width; ++x)
+        if (!part.PtInRect(CPoint(x, y))) ASSERT_EQ(after->Pixel(x, y), before->Pixel(x, y)) << x << "," << y;
+    auto alone = ResampleAreaPart(*changed, each.width, each.height, part);
+    ASSERT_NE(alone, nullptr);
+    ASSERT_EQ(alone->Width(), part.Width());
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x)
+        ASSERT_EQ(alone->Pixel(x - part.left, y - part.top), after->Pixel(x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(ResampleAreaPart(*noise, 45, 30, CRect(40, 0, 46, 5)), nullptr) << "outside the result";
+}
+
 }  // namespace
 }  // namespace quellor::test

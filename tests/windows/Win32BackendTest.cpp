@@ -153,6 +153,51 @@ TEST_F(Win32BackendTest, PushedBufferMakesALayeredPopupOfItsSize) {
   EXPECT_EQ(height, pixels->LogicalHeight());
 }
 
+// A push of part of the window gives Windows the same pixels as a push of
+// the whole composition with that part in it: at 100 %, and at fractional
+// DPIs, where the part is resampled again from the composition.
+TEST_F(Win32BackendTest, APushOfAPartShowsWhatAPushOfTheWholeWould) {
+  const auto composition = [](int scale, bool patched) {
+    std::shared_ptr<CPixelBuffer> pixels = CPixelBuffer::Create(90 * scale, 50 * scale, scale);
+    for (int y = 0; y < pixels->Height(); ++y)
+      for (int x = 0; x < pixels->Width(); ++x) {
+        const bool inPart = x >= 31 * scale && x < 34 * scale && y >= 12 * scale && y < 30 * scale;
+        pixels->Row(y)[x] = patched && inPart ? 0xFFFFFFFFu : 0xFF000000u | (x * 5 % 256) << 16 | (y * 7 % 256);
+      }
+    return pixels;
+  };
+  const CRect part(31, 12, 34, 30);
+  for (const int dpi : {96, 144, 120, 192}) {
+    SCOPED_TRACE(dpi);
+    CLoggingDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    auto* top = static_cast<CWin32TopLevel*>(dialog.m_hWnd->native.get());
+    if (dpi != 96) SendDpiChangedNative(dialog.Native(), dpi, 40, 30);
+    const int scale = dialog.GetScaleFactor();
+    ASSERT_TRUE(dialog.UpdateLayeredWindow(nullptr, composition(scale, false)));
+    std::shared_ptr<CPixelBuffer> patch = CPixelBuffer::Create(part.Width() * scale, part.Height() * scale, scale);
+    for (int y = 0; y < patch->Height(); ++y)
+      for (int x = 0; x < patch->Width(); ++x) patch->Row(y)[x] = 0xFFFFFFFFu;
+    const int frames = dialog.GetPresentedFrameCount();
+    ASSERT_TRUE(dialog.UpdateLayeredWindowArea(patch, part));
+    // Twice: the second part goes over the first.
+    ASSERT_TRUE(dialog.UpdateLayeredWindowArea(patch, part));
+    EXPECT_EQ(dialog.GetPresentedFrameCount(), frames + 2);
+    int width = 0, height = 0;
+    const unsigned char* shown = top->ShownPixels(&width, &height);
+    ASSERT_NE(shown, nullptr);
+    const std::vector<unsigned char> partial(shown, shown + static_cast<std::size_t>(width) * height * 4);
+
+    ASSERT_TRUE(dialog.UpdateLayeredWindow(nullptr, composition(scale, true)));
+    shown = top->ShownPixels(&width, &height);
+    EXPECT_EQ(partial, std::vector<unsigned char>(shown, shown + static_cast<std::size_t>(width) * height * 4));
+    // Nothing outside the window; nothing of another scale.
+    EXPECT_FALSE(dialog.UpdateLayeredWindowArea(patch, CRect(88, 40, 91, 58)));
+    EXPECT_FALSE(
+        dialog.UpdateLayeredWindowArea(CPixelBuffer::Create(3 * (scale + 1), 18 * (scale + 1), scale + 1), part));
+  }
+}
+
 TEST_F(Win32BackendTest, OwnedDialogHasItsOwnersWindowAsOwner) {
   CLoggingDialog owner;
   ASSERT_TRUE(owner.Create());
@@ -248,7 +293,7 @@ TEST(Win32VirtualKeyTest, KeysTheFrameworkKnowsKeepTheirCodeOthersAreUnknown) {
   } cases[] = {
       {0x08, VK_BACK},    {0x0D, VK_RETURN},  {0x1B, VK_ESCAPE},  {0x25, VK_LEFT},    {0x2E, VK_DELETE},
       {0x70, VK_F1},      {0x7B, VK_F1 + 11}, {'A', 'A'},         {'Z', 'Z'},         {'0', '0'},
-      {0x7C, VK_UNKNOWN}, {0x5B, VK_UNKNOWN}, {0xBA, VK_UNKNOWN}, {0x60, VK_UNKNOWN},
+      {0x7C, VK_UNKNOWN}, {0x5B, VK_UNKNOWN}, {0xBA, VK_UNKNOWN}, {0x60, VK_UNKNOWN}, {0x5D, VK_APPS},
   };
   for (const auto& each : cases) EXPECT_EQ(VirtualKeyFromWin32(each.windows), each.framework) << each.windows;
 }

@@ -55,14 +55,14 @@ def images():
         ("163-submit-pressed", button_svg(213, 41, "提交配置", "pressed", PRIMARY, 17)),
         ("164-submit-normal", button_svg(213, 41, "提交配置", "normal", PRIMARY, 17)),
         ("165-submit-hover", button_svg(213, 41, "提交配置", "hover", PRIMARY, 17)),
-        ("166-success-background", result_background(True)),
+        ("166-success-background", result_background("success")),
         ("167-busy-pressed", busy_button("pressed", 227, 33)),
         ("168-busy-normal", busy_button("normal")),
         ("169-busy-hover", busy_button("hover")),
         ("171-confirm-pressed", button_svg(103, 38, "确定", "pressed", PRIMARY, 15)),
         ("172-confirm-normal", button_svg(103, 38, "确定", "normal", PRIMARY, 15)),
         ("173-confirm-hover", button_svg(103, 38, "确定", "hover", PRIMARY, 15)),
-        ("177-failure-background", result_background(False)),
+        ("177-failure-background", result_background("timeout")),
         ("178-give-up-pressed", button_svg(103, 38, "放弃", "pressed", SECONDARY, 15,
                                            outline=secondary_outline)),
         ("179-give-up-normal", button_svg(103, 38, "放弃", "normal", SECONDARY, 15,
@@ -75,6 +75,7 @@ def images():
         ("186-link-pressed", link_button("pressed")),
         ("187-link-normal", link_button("normal")),
         ("188-link-hover", link_button("hover")),
+        ("189-unreachable-background", result_background("unreachable")),
     ]
 
 

@@ -154,7 +154,10 @@ def submit_background():
     return svg(width, height, "\n".join(parts), defs)
 
 
-def result_background(success):
+def result_background(outcome):
+    """The result dialog's background for "success", "timeout" (the failure
+    dialog after the 80-second wait) or "unreachable" (the failure dialog
+    when the request got no answer at all)."""
     width, height = 353, 185
     inset = 10
     defs, frame_open, frame_close = window_frame(width, height, inset, 12, None, shadow=4)
@@ -164,7 +167,7 @@ def result_background(success):
     left = 26
     icon_cx, icon_cy = left + 13, 46
     title_x = left + 34
-    if success:
+    if outcome == "success":
         parts += [
             f'<circle cx="{icon_cx}" cy="{icon_cy}" r="13" fill="{GREEN}"/>',
             f'<path d="M {icon_cx - 6} {icon_cy + 0.5} L {icon_cx - 1.5} {icon_cy + 5} '
@@ -177,13 +180,17 @@ def result_background(success):
             text(left, 116, "点击“确定”关闭本窗口。", 13, MUTED),
         ]
     else:
+        title, explanation = {
+            "timeout": ("提交超时", "未能在规定时间内确认提交结果。"),
+            "unreachable": ("无法连接官方网站", "请检查网络后重试。"),
+        }[outcome]
         parts += [
             f'<circle cx="{icon_cx}" cy="{icon_cy}" r="13" fill="{AMBER}"/>',
             f'<rect x="{icon_cx - 1.4}" y="{icon_cy - 7.5}" width="2.8" height="10" rx="1.4" '
             f'fill="#FFFFFF"/>',
             f'<circle cx="{icon_cx}" cy="{icon_cy + 6.5}" r="1.7" fill="#FFFFFF"/>',
-            text(title_x, icon_cy + 7, "提交超时", 18, INK, "bold"),
-            text(left, 88, "未能在规定时间内确认提交结果。", 13, MUTED),
+            text(title_x, icon_cy + 7, title, 18, INK, "bold"),
+            text(left, 88, explanation, 13, MUTED),
             text(left, 110, "点击“重新提交”再试一次，或“放弃”退出。", 13, MUTED),
         ]
     parts.append(frame_close)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libraries of the Windows programs from Debian's own sources and
 # installs them below DIR (default build-windows-deps):
-#   DIR/x86_64   JsonCpp and GoogleTest for 64-bit Windows (the tests run there)
-#   DIR/i686     JsonCpp for 32-bit Windows (programs only)
-# JsonCpp's source is the Debian source package libjsoncpp of the version the
-# Linux build uses (apt-get source, which needs a deb-src entry: tools/deps.sh
-# windows adds it); GoogleTest's is the one the googletest package installs
+#   DIR/x86_64   JsonCpp, zstd and GoogleTest for 64-bit Windows (the tests run there)
+#   DIR/i686     JsonCpp and zstd for 32-bit Windows (programs only)
+# JsonCpp's and zstd's sources are the Debian source packages libjsoncpp and
+# libzstd of the versions the Linux build uses (apt-get source, which needs a
+# deb-src entry: tools/deps.sh windows adds it); Debian has no mingw-w64
+# build of either. GoogleTest's is the one the googletest package installs
 # in /usr/src/googletest. Everything is kept, so a second run only checks its
 # stamps.
 set -euo pipefail
@@ -14,18 +15,29 @@ root=$PWD
 deps=$(realpath -m "${1:-build-windows-deps}")
 mkdir -p "$deps/sources"
 
+# fetch SOURCE-PACKAGE VERSION CHECK-FILE: unpacks the Debian source package
+# of that version below $deps/sources unless it is there, and prints its
+# folder. CHECK-FILE (relative to it) proves the unpacking.
+fetch() {
+  local package=$1 version=$2 check=$3
+  local upstream=${version%-*}
+  upstream=${upstream#*:}
+  local source=$deps/sources/$package-$upstream
+  if [ ! -f "$source/.fetched-$version" ]; then
+    rm -rf "$source"
+    # apt's download user cannot write into a root-owned build folder; apt
+    # then downloads as root and says so.
+    (cd "$deps/sources" && apt-get source -qq "$package=$version" 2>&1 |
+      grep -v 'Download is performed unsandboxed' >&2 || true)
+    [ -f "$source/$check" ] || { echo "apt-get source $package failed" >&2; exit 1; }
+    touch "$source/.fetched-$version"
+  fi
+  echo "$source"
+}
 jsoncpp_version=$(dpkg-query -W -f='${Version}' libjsoncpp-dev)
-jsoncpp_upstream=${jsoncpp_version%-*}
-jsoncpp_source=$deps/sources/libjsoncpp-$jsoncpp_upstream
-if [ ! -f "$jsoncpp_source/.fetched-$jsoncpp_version" ]; then
-  rm -rf "$jsoncpp_source"
-  # apt's download user cannot write into a root-owned build folder; apt then
-  # downloads as root and says so.
-  (cd "$deps/sources" && apt-get source -qq "libjsoncpp=$jsoncpp_version" 2>&1 |
-    grep -v 'Download is performed unsandboxed' >&2 || true)
-  [ -f "$jsoncpp_source/CMakeLists.txt" ] || { echo "apt-get source libjsoncpp failed" >&2; exit 1; }
-  touch "$jsoncpp_source/.fetched-$jsoncpp_version"
-fi
+jsoncpp_source=$(fetch libjsoncpp "$jsoncpp_version" CMakeLists.txt)
+zstd_version=$(dpkg-query -W -f='${Version}' libzstd-dev)
+zstd_source=$(fetch libzstd "$zstd_version" build/cmake/CMakeLists.txt)
 gtest_version=$(dpkg-query -W -f='${Version}' googletest)
 
 # build NAME ARCH SOURCE STAMP CMAKE-OPTIONS...: configures, builds and
@@ -55,5 +67,12 @@ jsoncpp_options=(
 )
 build jsoncpp x86_64 "$jsoncpp_source" "$jsoncpp_version" "${jsoncpp_options[@]}"
 build jsoncpp i686 "$jsoncpp_source" "$jsoncpp_version" "${jsoncpp_options[@]}"
+# The library alone, static, on one thread: the programs only unpack.
+zstd_options=(
+  -DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_TESTS=OFF -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_STATIC=ON
+  -DZSTD_LEGACY_SUPPORT=OFF -DZSTD_MULTITHREAD_SUPPORT=OFF
+)
+build zstd x86_64 "$zstd_source/build/cmake" "$zstd_version" "${zstd_options[@]}"
+build zstd i686 "$zstd_source/build/cmake" "$zstd_version" "${zstd_options[@]}"
 # GoogleMock is left out: only the window framework's tests use it.
 build googletest x86_64 /usr/src/googletest "$gtest_version" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON

@@ -25,7 +25,7 @@ case $kind in
   console) subsystem='00000003	(Windows CUI)'
     system_dlls='^(advapi32|iphlpapi|kernel32|msvcrt|ole32|oleaut32)\.dll$' ;;
   gui) subsystem='00000002	(Windows GUI)'
-    system_dlls='^(advapi32|gdi32|gdiplus|iphlpapi|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|urlmon|user32|winhttp)\.dll$' ;;
+    system_dlls='^(advapi32|gdi32|gdiplus|imm32|iphlpapi|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|urlmon|user32|winhttp)\.dll$' ;;
   *) echo "usage: $0 PROGRAM.exe 32|64 [gui]" >&2; exit 2 ;;
 esac
 

@@ -16,3 +16,12 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
   WINEPREFIX=${QUELLOR_WINEPREFIX} WINEDEBUG=-all
   WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=
   /usr/lib/wine/wine64)
+# The 32-bit programs of a 32-bit build, which these tests run too, in a
+# 32-bit prefix of their own with Debian's wine32 loader: wine64 handed a
+# 32-bit program exits 0 and runs nothing.
+set(QUELLOR_WINEPREFIX32 ${CMAKE_BINARY_DIR}/wineprefix32 CACHE PATH "Wine prefix the 32-bit programs run in")
+set(QUELLOR_WINE32_EMULATOR
+  /usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY
+  WINEPREFIX=${QUELLOR_WINEPREFIX32} WINEARCH=win32 WINEDEBUG=-all
+  WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=
+  /usr/lib/wine/wine)

@@ -3,6 +3,7 @@
 // What an image is to the cairo drawing layer; for the files of this folder
 // only.
 #include "ui/Image.h"
+#include "ui/PackedPixels.h"
 
 #include <cairo.h>
 
@@ -24,8 +25,8 @@ struct CImageImpl {
   cairo_surface_t* surface = nullptr;
   // Pixels lent by their owner (CImage::FromConstPixels): never written.
   bool readOnly = false;
-  std::span<const unsigned char> doubleSizePng;
-  // Decoded from doubleSizePng on first use; doubleSizeTried keeps a PNG
+  DoubleSizeSource doubleSizeSource;
+  // Decoded from doubleSizeSource on first use; doubleSizeTried keeps a PNG
   // that failed from being decoded again.
   mutable std::unique_ptr<CImageImpl> doubleSize;
   mutable bool doubleSizeTried = false;

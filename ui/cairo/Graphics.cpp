@@ -60,7 +60,7 @@ TextLineMetrics MeasureTextLine(std::string_view text, const CFont& font) {
 // The drawing itself, on a cairo context over the target's pixels.
 class CGraphicsImpl {
  public:
-  explicit CGraphicsImpl(cairo_surface_t* target);
+  CGraphicsImpl(cairo_surface_t* target, CPoint origin);
   ~CGraphicsImpl();
   CGraphicsImpl(const CGraphicsImpl&) = delete;
   CGraphicsImpl& operator=(const CGraphicsImpl&) = delete;
@@ -83,12 +83,14 @@ class CGraphicsImpl {
 
 // Pixels that are only lent to an image (the embedded skin) are never drawn
 // into: such a target gets the empty target's context.
-CGraphics::CGraphics(CImage& target)
-    : m_impl(std::make_unique<CGraphicsImpl>(target.IsReadOnly() ? nullptr : CairoSurface(target))) {}
+CGraphics::CGraphics(CImage& target) : CGraphics(target, CPoint()) {}
+
+CGraphics::CGraphics(CImage& target, CPoint origin)
+    : m_impl(std::make_unique<CGraphicsImpl>(target.IsReadOnly() ? nullptr : CairoSurface(target), origin)) {}
 
 CGraphics::~CGraphics() = default;
 
-CGraphicsImpl::CGraphicsImpl(cairo_surface_t* target) {
+CGraphicsImpl::CGraphicsImpl(cairo_surface_t* target, CPoint origin) {
   // An empty target still gets a context: drawing into it does nothing.
   m_cr = cairo_create(target != nullptr ? target : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
   if (target == nullptr) cairo_surface_destroy(cairo_get_target(m_cr));
@@ -96,6 +98,11 @@ CGraphicsImpl::CGraphicsImpl(cairo_surface_t* target) {
   double scaleY = 1;
   cairo_surface_get_device_scale(cairo_get_target(m_cr), &scaleX, &scaleY);
   m_scale = std::max(1, static_cast<int>(scaleX + 0.5));
+  // A whole number of device pixels: every edge, glyph and image sample
+  // falls where it falls in the larger composition. Neither the clip's
+  // reset nor a restored state undoes it, and text contexts leave the
+  // translation out of their layout.
+  cairo_translate(m_cr, -origin.x, -origin.y);
 }
 
 // Made on the first text only: a pango context starts fontconfig, whose set-up

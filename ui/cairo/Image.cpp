@@ -46,6 +46,31 @@ cairo_surface_t* DecodePng(std::span<const unsigned char> bytes) {
   return surface;
 }
 
+// An ARGB32 surface of the packed pixels, or nullptr.
+cairo_surface_t* UnpackSurface(const PackedPixels& packed) {
+  if (packed.width <= 0 || packed.height <= 0) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, packed.width, packed.height);
+  // Rows without padding, as the frame holds them (cairo pads ARGB32 rows
+  // to no more than their 32-bit words).
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_image_surface_get_stride(surface) != packed.width * 4) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  if (!UnpackPixels(packed, cairo_image_surface_get_data(surface))) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+// The double-size rendering from wherever it comes from, or nullptr.
+cairo_surface_t* DecodeDoubleSize(const DoubleSizeSource& source) {
+  return source.png.empty() ? UnpackSurface(source.packed) : DecodePng(source.png);
+}
+
 // Takes over an ARGB32 image surface: the pixels are its own memory, shared
 // with the surface, not copied.
 std::unique_ptr<CImageImpl> AdoptSurface(cairo_surface_t* surface, int scale) {
@@ -119,10 +144,15 @@ CImage CImage::Create(int width, int height, int scale) {
 
 void CImage::SetDoubleSizePng(std::span<const unsigned char> png) {
   if (m_impl == nullptr) m_impl = std::make_unique<CImageImpl>();
-  m_impl->doubleSizePng = png;
+  m_impl->doubleSizeSource = DoubleSizeSource{png, {}};
 }
 
-bool CImage::HasDoubleSize() const { return m_impl != nullptr && !m_impl->doubleSizePng.empty(); }
+void CImage::SetDoubleSizePixels(int width, int height, std::span<const unsigned char> packed) {
+  if (m_impl == nullptr) m_impl = std::make_unique<CImageImpl>();
+  m_impl->doubleSizeSource = DoubleSizeSource{{}, PackedPixels{width, height, packed}};
+}
+
+bool CImage::HasDoubleSize() const { return m_impl != nullptr && !m_impl->doubleSizeSource.IsEmpty(); }
 
 bool CImage::IsEmpty() const { return m_impl == nullptr || m_impl->pixels == nullptr; }
 
@@ -156,12 +186,13 @@ const CPixelBuffer* CImage::PixelsForScale(int scale) const {
 }
 
 void CImage::DecodeDoubleSizeAhead() {
-  if (IsEmpty() || GetScale() >= 2 || m_impl->doubleSizePng.empty() || m_impl->doubleSizeTried ||
+  if (IsEmpty() || GetScale() >= 2 || m_impl->doubleSizeSource.IsEmpty() || m_impl->doubleSizeTried ||
       m_impl->doubleSizeAhead.valid())
     return;
   // The bytes outlive the image (see SetDoubleSizePng), so the thread may
   // read them whatever becomes of it.
-  m_impl->doubleSizeAhead = std::async(std::launch::async, [png = m_impl->doubleSizePng] { return DecodePng(png); });
+  m_impl->doubleSizeAhead =
+      std::async(std::launch::async, [source = m_impl->doubleSizeSource] { return DecodeDoubleSize(source); });
 }
 
 cairo_surface_t* CairoSurface(const CImage& image) { return image.IsEmpty() ? nullptr : image.Impl()->surface; }
@@ -169,11 +200,11 @@ cairo_surface_t* CairoSurface(const CImage& image) { return image.IsEmpty() ? nu
 cairo_surface_t* CairoSurfaceForScale(const CImage& image, int scale) {
   if (image.IsEmpty()) return nullptr;
   CImageImpl* impl = image.Impl();
-  if (scale < 2 || image.GetScale() >= 2 || impl->doubleSizePng.empty()) return impl->surface;
+  if (scale < 2 || image.GetScale() >= 2 || impl->doubleSizeSource.IsEmpty()) return impl->surface;
   if (!impl->doubleSizeTried) {
     impl->doubleSizeTried = true;
     cairo_surface_t* decoded =
-        impl->doubleSizeAhead.valid() ? impl->doubleSizeAhead.get() : DecodePng(impl->doubleSizePng);
+        impl->doubleSizeAhead.valid() ? impl->doubleSizeAhead.get() : DecodeDoubleSize(impl->doubleSizeSource);
     if (decoded != nullptr && cairo_image_surface_get_width(decoded) == 2 * image.GetPixelWidth() &&
         cairo_image_surface_get_height(decoded) == 2 * image.GetPixelHeight()) {
       cairo_surface_set_device_scale(decoded, 2, 2);

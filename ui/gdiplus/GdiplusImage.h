@@ -3,6 +3,7 @@
 // What an image is to the GDI+ drawing layer; for the files of this folder
 // only.
 #include "ui/Image.h"
+#include "ui/PackedPixels.h"
 
 #include <future>
 #include <memory>
@@ -16,8 +17,8 @@ struct CImageImpl {
   std::shared_ptr<CPixelBuffer> pixels;
   // Pixels lent by their owner (CImage::FromConstPixels): never written.
   bool readOnly = false;
-  std::span<const unsigned char> doubleSizePng;
-  // Decoded from doubleSizePng on first use; doubleSizeTried keeps a PNG
+  DoubleSizeSource doubleSizeSource;
+  // Decoded from doubleSizeSource on first use; doubleSizeTried keeps a PNG
   // that failed from being decoded again.
   mutable std::unique_ptr<CImageImpl> doubleSize;
   mutable bool doubleSizeTried = false;

@@ -69,21 +69,27 @@ TextLineMetrics MeasureTextLine(std::string_view text, const CFont& font) {
 // the same pixels.
 class CGraphicsImpl {
  public:
-  explicit CGraphicsImpl(CPixelBuffer* target) : m_target(target), m_scale(target != nullptr ? target->Scale() : 1) {}
+  CGraphicsImpl(CPixelBuffer* target, CPoint origin)
+      : m_target(target), m_scale(target != nullptr ? target->Scale() : 1), m_origin(origin) {}
 
+  // Every rectangle is moved from the larger composition's coordinates to
+  // the target's before it is drawn: by whole logical pixels, so each lands
+  // on the same device pixels relative to the rest.
   void DrawImage(const CImage& image, const RectF& rect);
   void DrawString(std::string_view text, const CFont& font, const RectF& layoutRect, const CStringFormat* format,
                   const CSolidBrush& brush) {
     if (m_target == nullptr || text.empty()) return;
-    Canvas().DrawString(Utf16ForGdiplus(text), font.Impl()->Native(), LayoutOf(layoutRect, format), brush.GetColor());
+    Canvas().DrawString(Utf16ForGdiplus(text), font.Impl()->Native(), LayoutOf(Local(layoutRect), format),
+                        brush.GetColor());
   }
   void FillRectangle(const CSolidBrush& brush, const RectF& rect) {
     if (m_target == nullptr || rect.Width <= 0 || rect.Height <= 0) return;
-    Canvas().FillRectangle(rect.X, rect.Y, rect.Width, rect.Height, brush.GetColor());
+    const RectF local = Local(rect);
+    Canvas().FillRectangle(local.X, local.Y, local.Width, local.Height, brush.GetColor());
   }
   void SetClip(const RectF& rect) {
-    m_clip = rect;
-    if (m_canvas != nullptr) m_canvas->SetClip(rect.X, rect.Y, rect.Width, rect.Height);
+    m_clip = Local(rect);
+    if (m_canvas != nullptr) m_canvas->SetClip(m_clip->X, m_clip->Y, m_clip->Width, m_clip->Height);
   }
   void ResetClip() {
     m_clip.reset();
@@ -91,10 +97,15 @@ class CGraphicsImpl {
   }
   void DrawRoundedRectangle(const RectF& rect, float radius, ARGB color, float width) {
     if (m_target == nullptr || rect.Width <= 0 || rect.Height <= 0 || width <= 0) return;
-    Canvas().DrawRoundedRectangle(rect.X, rect.Y, rect.Width, rect.Height, radius, color, width);
+    const RectF local = Local(rect);
+    Canvas().DrawRoundedRectangle(local.X, local.Y, local.Width, local.Height, radius, color, width);
   }
 
  private:
+  RectF Local(const RectF& rect) const {
+    return RectF{rect.X - static_cast<float>(m_origin.x), rect.Y - static_cast<float>(m_origin.y), rect.Width,
+                 rect.Height};
+  }
   // Made on the first call that needs GDI+, with the clip set so far.
   CCanvasNative& Canvas() {
     if (m_canvas == nullptr) {
@@ -108,7 +119,8 @@ class CGraphicsImpl {
 
   CPixelBuffer* m_target;  // none for an empty or read-only target
   int m_scale;
-  std::optional<RectF> m_clip;
+  CPoint m_origin;
+  std::optional<RectF> m_clip;  // in the target's coordinates
   std::unique_ptr<CCanvasNative> m_canvas;
 };
 
@@ -153,14 +165,18 @@ void CGraphicsImpl::DrawImage(const CImage& image, const RectF& rect) {
   // Either rendering has the image's logical size, so the same rectangle
   // places both.
   const CPixelBuffer* source = image.PixelsForScale(m_scale);
-  if (source == nullptr || BlendUnscaled(*source, rect)) return;
-  Canvas().DrawImage(source->Data(), source->Width(), source->Height(), source->Stride(), rect.X, rect.Y, rect.Width,
-                     rect.Height);
+  const RectF local = Local(rect);
+  if (source == nullptr || BlendUnscaled(*source, local)) return;
+  Canvas().DrawImage(source->Data(), source->Width(), source->Height(), source->Stride(), local.X, local.Y, local.Width,
+                     local.Height);
 }
+
+CGraphics::CGraphics(CImage& target) : CGraphics(target, CPoint()) {}
 
 // Pixels that are only lent to an image (the embedded skin) are never drawn
 // into: such a target gets no pixels to draw on.
-CGraphics::CGraphics(CImage& target) : m_impl(std::make_unique<CGraphicsImpl>(target.MutablePixels())) {}
+CGraphics::CGraphics(CImage& target, CPoint origin)
+    : m_impl(std::make_unique<CGraphicsImpl>(target.MutablePixels(), origin)) {}
 
 CGraphics::~CGraphics() = default;
 

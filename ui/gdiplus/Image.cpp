@@ -21,6 +21,19 @@ std::unique_ptr<CImageImpl> DecodePng(std::span<const unsigned char> bytes, int 
   return impl;
 }
 
+// The packed pixels in a buffer of `scale`, or nullptr.
+std::unique_ptr<CImageImpl> UnpackImage(const PackedPixels& packed, int scale) {
+  auto impl = std::make_unique<CImageImpl>();
+  impl->pixels = CPixelBuffer::Create(packed.width, packed.height, scale);
+  if (impl->pixels == nullptr || !UnpackPixels(packed, impl->pixels->Data())) return nullptr;
+  return impl;
+}
+
+// The double-size rendering from wherever it comes from, or nullptr.
+std::unique_ptr<CImageImpl> DecodeDoubleSize(const DoubleSizeSource& source) {
+  return source.png.empty() ? UnpackImage(source.packed, 2) : DecodePng(source.png, 2);
+}
+
 }  // namespace
 
 CImage::CImage() = default;
@@ -57,10 +70,15 @@ CImage CImage::Create(int width, int height, int scale) {
 
 void CImage::SetDoubleSizePng(std::span<const unsigned char> png) {
   if (m_impl == nullptr) m_impl = std::make_unique<CImageImpl>();
-  m_impl->doubleSizePng = png;
+  m_impl->doubleSizeSource = DoubleSizeSource{png, {}};
 }
 
-bool CImage::HasDoubleSize() const { return m_impl != nullptr && !m_impl->doubleSizePng.empty(); }
+void CImage::SetDoubleSizePixels(int width, int height, std::span<const unsigned char> packed) {
+  if (m_impl == nullptr) m_impl = std::make_unique<CImageImpl>();
+  m_impl->doubleSizeSource = DoubleSizeSource{{}, PackedPixels{width, height, packed}};
+}
+
+bool CImage::HasDoubleSize() const { return m_impl != nullptr && !m_impl->doubleSizeSource.IsEmpty(); }
 
 bool CImage::IsEmpty() const { return m_impl == nullptr || m_impl->pixels == nullptr; }
 
@@ -78,11 +96,11 @@ PixelBufferRef CImage::SharePixels() const { return IsEmpty() ? nullptr : m_impl
 const CPixelBuffer* CImage::PixelsForScale(int scale) const {
   if (IsEmpty()) return nullptr;
   CImageImpl* impl = m_impl.get();
-  if (scale < 2 || GetScale() >= 2 || impl->doubleSizePng.empty()) return Pixels();
+  if (scale < 2 || GetScale() >= 2 || impl->doubleSizeSource.IsEmpty()) return Pixels();
   if (!impl->doubleSizeTried) {
     impl->doubleSizeTried = true;
     std::unique_ptr<CImageImpl> decoded =
-        impl->doubleSizeAhead.valid() ? impl->doubleSizeAhead.get() : DecodePng(impl->doubleSizePng, 2);
+        impl->doubleSizeAhead.valid() ? impl->doubleSizeAhead.get() : DecodeDoubleSize(impl->doubleSizeSource);
     // Only a rendering of exactly twice the size stands in for the image.
     if (decoded != nullptr && decoded->pixels->Width() == 2 * GetPixelWidth() &&
         decoded->pixels->Height() == 2 * GetPixelHeight()) {
@@ -93,12 +111,13 @@ const CPixelBuffer* CImage::PixelsForScale(int scale) const {
 }
 
 void CImage::DecodeDoubleSizeAhead() {
-  if (IsEmpty() || GetScale() >= 2 || m_impl->doubleSizePng.empty() || m_impl->doubleSizeTried ||
+  if (IsEmpty() || GetScale() >= 2 || m_impl->doubleSizeSource.IsEmpty() || m_impl->doubleSizeTried ||
       m_impl->doubleSizeAhead.valid())
     return;
   // The bytes outlive the image (see SetDoubleSizePng), so the thread may
   // read them whatever becomes of it.
-  m_impl->doubleSizeAhead = std::async(std::launch::async, [png = m_impl->doubleSizePng] { return DecodePng(png, 2); });
+  m_impl->doubleSizeAhead =
+      std::async(std::launch::async, [source = m_impl->doubleSizeSource] { return DecodeDoubleSize(source); });
 }
 
 std::uint32_t CImage::GetPixel(int x, int y) const {

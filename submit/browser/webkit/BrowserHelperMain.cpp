@@ -93,6 +93,11 @@ void PrepareEnvironment() {
   setenv("GST_REGISTRY_1_0", "/dev/null/gstreamer-registry.bin", 1);
   // GSettings through dconf would write its cache folder.
   setenv("GSETTINGS_BACKEND", "memory", 1);
+  // No text field, so no input method: the desktop's (ibus, fcitx) would be
+  // loaded into the helper all the same, and ibus's writes its files to the
+  // home folder. GTK's own empty input method loads no module; the name
+  // given here comes before the desktop's setting.
+  setenv("GTK_IM_MODULE", "gtk-im-context-none", 1);
   // Mesa keeps compiled shaders in the cache folder.
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
   // Nobody ever sees the off-screen view: no accessibility bridge, which

@@ -109,6 +109,17 @@ void FollowNavigation(std::shared_ptr<Navigation> navigation, std::shared_ptr<CH
       if (refresh->delaySeconds > 0 && !navigation->Wait(refresh->delaySeconds)) return;
       next = refresh->url.empty() ? url : ResolveUrlReference(url, refresh->url);
     }
+    // Reported and sent as a browser writes it: a success page's address
+    // in capitals or with its default port is still the success page, and
+    // a control byte of the header never reaches the request line. A web
+    // address that a browser would not load (a space in its host) ends the
+    // load here; another scheme is reported and fails as before.
+    if (std::optional<std::string> normalized = NormalizeHttpUrl(next)) {
+      next = std::move(*normalized);
+    } else if (SplitHttpUrl(next)) {
+      report.LoadEnded(true);
+      return;
+    }
     if (hops + 1 > CWinHttpBrowserEngine::kMaxHops) {
       report.LoadEnded(true);
       return;

@@ -9,15 +9,22 @@
 //   "Quellor probe front"  owned by the back window, 240x140 at 100,80: x < 120 opaque red, x < 180
 //                          green at alpha 128, beyond that alpha 0. Its
 //                          buttons A (10,10 100x50) and B (10,75 100x50)
-//                          log moves, hover, leave, presses, releases and
-//                          characters; Ctrl+V pastes the clipboard's text
-//                          into the log. A press on its body starts a move
-//                          drag; a click on B opens the modal dialog; the
-//                          character s starts twelve frames that take longer
-//                          than their timer's period, and work on a thread
-//                          of its own whose end is posted.
+//                          log moves, hover, leave, presses, releases, keys
+//                          and characters, double and triple clicks, the
+//                          right button and text dropped on them; Ctrl+V
+//                          pastes the clipboard's text into the log. Their
+//                          context menu (the system's) has 复制(C) and
+//                          粘贴(P), whose command they log. The front
+//                          window logs its activation. A press on its body
+//                          starts a move drag; a click on B opens the modal
+//                          dialog; the character s starts twelve frames that
+//                          take longer than their timer's period, and work on
+//                          a thread of its own whose end is posted.
 //   "Quellor probe modal"  120x80 at 550,100, opaque yellow, owned by the
 //                          front window; its OK button (10,10 100x60) ends it.
+// A "p" typed to the front window pushes a white part (111,21 20x40, across
+// the colour edge) alone and logs "part pushed" (or "part refused"); an "f"
+// pushes the whole window with that part white and logs "whole pushed".
 #include "platform/Dialog.h"
 #include "platform/WinApp.h"
 #include "platform/WindowSystem.h"
@@ -26,6 +33,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -39,6 +47,8 @@ constexpr int kButtonB = 1002;
 constexpr UINT kCharacterPaste = 0x16;  // Ctrl+V
 constexpr UINT_PTR kFrameTimer = 1111;
 constexpr UINT kWorkDone = WM_USER + 1;
+constexpr int kCommandCopy = 5;
+constexpr int kCommandPaste = 6;
 
 void Log(const char* format, ...) {
   va_list arguments;
@@ -86,6 +96,34 @@ class CLoggedChild : public CWnd {
     Log("%s up %d %d", m_name, point.x, point.y);
     CWnd::OnLButtonUp(flags, point);
   }
+  void OnLButtonDblClk(UINT, CPoint point) override { Log("%s double %d %d", m_name, point.x, point.y); }
+  void OnLButtonTripleClk(UINT, CPoint point) override { Log("%s triple %d %d", m_name, point.x, point.y); }
+  void OnRButtonDown(UINT flags, CPoint point) override {
+    Log("%s right down %d %d", m_name, point.x, point.y);
+    CWnd::OnRButtonDown(flags, point);
+  }
+  void OnRButtonUp(UINT flags, CPoint point) override {
+    Log("%s right up %d %d", m_name, point.x, point.y);
+    CWnd::OnRButtonUp(flags, point);
+  }
+  void OnContextMenu(CWnd*, CPoint screen) override {
+    Log("%s menu %d %d", m_name, screen.x, screen.y);
+    const PopupMenuItem items[] = {{kCommandCopy, "复制(&C)", true}, {}, {kCommandPaste, "粘贴(&P)", true}};
+    if (screen == CPoint(-1, -1)) ClientToScreen(&(screen = CPoint(10, 10)));
+    TrackPopupMenu(items, screen, *this);
+  }
+  bool OnCommand(int id, UINT code) override {
+    Log("%s command %d", m_name, id);
+    return CWnd::OnCommand(id, code);
+  }
+  bool OnDropText(CPoint point, const std::string& text) override {
+    Log("%s drop %d %d %s", m_name, point.x, point.y, text.c_str());
+    return true;
+  }
+  void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override {
+    Log("%s key %u", m_name, key);
+    CWnd::OnKeyDown(key, repeatCount, flags);
+  }
   void OnChar(UINT character, UINT repeatCount, UINT flags) override {
     if (character == kCharacterPaste) {
       IClipboardService* clipboard = CWindowSystem::Get().Backend().Clipboard();
@@ -97,8 +135,12 @@ class CLoggedChild : public CWnd {
       return;
     }
     Log("%s char %u", m_name, character);
+    if (m_onCharacter) m_onCharacter(character);
     CWnd::OnChar(character, repeatCount, flags);
   }
+
+ public:
+  std::function<void(UINT)> m_onCharacter;
 
  private:
   const char* m_name;
@@ -146,14 +188,39 @@ class CFrontDialog : public CDialog {
     m_buttonA.MoveWindow(10, 10, 100, 50);
     m_buttonB.MoveWindow(10, 75, 100, 50);
     const CPoint position(100, 80);
-    UpdateLayeredWindow(&position, Solid(*this, 240, 140, [](int x) -> std::uint32_t {
-      return x < 120 ? 0xFFFF0000u : x < 180 ? 0x80008000u : 0u;
-    }));
+    UpdateLayeredWindow(&position, Look(false));
     m_buttonA.SetFocus();
+    m_buttonA.m_onCharacter = m_buttonB.m_onCharacter = [this](UINT character) {
+      if (character == 'p') {
+        const CRect part(111, 21, 131, 61);
+        const int scale = GetScaleFactor();
+        std::shared_ptr<CPixelBuffer> white = CPixelBuffer::Create(part.Width() * scale, part.Height() * scale, scale);
+        for (int y = 0; y < white->Height(); ++y)
+          for (int x = 0; x < white->Width(); ++x) white->Row(y)[x] = 0xFFFFFFFFu;
+        Log(UpdateLayeredWindowArea(white, part) ? "part pushed" : "part refused");
+      } else if (character == 'f') {
+        UpdateLayeredWindow(nullptr, Look(true));
+        Log("whole pushed");
+      }
+    };
     return false;
+  }
+  // Red, then green at alpha 128, then transparent; with the part white.
+  std::shared_ptr<CPixelBuffer> Look(bool withPart) const {
+    const int scale = GetScaleFactor();
+    std::shared_ptr<CPixelBuffer> buffer = CPixelBuffer::Create(240 * scale, 140 * scale, scale);
+    for (int y = 0; y < 140 * scale; ++y)
+      for (int x = 0; x < 240 * scale; ++x) {
+        const int lx = x / scale;
+        const int ly = y / scale;
+        const bool inPart = withPart && lx >= 111 && lx < 131 && ly >= 21 && ly < 61;
+        buffer->Row(y)[x] = inPart ? 0xFFFFFFFFu : lx < 120 ? 0xFFFF0000u : lx < 180 ? 0x80008000u : 0u;
+      }
+    return buffer;
   }
   // Closed by the desktop (Alt+F4): the program ends.
   void OnCancel() override { DestroyWindow(); }
+  void OnActivate(UINT state) override { Log("front active %u", state); }
   void OnLButtonDown(UINT, CPoint point) override {
     Log("front down %d %d", point.x, point.y);
     SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);

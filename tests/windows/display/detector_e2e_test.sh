@@ -6,9 +6,13 @@
 # Scenarios:
 #   accepted  the main window closed by its close button (status 0, nothing
 #             sent); then again: start, Wine's machine in the submit
-#             dialog's four lines, an e-mail address typed and its end pasted
-#             from the X clipboard, a phone number one digit short refused
-#             with its prompt, the digit added, Enter to submit, the success
+#             dialog's four lines, an e-mail address typed, its end pasted
+#             from the X clipboard through the field's context menu (the
+#             system's TrackPopupMenu) and completed after Ctrl+Left, a
+#             phone number one digit short refused with its prompt, the
+#             digit added, Enter to submit, a correction of the address
+#             while the request is out refused (the fields do not change),
+#             the success
 #             dialog (the request made by the WinHTTP engine), status 0; the
 #             server holds exactly one request, whose report is
 #             `quellor-report.exe --json` plus "PlayerInfo"
@@ -63,12 +67,10 @@ secret=$(python3 -c 'import secrets, string
 print("".join(secrets.choice(string.ascii_letters + string.digits) for _ in range(32)))')
 server_options=(--port 0 --lifetime 600 --record "$work/requests" --hold-until "$work/release")
 [ "$scenario" = withheld ] && server_options+=(--withhold-success 1)
-QUELLOR_SIGNING_SECRET=$secret python3 "$source_dir/tools/reference_server.py" "${server_options[@]}" \
-  >"$work/server.out" 2>"$work/server.err" </dev/null &
-pids+=($!)
-wait_for 100 test -s "$work/server.out" || fail "the reference server did not start"
-export QUELLOR_SITE_ROOT QUELLOR_SIGNING_SECRET=$secret
-QUELLOR_SITE_ROOT=$(head -n1 "$work/server.out")
+# Or quellor-site, as QUELLOR_E2E_SITE says.
+source "$source_dir/tests/site/e2e_site.sh"
+start_submission_server
+export QUELLOR_SITE_ROOT=$root QUELLOR_SIGNING_SECRET=$secret
 # The Windows program sees the settings through Wine's environment.
 export WINEDEBUG=-all
 
@@ -157,6 +159,7 @@ main_start=(552 332)
 submit_button=(369 433)
 email_field=(375 319)
 phone_field=(376 359)
+fields_box=(286 308 178 61)
 phone_prompt=(473 349 180 13)
 email_prompt=(473 310 180 13)
 summary_lines=("288 169 300 13" "288 200 300 13" "288 234 300 13" "288 265 300 13")
@@ -207,7 +210,9 @@ report >"$work/report.txt" || fail "quellor-report.exe failed"
 report --json >"$work/report.json" || fail "quellor-report.exe --json failed"
 report --phone "$phone" --email "$email" >"$work/report-url" || fail "quellor-report.exe could not build the request"
 wait_for 300 submit_window || fail "the submit dialog did not appear"
-if xdotool search --onlyvisible --name "^$title\$" | grep -qx "$main"; then fail "the main window is still shown"; fi
+# The main window goes once the submit dialog's first frame is on the screen.
+wait_for 30 bash -c "! xdotool search --onlyvisible --name '^$title\$' | grep -qx $main" ||
+  fail "the main window is still shown"
 submit=$(submit_window)
 shoot submit-dialog "$submit"
 
@@ -224,14 +229,11 @@ for line in 0 1 2 3; do
 done
 
 # The e-mail address: its first part typed, the rest pasted from the X
-# clipboard, which Wine hands to the Windows clipboard.
+# clipboard, which Wine hands to the Windows clipboard, through the field's
+# context menu, and completed by words.
 click "$submit" "${email_field[@]}"
 xdotool type --delay 40 "${email%%@*}"
-printf '%s' "@${email#*@}" >"$work/clipboard"
-xclip -quiet -selection clipboard "$work/clipboard" >/dev/null 2>&1 </dev/null &
-pids+=($!)
-sleep 0.5
-xdotool key ctrl+v
+complete_address_by_menu_and_words "@${email#*@}"
 # A phone number one digit short first, then the whole one by Enter.
 submit_after_a_refused_phone 40 150
 
@@ -244,4 +246,5 @@ confirm_success xdotool search --onlyvisible --name "^$title\$"
 # What the server holds: one request (two identical ones after the retry)
 # whose report is this machine's plus the player's input.
 check_server_holds quellor-report.exe
+check_site_stored
 echo "$scenario: passed"

@@ -15,6 +15,7 @@ fail() {
 }
 # shellcheck source=../../../tools/windows/wine_display_helpers.sh
 source "$QUELLOR_DISPLAY_HELPERS"
+source "$(dirname "$0")/part_push.sh"
 
 geometry() {
   xwininfo -id "$(window_of "$1")" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
@@ -48,4 +49,10 @@ click_at 225 165
 wait_log "A down 40 20"
 wait_log "A up 40 20"
 wait_log "click A"
+
+# A push of part of the front window at 150 %: logical 111,21 20x40 is
+# device 316.5,151.5 30x60 on the screen (the window at 150,120); the device
+# columns across its edges mix it with what is beside it, as a push of the
+# whole does.
+part_push_matches 200 330 314 315 316 317 330 345 346 347
 echo "display tests at 150 % passed; screenshots in $QUELLOR_DISPLAY_OUTPUT"

@@ -2,10 +2,14 @@
 # The framework's Win32 backend on a real X display under Wine, through the
 # probe program (DisplayProbe.cpp, whose header has its windows' places and
 # colours). Run by tools/windows/wine_display.sh:
-#   wine_display.sh -- display_test.sh display_probe.exe
+#   wine_display.sh -- display_test.sh display_probe.exe [DRAG_PROBE]
+# DRAG_PROBE, a Linux program whose label can be dragged as text
+# (tests/ui/TextDragProbe.cpp), drops text on the probe through Wine's
+# XDND bridge; without it that step is left out.
 # Screenshots and the probe's log stay in $QUELLOR_DISPLAY_OUTPUT.
 set -euo pipefail
 probe=$1
+drag_probe=${2:-}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -15,6 +19,7 @@ fail() {
 }
 # shellcheck source=../../../tools/windows/wine_display_helpers.sh
 source "$QUELLOR_DISPLAY_HELPERS"
+source "$(dirname "$0")/part_push.sh"
 
 # expect_quiet N LINE: the line does not come after the log's first N
 # lines within a second.
@@ -86,6 +91,10 @@ wait_log "frames end"
 log_since "$before" | grep -qx 'frames end' &&
   log_since "$before" | sed '/^frames end$/q' | grep -qx 'click A' || fail "the click waited for the frames to end"
 
+# A push of part of the front window (UpdateLayeredWindowIndirect with a
+# dirty rectangle): logical 111,21 20x40 at 100 %, across the colour edge.
+part_push_matches 120 220 210 211 219 230 231 232
+
 # A paste through the clipboard: X's clipboard selection, read by the
 # program as Windows' clipboard text.
 printf 'quellor 粘贴' >"$QUELLOR_DISPLAY_OUTPUT/clipboard.txt"
@@ -95,6 +104,63 @@ wait_for 50 bash -c "xclip -selection clipboard -o | grep -q quellor" || fail "x
 xdotool key ctrl+v
 wait_log "A paste quellor 粘贴"
 kill "$clipboard_pid" 2>/dev/null || true
+
+# The keypad's keys with NumLock off (Xvfb's default) are the arrows, Home
+# and End.
+xdotool key KP_Left KP_Home KP_End
+wait_log "A key 37"
+wait_log "A key 36"
+wait_log "A key 35"
+
+# A double click, and a third press soon after it and close by: a triple
+# click, which Windows has no message for.
+xdotool mousemove --sync 150 110
+sleep 0.1
+xdotool click --repeat 3 --delay 120 1
+wait_log "A double 40 20"
+wait_log "A triple 40 20"
+
+# The right button opens the context menu on its release, as Windows does;
+# the menu is the system's, and its access key chooses an item.
+before=$(log_lines)
+xdotool click 3
+wait_log "A right up 40 20"
+wait_log "A menu 150 110"
+log_since "$before" | sed -n '1,/^A right up/p' | grep -q '^A menu' && fail "the menu opened before the release"
+sleep 0.5
+screenshot context-menu
+xdotool key p
+wait_log "A command 6"
+# Shift+F10 and the Menu key open it from the keyboard; Escape closes it
+# and chooses nothing.
+logged_since() { log_since "$1" | grep -qxF -- "$2"; }
+for keys in shift+F10 Menu; do
+  before=$(log_lines)
+  xdotool key "$keys"
+  wait_for 50 logged_since "$before" "A menu -1 -1" || fail "$keys opened no menu"
+  sleep 0.5
+  xdotool key Escape
+  expect_quiet "$before" "A command 5"
+done
+
+# Text dragged from a Linux program and dropped on A, through Wine's XDND
+# bridge and the OLE drop target.
+if [ -n "$drag_probe" ]; then
+  "$drag_probe" quellor >"$QUELLOR_DISPLAY_OUTPUT/drag.out" 2>"$QUELLOR_DISPLAY_OUTPUT/drag.err" </dev/null &
+  drag_pid=$!
+  wait_for 100 grep -q '^ready$' "$QUELLOR_DISPLAY_OUTPUT/drag.out" || fail "the drag source did not start"
+  source_window=$(xdotool search --sync --onlyvisible --name '^Quellor drag source$' | head -n1)
+  read -r sx sy < <(xdotool getwindowgeometry "$source_window" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
+  xdotool mousemove --sync $((sx + 120)) $((sy + 30)) mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --sync $((sx + 120 + (150 - sx - 120) * step / 8)) $((sy + 30 + (110 - sy - 30) * step / 8))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  wait_log "A drop 40 20 quellor"
+  kill "$drag_pid" 2>/dev/null || true
+fi
 
 # A nested modal dialog: its owner takes no clicks while it runs, and works
 # again once it has gone.
@@ -136,4 +202,6 @@ expect_pixel "the moved window's opaque part" 200 195 FF0000
 click_at 360 200
 wait_log "back down 360 200"
 if log_has "front down 210 70"; then fail "the transparent pixel took the click"; fi
+# The front window has stopped being the active one, and says so.
+wait_log "front active 0"
 echo "display tests passed; screenshots in $QUELLOR_DISPLAY_OUTPUT"
