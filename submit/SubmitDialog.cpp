@@ -228,10 +228,7 @@ void CSubmitDialog::OnTimer(UINT_PTR id) {
   if (m_outcome && !IsEnded()) m_outcome->OnTimerElapsed(id);
 }
 
-void CSubmitDialog::ShowBusyBeat(bool second) {
-  m_btnSubmitting.SendMessage(BM_SETCHECK, second ? BST_CHECKED : BST_UNCHECKED);
-  m_btnSubmitting.UpdateState();
-}
+void CSubmitDialog::ShowBusyBeat(bool second) { m_btnSubmitting.SetCheck(second); }
 
 void CSubmitDialog::Navigate(const std::string& url) { m_browser.Navigate(url); }
 
