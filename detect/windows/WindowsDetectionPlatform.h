@@ -3,8 +3,8 @@
 #include "detect/DetectionPlatform.h"
 #include "detect/windows/CpuProbe.h"
 #include "detect/windows/DiskProbeNative.h"
-#include "detect/windows/TextNative.h"
 #include "detect/windows/WmiNative.h"
+#include "native/CodePageNative.h"
 
 #include <optional>
 #include <string>

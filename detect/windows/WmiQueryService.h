@@ -1,8 +1,8 @@
 #pragma once
 
 #include "detect/QueryService.h"
-#include "detect/windows/TextNative.h"
 #include "detect/windows/WmiNative.h"
+#include "native/CodePageNative.h"
 
 #include <memory>
 #include <string>

@@ -78,7 +78,7 @@ class CLoggedChild : public CWnd {
   void OnMouseMove(UINT flags, CPoint point) override {
     Log("%s move %d %d", m_name, point.x, point.y);
     if (!m_tracking) {
-      TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, this, 100};
+      TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, m_hWnd, 100};
       m_tracking = TrackMouseEvent(&track);
     }
     CWnd::OnMouseMove(flags, point);
