@@ -41,7 +41,7 @@ LAYERS = [
         "platform/WindowStyles.h", "platform/WorkerThread.h", "platform/linux/",
     ]),
     ("drawing layer", [
-        "ui/DrawingTypes.h", "ui/Font.h", "ui/Graphics.h", "ui/Image.*", "ui/OutlineWatch.*", "ui/PackedPixels.*",
+        "ui/DrawingTypes.h", "ui/Font.h", "ui/Graphics.h", "ui/Image.*", "ui/ImageImpl.h", "ui/OutlineWatch.*", "ui/PackedPixels.*",
         "ui/PngEncoder.h", "ui/SolidBrush.h", "ui/StringFormat.h", "ui/cairo/", "ui/gdiplus/",
     ]),
     ("window record", ["platform/WindowData.h"]),
