@@ -27,8 +27,7 @@ const std::string kPhonePrompt = std::string(texts::kPhonePrompt) + "\n";
 const std::string kEmailPrompt = std::string(texts::kEmailPrompt) + "\n";
 
 const testing_cases::SubmissionUrlCase& UrlCase(std::string_view name) {
-  static const auto cases = testing_cases::SubmissionUrlCases();
-  return *std::find_if(cases.begin(), cases.end(), [&](const auto& c) { return c.name == name; });
+  return testing_cases::FindSubmissionUrlCase(name);
 }
 
 struct CommandCase {
