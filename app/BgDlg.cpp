@@ -87,7 +87,7 @@ std::span<const CommandEntry> CBgDlg::GetCommandTable() const {
 
 // The site button is disabled and never drawn, so no click reaches this;
 // its command is bound all the same.
-void CBgDlg::OnSiteClicked() { OpenSiteRoot(m_settings.m_strSiteRoot); }
+void CBgDlg::OnSiteClicked() { OpenSiteRoot(m_settings.siteRoot); }
 
 // Ends the modal loop with IDCANCEL; the application object then ends the
 // process through its ExitInstance.

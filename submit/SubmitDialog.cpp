@@ -72,8 +72,7 @@ bool CSubmitDialog::PreTranslateMessage(MSG* pMsg) {
 }
 
 bool CSubmitDialog::OnInitDialog() {
-  m_outcome.emplace(static_cast<ISubmissionOperations&>(*this),
-                    SubmissionOutcome::SuccessUrl(m_settings.m_strSiteRoot));
+  m_outcome.emplace(static_cast<ISubmissionOperations&>(*this), SubmissionOutcome::SuccessUrl(m_settings.siteRoot));
   return CTranslucentDialog::OnInitDialog();
 }
 
@@ -253,7 +252,7 @@ int CSubmitDialog::RunResultDialog(ResultDialog dialog) {
   };
   if (dialog == ResultDialog::Success) {
     CSubmitOKDialog success;
-    success.m_strSiteRoot = m_settings.m_strSiteRoot;
+    success.m_strSiteRoot = m_settings.siteRoot;
     return run(success);
   }
   CSubmitFailDialog failure(dialog == ResultDialog::Unreachable ? FailureCause::Unreachable : FailureCause::TimedOut);

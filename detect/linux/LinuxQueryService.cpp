@@ -67,27 +67,27 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view className, const std::vect
   if (className == "Win32_OperatingSystem") {
     if (!m_operatingSystem) {
       m_operatingSystem = ProbeOperatingSystem(m_root, m_facts);
-      if (!m_operatingSystem->Caption) {
+      if (!m_operatingSystem->caption) {
         Note("operating system: no PRETTY_NAME in " + (m_root / "etc/os-release").string() + " or " +
              (m_root / "usr/lib/os-release").string() + ", and no kernel release");
       }
-      if (!m_operatingSystem->Architecture) Note("operating system: no machine name from uname");
+      if (!m_operatingSystem->architecture) Note("operating system: no machine name from uname");
     }
     PropertyBag system;
-    if (m_operatingSystem->Caption) {
-      system.Set("Caption", Variant::Text(MachineText(*m_operatingSystem->Caption)));
+    if (m_operatingSystem->caption) {
+      system.Set("Caption", Variant::Text(MachineText(*m_operatingSystem->caption)));
     }
-    if (m_operatingSystem->Architecture) {
-      system.Set("OSArchitecture", Variant::Text(*m_operatingSystem->Architecture));
+    if (m_operatingSystem->architecture) {
+      system.Set("OSArchitecture", Variant::Text(*m_operatingSystem->architecture));
     }
     instances.push_back(std::move(system));
   } else if (className == "Win32_VideoController") {
     for (const VideoAdapterFacts& facts : ProbeVideoAdapters(m_root, m_facts)) {
       PropertyBag adapter;
-      adapter.Set("Caption", Variant::Text(MachineText(facts.Caption)));
+      adapter.Set("Caption", Variant::Text(MachineText(facts.caption)));
       // An unknown size is what WMI reports as null, which the report stores as 0.
       adapter.Set("AdapterRAM",
-                  facts.MemoryBytes ? Variant::Integer(VT_I4, AdapterRamOf(*facts.MemoryBytes)) : Variant::Null());
+                  facts.memoryBytes ? Variant::Integer(VT_I4, AdapterRamOf(*facts.memoryBytes)) : Variant::Null());
       adapter.Set("VideoMemoryType", Variant::Integer(VT_I4, kVideoMemoryTypeUnknown));
       instances.push_back(std::move(adapter));
     }
@@ -97,11 +97,11 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view className, const std::vect
     }
   } else if (className == "Win32_PhysicalMemory") {
     for (const MemoryModuleFacts& facts : ProbeMemoryModules(m_root)) {
-      if (facts.CapacityBytes > kMaximumModuleBytes) continue;
+      if (facts.capacityBytes > kMaximumModuleBytes) continue;
       PropertyBag module;
-      module.Set("Tag", Variant::Text(facts.Tag));
+      module.Set("Tag", Variant::Text(facts.tag));
       // Capacity is a uint64, which WMI hands out as decimal text.
-      module.Set("Capacity", Variant::Text(std::to_string(facts.CapacityBytes)));
+      module.Set("Capacity", Variant::Text(std::to_string(facts.capacityBytes)));
       instances.push_back(std::move(module));
     }
     if (instances.empty()) {

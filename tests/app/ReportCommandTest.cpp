@@ -357,7 +357,7 @@ TEST(ReportCommand, UnreadableRootIsSaidAndTheRequestKept) {
       [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); }, Settings{},
       [] { return 7; },
       [](HardwareSummary&, const DetectionSources& sources) {
-        sources.Notes->push_back("detection: " + sources.Root.string() + " is not a readable directory");
+        sources.notes->push_back("detection: " + sources.root.string() + " is not a readable directory");
         return Json::Value("");
       }};
   const char* submission[] = {"--root", machine.c_str(), "--phone", "15912345678", "--email", "a@b.cn"};
