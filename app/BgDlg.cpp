@@ -106,8 +106,9 @@ LRESULT CBgDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CBgDlg::OnStartClicked() {
   if (m_detecting) return;
-  // The kit's ShowWindow recomposes and presents at once, so the animation is
-  // on the screen at once; its timer keeps it playing while the run lasts.
+  // Showing or hiding a kit control recomposes and presents at once, so the
+  // animation is on the screen at once; its timer keeps it playing while the
+  // run lasts.
   m_btnStart.ShowWindow(SW_HIDE);
   m_btnDetecting.ShowWindow(SW_SHOW);
   EnableWindow(false);
