@@ -87,7 +87,7 @@ std::span<const CommandEntry> CBgDlg::GetCommandTable() const {
 
 // The site button is disabled and never drawn, so no click reaches this;
 // its command is bound all the same.
-void CBgDlg::OnSiteClicked() { OpenSiteRoot(m_settings.m_strSiteRoot); }
+void CBgDlg::OnSiteClicked() { OpenSiteRoot(m_settings.siteRoot); }
 
 // Ends the modal loop with IDCANCEL; the application object then ends the
 // process through its ExitInstance.
@@ -106,8 +106,9 @@ LRESULT CBgDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CBgDlg::OnStartClicked() {
   if (m_detecting) return;
-  // The kit's ShowWindow recomposes and presents at once, so the animation is
-  // on the screen at once; its timer keeps it playing while the run lasts.
+  // Showing or hiding a kit control recomposes and presents at once, so the
+  // animation is on the screen at once; its timer keeps it playing while the
+  // run lasts.
   m_btnStart.ShowWindow(SW_HIDE);
   m_btnDetecting.ShowWindow(SW_SHOW);
   EnableWindow(false);

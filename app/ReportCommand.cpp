@@ -121,14 +121,14 @@ bool Detect(const ReportOptions& options, const ReportCommandContext& context, J
       error = "cannot read " + *options.root + ": not a directory";
       return false;
     }
-    sources.Root = *options.root;
+    sources.root = *options.root;
   }
   std::vector<std::string> ownNotes;
-  sources.Notes = notes ? notes : &ownNotes;
+  sources.notes = notes ? notes : &ownNotes;
   report = context.detect ? context.detect(summary, sources) : RunDetection(summary, sources);
   summary.MemoryText = FormatMemoryText(summary.MemoryTotal);
   if (!report.isObject()) {
-    std::string why = sources.Notes->empty() ? "detection failed" : sources.Notes->front();
+    std::string why = sources.notes->empty() ? "detection failed" : sources.notes->front();
     err << kPrefix << OneLine(why + "; nothing was detected") << '\n';
   }
   return true;

@@ -50,19 +50,19 @@ struct DetectionSources {
   // Every file is read below this directory: "/" for this machine, a copied
   // or hand-made sysfs/procfs tree otherwise (quellor-report --root DIR),
   // resolved as if it were "/": no link leads out of it.
-  std::filesystem::path Root = "/";
+  std::filesystem::path root = "/";
   // Facts that come from system calls (uname, CPUID, the online processor
-  // count, NVML, DRM memory queries). Null chooses by Root: the live system for "/", otherwise
+  // count, NVML, DRM memory queries). Null chooses by root: the live system for "/", otherwise
   // the tree itself (proc/sys/kernel/arch, proc/sys/kernel/osrelease,
   // proc/cpuinfo, sys/devices/system/cpu/online), so that one tree describes
   // a whole machine. Tests may pass their own (detect/linux/SystemFacts.h);
   // it must outlive the run.
-  const ISystemFacts* Facts = nullptr;
+  const ISystemFacts* facts = nullptr;
   // When set, receives one short line for each area that found nothing,
   // naming the files or calls it tried ("drives: no physical drive in
   // /sys/block"), for people reading quellor-report's output. The report
   // itself never carries them.
-  std::vector<std::string>* Notes = nullptr;
+  std::vector<std::string>* notes = nullptr;
 };
 
 // Detects the machine described by sources and returns the report; fills
@@ -70,12 +70,12 @@ struct DetectionSources {
 // summary.MemoryTotal. MemoryText is left to the caller (FormatMemoryText).
 Json::Value RunDetection(HardwareSummary& summary, const DetectionSources& sources);
 
-// Detects this machine (Root "/", live system facts).
+// Detects this machine (root "/", live system facts).
 Json::Value RunDetection(HardwareSummary& summary);
 
-// Whether this build reads machine trees below DetectionSources::Root (the
+// Whether this build reads machine trees below DetectionSources::root (the
 // Linux build does). The Windows build asks the running system only and
-// ignores Root and Facts.
+// ignores root and facts.
 bool DetectionReadsMachineTrees();
 
 }  // namespace quellor

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quellor {
 
@@ -36,14 +37,16 @@ class IQueryEnumerator {
   virtual std::unique_ptr<IQueryObject> Next() = 0;
 };
 
-// A connected query service: answers WQL texts of the form
-// "SELECT <property>, ... FROM <class>".
+// A connected query service: answers for some properties of every instance
+// of one class. How it asks its source (WMI takes a WQL text) is its own
+// business.
 class IQueryService {
  public:
   virtual ~IQueryService() = default;
   // On success returns S_OK and sets enumerator; on failure returns a
   // negative code and leaves enumerator empty.
-  virtual HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) = 0;
+  virtual HRESULT ExecQuery(std::string_view className, const std::vector<std::string>& properties,
+                            std::unique_ptr<IQueryEnumerator>& enumerator) = 0;
   // The UTF-8 form of a text value this service delivered, for the summary.
   // Text that already is UTF-8 (Linux) stays as it is.
   virtual std::string SummaryText(std::string_view text) const { return std::string(text); }

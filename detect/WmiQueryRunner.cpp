@@ -6,17 +6,6 @@
 
 namespace quellor {
 
-std::string BuildWmiQueryText(std::string_view className, const std::vector<std::string>& properties) {
-  std::string query = "SELECT ";
-  for (size_t i = 0; i < properties.size(); ++i) {
-    if (i != 0) query += ", ";
-    query += properties[i];
-  }
-  query += " FROM ";
-  query += className;
-  return query;
-}
-
 Json::Value ConvertVariant(const Variant& value) {
   const auto bits = value.IntegerBits();
   switch (value.Type()) {
@@ -79,7 +68,7 @@ HRESULT RunWmiQuery(IQueryService& service, Json::Value& report, HardwareSummary
                     const std::vector<std::string>& properties) {
   const std::string key(className);
   std::unique_ptr<IQueryEnumerator> enumerator;
-  const HRESULT status = service.ExecQuery(BuildWmiQueryText(className, properties), enumerator);
+  const HRESULT status = service.ExecQuery(className, properties, enumerator);
   if (status < 0 || !enumerator) {
     report[key] = Json::Value(Json::nullValue);
     return status < 0 ? status : E_FAIL;

@@ -13,9 +13,6 @@
 
 namespace quellor {
 
-// "SELECT <p1>, <p2> FROM <class>": the properties joined with ", ".
-std::string BuildWmiQueryText(std::string_view className, const std::vector<std::string>& properties);
-
 // Converts one property value to its report value:
 //   VT_NULL                      -> integer 0 (not JSON null)
 //   VT_I1, VT_I2, VT_I4          -> signed 32-bit integer

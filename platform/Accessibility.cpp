@@ -1,8 +1,8 @@
+// What assistive technology is told of windows and what it may do with
+// them, answered by the window system from the records and their objects.
 #include "platform/Accessibility.h"
 
-#include "platform/WinApp.h"
 #include "platform/WindowSystem.h"
-#include "platform/Wnd.h"
 
 #include <algorithm>
 
@@ -12,47 +12,25 @@ namespace {
 
 CWindowSystem& System() { return CWindowSystem::Get(); }
 
+IClipboardService* Clipboard() { return System().HasBackend() ? System().Backend().Clipboard() : nullptr; }
+
 AccessibleRole RoleOfClass(HWND window) {
   switch (window->windowClass) {
     case WindowClass::Dialog:
       if (window->parent != nullptr) return AccessibleRole::None;
-      return AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != nullptr && AfxGetApp()->m_pMainWnd->m_hWnd == window
-                 ? AccessibleRole::Frame
-                 : AccessibleRole::Dialog;
+      return System().IsMainWindow(window) ? AccessibleRole::Frame : AccessibleRole::Dialog;
     case WindowClass::Button: return AccessibleRole::PushButton;
     case WindowClass::Edit: return AccessibleRole::Entry;
     case WindowClass::Static: return AccessibleRole::Label;
-    case WindowClass::Generic:
-    case WindowClass::Browser: return AccessibleRole::None;
+    case WindowClass::Generic: return AccessibleRole::None;
   }
   return AccessibleRole::None;
 }
 
 }  // namespace
 
-void CWnd::SetAccessibleName(std::string_view name) {
-  if (!System().IsWindow(m_hWnd) || m_hWnd->accessibleName == name) return;
-  m_hWnd->accessibleName = std::string(name);
-  NotifyAccessible(m_hWnd, AccessibleChange::Text);
-}
-
-std::string CWnd::GetAccessibleName() const {
-  return System().IsWindow(m_hWnd) ? m_hWnd->accessibleName : std::string();
-}
-
-void CWnd::SetAccessibleRole(AccessibleRole role) {
-  if (System().IsWindow(m_hWnd)) m_hWnd->accessibleRole = role;
-}
-
-void CWnd::SetAccessibleDescription(std::string_view description) {
-  if (!System().IsWindow(m_hWnd) || m_hWnd->accessibleDescription == description) return;
-  m_hWnd->accessibleDescription = std::string(description);
-  NotifyAccessible(m_hWnd, AccessibleChange::Text);
-}
-
-void CWnd::DescribeAccessible(AccessibleDescription& description) const {
-  if (!System().IsWindow(m_hWnd)) return;
-  const HWND self = m_hWnd;
+void DescribeWindowRecord(HWND self, AccessibleDescription& description) {
+  if (!System().IsWindow(self)) return;
   description.role = self->accessibleRole.value_or(RoleOfClass(self));
   const bool entry = description.role == AccessibleRole::Entry;
   // An entry's text is its value; its name is the label beside it.
@@ -65,9 +43,10 @@ void CWnd::DescribeAccessible(AccessibleDescription& description) const {
     const CPoint origin = self->ScreenOrigin() - self->TopLevel()->ScreenOrigin();
     description.bounds = CRect(origin, self->rect.Size());
   }
-  description.visible = IsWindowVisible();
+  description.visible = true;
   description.enabled = true;
   for (HWND each = self; each != nullptr; each = each->parent) {
+    if (!each->IsVisible()) description.visible = false;
     if (!each->IsEnabled()) description.enabled = false;
   }
   const bool button = description.role == AccessibleRole::PushButton || description.role == AccessibleRole::Link;
@@ -81,14 +60,14 @@ void CWnd::DescribeAccessible(AccessibleDescription& description) const {
       AccessibleCharacterCount(description.value);
 }
 
-// A window of the framework's own has no text of its own to edit; the
-// kit's entry does.
-bool CWnd::SelectAccessibleText(std::size_t, std::size_t) { return false; }
-bool CWnd::ReplaceAccessibleText(std::size_t, std::size_t, std::string_view) { return false; }
-
 AccessibleDescription DescribeAccessible(HWND window) {
   AccessibleDescription description;
-  if (System().IsWindow(window) && window->wnd != nullptr) window->wnd->DescribeAccessible(description);
+  if (!System().IsWindow(window)) return description;
+  if (window->object != nullptr) {
+    window->object->DescribeAccessible(description);
+  } else {
+    DescribeWindowRecord(window, description);
+  }
   return description;
 }
 
@@ -144,16 +123,18 @@ bool EditableEntry(HWND window) { return IsEntryTakingInput(window, true); }
 }  // namespace
 
 bool AccessibleSetSelection(HWND window, std::size_t anchor, std::size_t caret) {
-  return IsEntryTakingInput(window, false) && window->wnd->SelectAccessibleText(anchor, caret);
+  return IsEntryTakingInput(window, false) && window->object != nullptr &&
+         window->object->SelectAccessibleText(anchor, caret);
 }
 
 bool AccessibleReplaceText(HWND window, std::size_t start, std::size_t end, std::string_view text) {
-  return EditableEntry(window) && window->wnd->ReplaceAccessibleText(start, std::max(start, end), text);
+  return EditableEntry(window) && window->object != nullptr &&
+         window->object->ReplaceAccessibleText(start, std::max(start, end), text);
 }
 
 bool AccessibleCopyText(HWND window, std::size_t start, std::size_t end) {
   const AccessibleDescription description = DescribeAccessible(window);
-  IClipboardService* clipboard = GetClipboardService();
+  IClipboardService* clipboard = Clipboard();
   if (description.role != AccessibleRole::Entry || clipboard == nullptr || end <= start) return false;
   clipboard->SetText(ClipboardSelection::Clipboard, AccessibleSubstring(description.value, start, end));
   return true;
@@ -165,12 +146,12 @@ bool AccessibleCutText(HWND window, std::size_t start, std::size_t end) {
 }
 
 bool AccessiblePasteText(HWND window, std::size_t position) {
-  IClipboardService* clipboard = GetClipboardService();
+  IClipboardService* clipboard = Clipboard();
   if (!EditableEntry(window) || clipboard == nullptr) return false;
   // The field may be gone, or the window reused, by the time the text comes.
-  CWnd* field = window->wnd;
+  IWindowObject* field = window->object;
   clipboard->RequestText(ClipboardSelection::Clipboard, [window, field, position](std::optional<std::string> text) {
-    if (text && System().IsWindow(window) && window->wnd == field)
+    if (text && System().IsWindow(window) && window->object == field)
       AccessibleReplaceText(window, position, position, *text);
   });
   return true;

@@ -1,12 +1,20 @@
 // The default processing of the built-in window classes: what a control
-// does with a message its object leaves to Default() or to the base handler.
+// does with a message that no object takes, or that its object leaves to
+// Default() or to the base handler.
 #include "platform/Utf8.h"
 #include "platform/WindowSystem.h"
-#include "platform/Wnd.h"
+
+#include <string>
+#include <string_view>
 
 namespace quellor {
 
 namespace {
+
+constexpr CursorData kArrowCursor{CursorShape::Arrow};
+constexpr CursorData kHandCursor{CursorShape::Hand};
+constexpr CursorData kIBeamCursor{CursorShape::IBeam};
+constexpr CursorData kWaitCursor{CursorShape::Wait};
 
 // A click only reports BN_CLICKED: no button checks itself. Whoever gives a
 // button its behaviour sets the check (the kit's image button does).
@@ -74,15 +82,32 @@ LRESULT EditProc(HWND self, UINT message, WPARAM wParam, LPARAM) {
 
 }  // namespace
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+HCURSOR StandardCursor(int cursorId) {
+  switch (cursorId) {
+    case IDC_HAND: return &kHandCursor;
+    case IDC_IBEAM: return &kIBeamCursor;
+    case IDC_WAIT: return &kWaitCursor;
+    case IDC_ARROW: return &kArrowCursor;
+    default: return nullptr;
+  }
+}
+
+LRESULT DefaultWindowProc(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
   CWindowSystem& system = CWindowSystem::Get();
-  HWND self = m_hWnd;
   if (!system.IsWindow(self)) return 0;
   switch (message) {
     case WM_SETCURSOR: {
       HWND over = reinterpret_cast<HWND>(wParam);
       const bool text = system.IsWindow(over) && over->windowClass == WindowClass::Edit;
-      ::quellor::SetCursor(LoadCursor(nullptr, text ? IDC_IBEAM : IDC_ARROW));
+      system.SetCursor(StandardCursor(text ? IDC_IBEAM : IDC_ARROW));
+      return 1;
+    }
+    case WM_SETTEXT: {
+      const std::string_view text = *reinterpret_cast<const std::string_view*>(lParam);
+      const bool changed = self->text != text;
+      self->text = std::string(text);
+      if (self->native != nullptr) self->native->SetTitle(text);
+      if (changed) NotifyAccessible(self, AccessibleChange::Text);
       return 1;
     }
     case WM_CLOSE:

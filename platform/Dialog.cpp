@@ -17,15 +17,36 @@ WindowClass ClassOf(DialogItemKind kind) {
     case DialogItemKind::Button: return WindowClass::Button;
     case DialogItemKind::Edit: return WindowClass::Edit;
     case DialogItemKind::Static: return WindowClass::Static;
-    case DialogItemKind::Browser: return WindowClass::Browser;
+    case DialogItemKind::Control: return WindowClass::Generic;
   }
   return WindowClass::Generic;
+}
+
+std::vector<std::string>& RegisteredControlClasses() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// Whether every control class the template names is registered.
+bool ClassesRegistered(const DialogTemplate& dialogTemplate) {
+  return std::all_of(dialogTemplate.items.begin(), dialogTemplate.items.end(), [](const DialogItemTemplate& item) {
+    return item.kind != DialogItemKind::Control ||
+           (item.className != nullptr && IsControlClassRegistered(item.className));
+  });
 }
 
 bool IsPushButton(HWND window) {
   if (window->windowClass != WindowClass::Button) return false;
   const WindowStyle type = window->style & BS_TYPEMASK;
   return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+// Shown, with everything it sits in.
+bool IsShown(HWND window) {
+  for (HWND each = window; each != nullptr; each = each->parent) {
+    if (!each->IsVisible()) return false;
+  }
+  return true;
 }
 
 bool IsInside(HWND window, HWND ancestor) {
@@ -53,9 +74,33 @@ HWND ActiveTopLevel() {
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
   if (pDX == nullptr || pDX->m_pDlgWnd == nullptr || control.m_hWnd != nullptr) return;
-  CWnd* item = pDX->m_pDlgWnd->GetDlgItem(id);
-  if (item == nullptr) return;
-  control.SubclassWindow(item->m_hWnd);
+  HWND dialog = pDX->m_pDlgWnd->m_hWnd;
+  if (!System().IsWindow(dialog)) return;
+  if (HWND item = dialog->Child(id)) control.SubclassWindow(item);
+}
+
+bool RegisterControlClass(std::string_view name) {
+  if (name.empty()) return false;
+  if (!IsControlClassRegistered(name)) RegisteredControlClasses().emplace_back(name);
+  return true;
+}
+
+bool IsControlClassRegistered(std::string_view name) {
+  const std::vector<std::string>& names = RegisteredControlClasses();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool FireEvent(CWnd& control, DISPID dispid, const std::string& url) {
+  auto* dialog = dynamic_cast<CDialog*>(control.GetParent());
+  if (dialog == nullptr) return false;
+  const int id = control.GetDlgCtrlID();
+  for (const EventSinkEntry& entry : dialog->GetEventSinkTable()) {
+    if (entry.id == id && entry.dispid == dispid && entry.handler != nullptr) {
+      (dialog->*entry.handler)(url);
+      return true;
+    }
+  }
+  return false;
 }
 
 CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* parent) : m_template(dialogTemplate), m_parent(parent) {}
@@ -66,7 +111,7 @@ CDialog::~CDialog() {
 
 bool CDialog::CreateWindows() {
   if (m_hWnd != nullptr) return false;
-  if (m_template == nullptr) return false;
+  if (m_template == nullptr || !ClassesRegistered(*m_template)) return false;
   CWindowSystem& system = System();
 
   HWND owner =
@@ -78,7 +123,7 @@ bool CDialog::CreateWindows() {
   HWND window = system.CreateWindowRecord(WindowClass::Dialog, nullptr, 0, CRect(origin, size),
                                           m_template->style & ~WS_VISIBLE, m_template->caption);
   m_hWnd = window;
-  window->wnd = this;
+  window->object = this;
   window->owner = owner;
   // Only an owner on the screen is the desktop's business: the dialog of a
   // hidden window is a window of its own (the program's one task-bar entry).
@@ -95,9 +140,7 @@ bool CDialog::CreateWindows() {
     HWND control = system.CreateWindowRecord(ClassOf(item.kind), window, item.id,
                                              DialogUnitsToPixels(item.x, item.y, item.cx, item.cy),
                                              item.style | WS_CHILD, item.text != nullptr ? item.text : "");
-    control->placeholder = std::make_unique<CWnd>();
-    control->placeholder->m_hWnd = control;
-    control->wnd = control->placeholder.get();
+    if (item.kind == DialogItemKind::Control) control->className = item.className;
   }
   const bool placeFocus = system.Send(window, WM_INITDIALOG, 0, 0) != 0;
   if (!system.IsWindow(window)) return false;
@@ -194,26 +237,24 @@ bool CDialog::IsDialogMessage(MSG* pMsg) {
     case VK_RETURN: {
       HWND focus = system.Focus();
       int id = (focus != nullptr && focus->parent == m_hWnd && IsPushButton(focus)) ? focus->id : GetDefaultButtonId();
-      CWnd* button = GetDlgItem(id);
+      HWND button = m_hWnd->Child(id);
       // A hidden button (the start button while the run it started lasts)
       // is pressed by nobody, as a disabled one.
-      if (button != nullptr && (!button->IsWindowEnabled() || !button->IsWindowVisible())) return true;
-      SendMessage(WM_COMMAND, MakeCommandParam(id, BN_CLICKED),
-                  reinterpret_cast<LPARAM>(button != nullptr ? button->m_hWnd : nullptr));
+      if (button != nullptr && (!button->IsEnabled() || !IsShown(button))) return true;
+      SendMessage(WM_COMMAND, MakeCommandParam(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
       return true;
     }
     case VK_ESCAPE: {
-      CWnd* button = GetDlgItem(IDCANCEL);
-      if (button != nullptr && !button->IsWindowEnabled()) return true;
-      SendMessage(WM_COMMAND, MakeCommandParam(IDCANCEL, BN_CLICKED),
-                  reinterpret_cast<LPARAM>(button != nullptr ? button->m_hWnd : nullptr));
+      HWND button = m_hWnd->Child(IDCANCEL);
+      if (button != nullptr && !button->IsEnabled()) return true;
+      SendMessage(WM_COMMAND, MakeCommandParam(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
       return true;
     }
     case VK_TAB: {
       // From now on the focused control shows that it has the focus.
       m_hWnd->focusCues = true;
       const bool previous = (system.Input().Modifiers() & kModifierShift) != 0;
-      if (CWnd* next = GetNextDlgTabItem(CWnd::FromHandle(system.Focus()), previous)) next->SetFocus();
+      if (HWND next = NextTabStop(system.Focus(), previous)) system.SetFocus(next);
       return true;
     }
     default: return false;
@@ -221,18 +262,21 @@ bool CDialog::IsDialogMessage(MSG* pMsg) {
 }
 
 CWnd* CDialog::GetNextDlgTabItem(CWnd* from, bool previous) const {
-  if (m_hWnd == nullptr) return nullptr;
+  return CWnd::FromHandle(NextTabStop(from != nullptr ? from->m_hWnd : nullptr, previous));
+}
+
+HWND CDialog::NextTabStop(HWND from, bool previous) const {
+  if (!System().IsWindow(m_hWnd)) return nullptr;
   std::vector<HWND> stops;
   for (HWND child : m_hWnd->children) {
     if (child->IsVisible() && child->IsEnabled() && (child->style & WS_TABSTOP) != 0) stops.push_back(child);
   }
   if (stops.empty()) return nullptr;
-  HWND current = from != nullptr ? from->m_hWnd : nullptr;
-  auto found = std::find(stops.begin(), stops.end(), current);
-  if (found == stops.end()) return CWnd::FromHandle(previous ? stops.back() : stops.front());
+  auto found = std::find(stops.begin(), stops.end(), from);
+  if (found == stops.end()) return previous ? stops.back() : stops.front();
   const auto index = static_cast<std::size_t>(found - stops.begin());
   const std::size_t count = stops.size();
-  return CWnd::FromHandle(stops[previous ? (index + count - 1) % count : (index + 1) % count]);
+  return stops[previous ? (index + count - 1) % count : (index + 1) % count];
 }
 
 int CDialog::GetDefaultButtonId() const {
@@ -246,7 +290,7 @@ int CDialog::GetDefaultButtonId() const {
 }
 
 void CDialog::SetInitialFocus() {
-  if (CWnd* first = GetNextDlgTabItem(nullptr)) first->SetFocus();
+  if (HWND first = NextTabStop(nullptr, false)) System().SetFocus(first);
 }
 
 }  // namespace quellor

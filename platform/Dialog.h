@@ -5,6 +5,8 @@
 #include "platform/Wnd.h"
 
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace quellor {
 
@@ -23,6 +25,18 @@ class CDataExchange {
 // takes over the window's messages and its PreSubclassWindow runs. An id the
 // template lacks leaves the control unbound.
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
+
+// Makes a control class of the program's own known by name, so that dialog
+// templates may hold controls of it (DialogItemKind::Control). Such a
+// control is a generic window until an object is bound to it. Registering
+// a name again changes nothing; an empty name is refused.
+bool RegisterControlClass(std::string_view name);
+bool IsControlClassRegistered(std::string_view name);
+
+// Raises an event of `control` on the dialog that holds it: the first row of
+// that dialog's event sink table with the control's id and `dispid` gets the
+// URL. Returns whether a row took it.
+bool FireEvent(CWnd& control, DISPID dispid, const std::string& url);
 
 // One row of a dialog's command table: a control id, a notification code
 // and a handler taking no arguments.
@@ -92,6 +106,9 @@ class CDialog : public CWnd {
 
   bool CreateWindows();
   bool IsDialogMessage(MSG* pMsg);
+  // The tab stop GetNextDlgTabItem gives, by window (a control without an
+  // object too).
+  HWND NextTabStop(HWND from, bool previous) const;
   void SetInitialFocus();
 
   const DialogTemplate* m_template = nullptr;

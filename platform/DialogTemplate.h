@@ -11,7 +11,7 @@ enum class DialogItemKind {
   Button,  // push button, check box or radio button by its style's low byte
   Edit,
   Static,
-  Browser,  // the embedded web page control that carries the submission
+  Control,  // a control of a class the program registered (its className)
 };
 
 // One control of a dialog template. Positions and sizes are in dialog units
@@ -23,6 +23,10 @@ struct DialogItemTemplate {
   int x, y, cx, cy;
   const char* text;  // UTF-8; "" for none
   WindowStyle style;
+  // Control items: the name the class was registered under
+  // (RegisterControlClass). A dialog whose template names a class nobody
+  // registered cannot be created.
+  const char* className = nullptr;
 };
 
 // A dialog as the resources describe it: size in dialog units, window style,

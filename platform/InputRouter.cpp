@@ -1,7 +1,6 @@
 #include "platform/InputRouter.h"
 
 #include "platform/WindowSystem.h"
-#include "platform/Wnd.h"
 
 #include <cstdlib>
 
@@ -112,7 +111,7 @@ void CInputRouter::PointerMove(HWND topLevel, CPoint client, UINT modifiers) {
   if (m_capture == nullptr) {
     // A disabled window (or one inside a disabled dialog) gets no mouse input.
     if (!EnabledUpToTop(hit)) {
-      m_system.SetCursor(LoadCursor(nullptr, IDC_ARROW));
+      m_system.SetCursor(StandardCursor(IDC_ARROW));
       return;
     }
     m_system.Send(hit, WM_SETCURSOR, reinterpret_cast<WPARAM>(hit), MakePointParam({int(HTCLIENT), int(WM_MOUSEMOVE)}));
@@ -242,7 +241,7 @@ void CInputRouter::Composition(HWND topLevel, const ImeComposition& composition)
 }
 
 bool CInputRouter::Track(const TRACKMOUSEEVENT& track) {
-  HWND window = track.hwndTrack != nullptr ? track.hwndTrack->m_hWnd : nullptr;
+  HWND window = track.hwndTrack;
   if (!m_system.IsWindow(window)) return false;
   if ((track.dwFlags & TME_CANCEL) != 0) {
     if (m_tracked == window) {

@@ -38,7 +38,17 @@ inline constexpr UINT WM_ACTIVATE = 0x0006;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_ENABLE = 0x000A;
+// Sets the window's text: lParam points at a std::string_view of the UTF-8
+// text for the time of the call. The default processing keeps it in the
+// window's record (and shows it as a top-level window's title); a text
+// field takes it as its whole new text. SetWindowText sends it.
+inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_CLOSE = 0x0010;
+// The window was shown (wParam 1) or hidden (wParam 0): ShowWindow, or
+// SetWindowPos with SWP_SHOWWINDOW or SWP_HIDEWINDOW, changed its own
+// visibility. Unlike the desktop's, it comes once the change is made, so
+// that a look drawn from the window's state can follow it at once.
+inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
 // The player asks for a window's context menu: wParam the window, lParam
 // the pointer's screen position, or (-1, -1) from the keyboard (the Menu
@@ -184,12 +194,10 @@ inline constexpr std::uint32_t TME_CANCEL = 0x80000000u;
 inline constexpr std::uint32_t HOVER_DEFAULT = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kDefaultHoverTimeMs = 400;
 
-class CWnd;
-
 struct TRACKMOUSEEVENT {
   std::uint32_t cbSize = sizeof(TRACKMOUSEEVENT);
   std::uint32_t dwFlags = 0;
-  CWnd* hwndTrack = nullptr;
+  HWND hwndTrack = nullptr;
   std::uint32_t dwHoverTime = HOVER_DEFAULT;
 };
 

@@ -17,10 +17,13 @@ CWinApp* g_app = nullptr;
 CWinApp::CWinApp(const char* appName) {
   if (appName != nullptr) m_strAppName = appName;
   g_app = this;
+  CWindowSystem::Get().SetApplicationContext(this);
 }
 
 CWinApp::~CWinApp() {
-  if (g_app == this) g_app = nullptr;
+  if (g_app != this) return;
+  g_app = nullptr;
+  CWindowSystem::Get().SetApplicationContext(nullptr);
 }
 
 int CWinApp::Run() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowSystem.h"
 #include "platform/Wnd.h"
 
 #include <string>
@@ -9,8 +10,10 @@ namespace quellor {
 // The application object. Exactly one exists (a static object of the
 // program); AfxWinMain calls InitInstance, then either runs the loop until
 // PostQuitMessage (InitInstance returned true) or goes straight on; the
-// process's exit code is what ExitInstance returns.
-class CWinApp {
+// process's exit code is what ExitInstance returns. For its life it gives
+// the window system what that asks of an application: its name as the
+// caption of message boxes, and its main window.
+class CWinApp : private IApplicationContext {
  public:
   explicit CWinApp(const char* appName = nullptr);
   virtual ~CWinApp();
@@ -25,6 +28,10 @@ class CWinApp {
 
   std::string m_strAppName;  // caption of message boxes
   CWnd* m_pMainWnd = nullptr;
+
+ private:
+  std::string DefaultCaption() const override { return m_strAppName; }
+  bool IsMainWindow(HWND window) const override { return m_pMainWnd != nullptr && m_pMainWnd->m_hWnd == window; }
 };
 
 CWinApp* AfxGetApp();

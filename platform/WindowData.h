@@ -6,29 +6,55 @@
 #include "platform/Messages.h"
 #include "platform/WindowStyles.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quellor {
 
-class CWnd;
+// What a window does with a message that no object takes (its default
+// processing): the behaviour of the built-in control it was created as. A
+// control of a class a program registered (RegisterControlClass) behaves as
+// a generic window.
+enum class WindowClass { Generic, Dialog, Button, Edit, Static };
 
-// What a window does when its object leaves a message to the default
-// processing: the behaviour of the built-in control it was created as.
-enum class WindowClass { Generic, Dialog, Button, Edit, Static, Browser };
+// The object attached to a window record, which takes the window's messages
+// (CWnd is the one kind there is). The window system asks nothing else of
+// it; a record without one answers from its class's default processing.
+class IWindowObject {
+ public:
+  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // Sees a queued message for the window or a descendant first; true drops it.
+  virtual bool PreTranslateMessage(MSG* pMsg) = 0;
+  // What assistive technology is told of the window, and its editing of a
+  // text field (Accessibility.h).
+  virtual void DescribeAccessible(AccessibleDescription& description) const = 0;
+  virtual bool SelectAccessibleText(std::size_t anchor, std::size_t caret) = 0;
+  virtual bool ReplaceAccessibleText(std::size_t start, std::size_t end, std::string_view text) = 0;
+  // The record is gone: the object lets go of its handle.
+  virtual void DetachFromWindow() = 0;
 
-// The window system's record of one window. A CWnd object is only attached
-// to it; binding a kit control to a template control (DDX_Control) swaps the
-// attached object while the record, with its place in the tree, stays.
+ protected:
+  ~IWindowObject() = default;
+};
+
+// The window system's record of one window, and the one home of its state
+// (text, place, style and with it visibility and enable state, a button's
+// pushed and checked state). A template's control has its record from the
+// dialog's creation on; binding a kit control to it (DDX_Control) attaches
+// that object, and when the object goes before the window, the record
+// stays and answers from its class again.
 struct WindowData {
-  CWnd* wnd = nullptr;                // receives the messages
-  std::unique_ptr<CWnd> placeholder;  // object the dialog made for a control nobody bound yet
+  IWindowObject* object = nullptr;    // receives the messages, or none
   WindowData* parent = nullptr;       // null for top-level windows
   std::vector<WindowData*> children;  // z-order and tab order: first is on top
   WindowClass windowClass = WindowClass::Generic;
+  // The registered class of a program's own control, "" for the built-in ones.
+  std::string className;
   int id = 0;
   CRect rect;  // in the parent's client coordinates; screen for top-levels
   WindowStyle style = 0;
@@ -45,8 +71,9 @@ struct WindowData {
   bool destroying = false;
 
   // A button's pushed and checked state. This is its only home: the default
-  // processing and whoever draws the button read and change it here, through
-  // BM_GETSTATE, BM_SETSTATE, BM_GETCHECK and BM_SETCHECK.
+  // processing, the BM_GETSTATE, BM_SETSTATE, BM_GETCHECK and BM_SETCHECK
+  // messages and whoever draws the button (CWnd's button state) read and
+  // change it here.
   bool buttonPushed = false;
   bool buttonChecked = false;
 
@@ -62,6 +89,13 @@ struct WindowData {
 
   bool IsVisible() const { return (style & WS_VISIBLE) != 0; }
   bool IsEnabled() const { return (style & WS_DISABLED) == 0; }
+  // The child with the control id, or null.
+  WindowData* Child(int id) const {
+    for (WindowData* child : children) {
+      if (child->id == id) return child;
+    }
+    return nullptr;
+  }
   WindowData* TopLevel() {
     WindowData* window = this;
     while (window->parent != nullptr) window = window->parent;

@@ -1,9 +1,8 @@
 #include "platform/WindowSystem.h"
 
-#include "platform/Wnd.h"
-
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace quellor {
 
@@ -46,6 +45,14 @@ IPlatformBackend& CWindowSystem::Backend() {
 }
 
 std::uint64_t CWindowSystem::Now() const { return m_backend != nullptr ? m_backend->Now() : 0; }
+
+std::string CWindowSystem::DefaultCaption() const {
+  return m_application != nullptr ? m_application->DefaultCaption() : std::string();
+}
+
+bool CWindowSystem::IsMainWindow(HWND window) const {
+  return m_application != nullptr && window != nullptr && m_application->IsMainWindow(window);
+}
 
 HWND CWindowSystem::CreateWindowRecord(WindowClass windowClass, HWND parent, int id, const CRect& rect,
                                        WindowStyle style, std::string text) {
@@ -93,15 +100,13 @@ void CWindowSystem::ForgetSubtree(HWND window) {
     if (m_caretOwner == each) m_caretOwner = nullptr;
     std::erase(m_replaced, each);
     std::erase_if(m_posted, [each](const MSG& message) { return message.hwnd == each; });
-    if (each->wnd != nullptr && each->wnd->m_hWnd == each) each->wnd->m_hWnd = nullptr;
+    if (each->object != nullptr) std::exchange(each->object, nullptr)->DetachFromWindow();
     if (each->native != nullptr) each->native->SetVisible(false);
   }
   if (window->parent != nullptr) std::erase(window->parent->children, window);
   for (const auto& record : m_windows) {
     if (std::find(subtree.begin(), subtree.end(), record->owner) != subtree.end()) record->owner = nullptr;
   }
-  // Placeholders are CWnd objects whose destructors look at m_hWnd, which is
-  // already cleared above.
   std::erase_if(m_windows, [&](const std::unique_ptr<WindowData>& record) {
     return std::find(subtree.begin(), subtree.end(), record.get()) != subtree.end();
   });
@@ -135,8 +140,9 @@ std::vector<HWND> CWindowSystem::TopLevels() const {
 }
 
 LRESULT CWindowSystem::Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!IsWindow(window) || window->wnd == nullptr) return 0;
-  return window->wnd->WindowProc(message, wParam, lParam);
+  if (!IsWindow(window)) return 0;
+  if (window->object == nullptr) return DefaultWindowProc(window, message, wParam, lParam);
+  return window->object->WindowProc(message, wParam, lParam);
 }
 
 void CWindowSystem::CloseFromDesktop(HWND window) {
@@ -151,7 +157,7 @@ void CWindowSystem::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 bool CWindowSystem::PreTranslate(MSG& message) {
   for (HWND window = message.hwnd; window != nullptr && IsWindow(window); window = window->parent) {
-    if (window->wnd != nullptr && window->wnd->PreTranslateMessage(&message)) return true;
+    if (window->object != nullptr && window->object->PreTranslateMessage(&message)) return true;
   }
   return false;
 }

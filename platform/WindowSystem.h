@@ -17,6 +17,30 @@
 
 namespace quellor {
 
+// What the window system asks of the application above it, which gives it
+// at start-up (CWinApp, for its life): the caption of a message box that
+// names none, and whether a top-level window is the application's main
+// one, which assistive technology calls a frame (every other is a dialog).
+class IApplicationContext {
+ public:
+  virtual std::string DefaultCaption() const = 0;
+  virtual bool IsMainWindow(HWND window) const = 0;
+
+ protected:
+  ~IApplicationContext() = default;
+};
+
+// The default processing of a window: what its class does with a message
+// (the built-in controls' behaviour; generic windows and dialogs do little).
+// A record without an object gets every message here; an object passes on
+// what it leaves to its class (CWnd::Default).
+LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The cursor of one of the IDC_ ids; nullptr for any other.
+HCURSOR StandardCursor(int cursorId);
+// What a window's record says of it to assistive technology (its class,
+// style, text and state); CWnd's description starts from it.
+void DescribeWindowRecord(HWND window, AccessibleDescription& description);
+
 // The platform-neutral heart of the framework: the tree of window records,
 // message sending and posting, the queued-message path through
 // PreTranslateMessage, focus, timers and nested loops. One per process; the
@@ -31,6 +55,11 @@ class CWindowSystem {
   bool HasBackend() const { return m_backend != nullptr; }
   IPlatformBackend& Backend();
   std::uint64_t Now() const;
+
+  // The application's answers (see IApplicationContext), or none.
+  void SetApplicationContext(const IApplicationContext* context) { m_application = context; }
+  std::string DefaultCaption() const;
+  bool IsMainWindow(HWND window) const;
 
   // Window records. A record without a parent is a top-level window and
   // gets a native window from the backend.
@@ -123,6 +152,7 @@ class CWindowSystem {
   void HideReplacedWindows();
 
   std::unique_ptr<IPlatformBackend> m_backend;
+  const IApplicationContext* m_application = nullptr;
   std::vector<std::unique_ptr<WindowData>> m_windows;
   std::deque<MSG> m_posted;
   CTimerQueue m_timers;

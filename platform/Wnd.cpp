@@ -1,6 +1,5 @@
 #include "platform/Wnd.h"
 
-#include "platform/WinApp.h"
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
@@ -14,34 +13,29 @@ CWindowSystem& System() { return CWindowSystem::Get(); }
 
 bool Alive(HWND window) { return System().IsWindow(window); }
 
-constexpr CursorData kArrowCursor{CursorShape::Arrow};
-constexpr CursorData kHandCursor{CursorShape::Hand};
-constexpr CursorData kIBeamCursor{CursorShape::IBeam};
-constexpr CursorData kWaitCursor{CursorShape::Wait};
-
 CWnd* FromParam(WPARAM param) { return CWnd::FromHandle(reinterpret_cast<HWND>(param)); }
 
 }  // namespace
 
 CWnd::~CWnd() {
-  if (Alive(m_hWnd) && m_hWnd->wnd == this) {
-    // Messages must not reach a half-destroyed object: the placeholder (or
-    // nobody) takes the window over before it goes.
+  if (Alive(m_hWnd) && m_hWnd->object == this) {
+    // Messages must not reach a half-destroyed object: a control's window
+    // answers from its class from now on; a top-level window goes.
     HWND window = m_hWnd;
-    window->wnd = window->placeholder.get();
-    if (window->placeholder != nullptr) window->placeholder->m_hWnd = window;
+    window->object = nullptr;
     m_hWnd = nullptr;
-    if (window->placeholder == nullptr) System().DestroyWindowTree(window);
+    if (window->parent == nullptr) System().DestroyWindowTree(window);
   }
 }
 
-CWnd* CWnd::FromHandle(HWND window) { return Alive(window) ? window->wnd : nullptr; }
+// Every object attached to a record is a CWnd.
+CWnd* CWnd::FromHandle(HWND window) { return Alive(window) ? static_cast<CWnd*>(window->object) : nullptr; }
 
 bool CWnd::SubclassWindow(HWND window) {
   if (!Alive(window) || m_hWnd != nullptr) return false;
-  if (window->wnd != nullptr && window->wnd != this) window->wnd->m_hWnd = nullptr;
+  if (window->object != nullptr && window->object != this) window->object->DetachFromWindow();
   m_hWnd = window;
-  window->wnd = this;
+  window->object = this;
   PreSubclassWindow();
   return true;
 }
@@ -54,10 +48,11 @@ CWnd* CWnd::GetOwner() const { return Alive(m_hWnd) ? FromHandle(m_hWnd->owner) 
 
 CWnd* CWnd::GetDlgItem(int id) const {
   if (!Alive(m_hWnd)) return nullptr;
-  for (HWND child : m_hWnd->children) {
-    if (child->id == id) return child->wnd;
-  }
-  return nullptr;
+  return FromHandle(m_hWnd->Child(id));
+}
+
+void CWnd::GetDlgItem(int id, HWND* window) const {
+  if (window != nullptr) *window = Alive(m_hWnd) ? m_hWnd->Child(id) : nullptr;
 }
 
 int CWnd::GetDlgCtrlID() const { return Alive(m_hWnd) ? m_hWnd->id : 0; }
@@ -83,14 +78,24 @@ bool CWnd::ModifyStyleEx(std::uint32_t remove, std::uint32_t add, UINT) {
 }
 
 void CWnd::SetWindowText(std::string_view text) {
-  if (!Alive(m_hWnd)) return;
-  const bool changed = m_hWnd->text != text;
-  m_hWnd->text = std::string(text);
-  if (m_hWnd->native != nullptr) m_hWnd->native->SetTitle(text);
-  if (changed) NotifyAccessible(m_hWnd, AccessibleChange::Text);
+  if (Alive(m_hWnd)) SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text));
 }
 
 std::string CWnd::GetWindowText() const { return Alive(m_hWnd) ? m_hWnd->text : std::string(); }
+
+std::string_view CWnd::GetWindowTextView() const { return Alive(m_hWnd) ? std::string_view(m_hWnd->text) : ""; }
+
+bool CWnd::IsButtonPushed() const { return Alive(m_hWnd) && m_hWnd->buttonPushed; }
+
+void CWnd::SetButtonPushed(bool pushed) {
+  if (Alive(m_hWnd)) m_hWnd->buttonPushed = pushed;
+}
+
+bool CWnd::IsButtonChecked() const { return Alive(m_hWnd) && m_hWnd->buttonChecked; }
+
+void CWnd::SetButtonChecked(bool checked) {
+  if (Alive(m_hWnd)) m_hWnd->buttonChecked = checked;
+}
 
 int CWnd::GetWindowTextLength() const { return static_cast<int>(GetWindowText().size()); }
 
@@ -154,8 +159,10 @@ bool CWnd::ShowWindow(int showCommand) {
   } else {
     m_hWnd->style &= ~WS_VISIBLE;
   }
-  if (m_hWnd->native != nullptr && wasVisible != show) m_hWnd->native->SetVisible(show);
-  if (wasVisible != show) NotifyAccessible(m_hWnd, AccessibleChange::Visibility);
+  if (wasVisible == show) return wasVisible;
+  if (m_hWnd->native != nullptr) m_hWnd->native->SetVisible(show);
+  NotifyAccessible(m_hWnd, AccessibleChange::Visibility);
+  SendMessage(WM_SHOWWINDOW, show ? 1 : 0, 0);
   return wasVisible;
 }
 
@@ -167,6 +174,7 @@ void CWnd::HideOnceReplaced() {
   }
   m_hWnd->style &= ~WS_VISIBLE;
   NotifyAccessible(m_hWnd, AccessibleChange::Visibility);
+  SendMessage(WM_SHOWWINDOW, 0, 0);
   System().HideOnceReplaced(m_hWnd);
 }
 
@@ -276,7 +284,7 @@ bool CWnd::IsCompositionEnabled() const {
 
 int CWnd::MessageBox(std::string_view text, std::string_view caption, UINT type) {
   std::string title(caption);
-  if (title.empty() && AfxGetApp() != nullptr) title = AfxGetApp()->m_strAppName;
+  if (title.empty()) title = System().DefaultCaption();
   HWND owner = Alive(m_hWnd) ? m_hWnd->TopLevel() : nullptr;
   return System().Backend().MessageBox(owner, text, title, type);
 }
@@ -329,6 +337,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS: OnSetFocus(FromParam(wParam)); return 0;
     case WM_KILLFOCUS: OnKillFocus(FromParam(wParam)); return 0;
     case WM_ENABLE: OnEnable(wParam != 0); return 0;
+    case WM_SHOWWINDOW: OnShowWindow(wParam != 0); return 0;
     case WM_CAPTURECHANGED: OnCaptureChanged(FromParam(static_cast<WPARAM>(lParam))); return 0;
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_CLOSE: OnClose(); return 0;
@@ -338,10 +347,14 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefaultWindowProc(m_hWnd, message, wParam, lParam);
+}
+
 LRESULT CWnd::Default() {
   if (m_currentMessage == nullptr) return 0;
   const MSG current = *m_currentMessage;
-  return DefWindowProc(current.message, current.wParam, current.lParam);
+  return DefaultWindowProc(m_hWnd, current.message, current.wParam, current.lParam);
 }
 
 int CWnd::OnCreate() { return static_cast<int>(Default()); }
@@ -367,6 +380,7 @@ void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnEnable(bool) { Default(); }
+void CWnd::OnShowWindow(bool) { Default(); }
 void CWnd::OnCaptureChanged(CWnd*) { Default(); }
 void CWnd::OnTimer(UINT_PTR) { Default(); }
 void CWnd::OnClose() { Default(); }
@@ -375,15 +389,7 @@ bool CWnd::OnCommand(int, UINT) { return false; }
 
 bool TrackMouseEvent(TRACKMOUSEEVENT* track) { return track != nullptr && CWindowSystem::Get().Input().Track(*track); }
 
-HCURSOR LoadCursor(const void*, int cursorId) {
-  switch (cursorId) {
-    case IDC_HAND: return &kHandCursor;
-    case IDC_IBEAM: return &kIBeamCursor;
-    case IDC_WAIT: return &kWaitCursor;
-    case IDC_ARROW: return &kArrowCursor;
-    default: return nullptr;
-  }
-}
+HCURSOR LoadCursor(const void*, int cursorId) { return StandardCursor(cursorId); }
 
 void CWnd::CreateSolidCaret(int width, int height) {
   if (Alive(m_hWnd)) System().CreateCaret(m_hWnd, CSize(width, height));

@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/PixelBuffer.h"
 #include "platform/PopupMenu.h"
+#include "platform/WindowData.h"
 #include "platform/WindowStyles.h"
 
 #include <cstddef>
@@ -18,11 +19,11 @@
 namespace quellor {
 
 // A window of our framework. The object is attached to a record in the
-// window system's tree (m_hWnd); messages reach it as calls of one protected
-// virtual handler per message. A handler decides whether the default
-// processing runs by calling the base class's handler (or Default()).
-// Handlers run on the user-interface thread only.
-class CWnd {
+// window system's tree (m_hWnd), which holds the window's state; messages
+// reach it as calls of one protected virtual handler per message. A handler
+// decides whether the default processing runs by calling the base class's
+// handler (or Default()). Handlers run on the user-interface thread only.
+class CWnd : public IWindowObject {
  public:
   CWnd() = default;
   virtual ~CWnd();
@@ -32,24 +33,32 @@ class CWnd {
   HWND m_hWnd = nullptr;
 
   HWND GetSafeHwnd() const { return m_hWnd; }
+  // The object attached to the window, or nullptr (a template control that
+  // no object is bound to).
   static CWnd* FromHandle(HWND window);
 
   // Attaches this object to an existing window (a template control): from
-  // now on its messages come here. Calls PreSubclassWindow first.
+  // now on its messages come here. Calls PreSubclassWindow first. When the
+  // object goes before its window, a control's window stays and answers from
+  // its class again; a top-level window goes with its object.
   bool SubclassWindow(HWND window);
   // Called when the object is being attached to its window.
   virtual void PreSubclassWindow() {}
   // Sees every queued message (input, timers, posted messages) meant for
   // this window or one of its descendants before it is dispatched. True
   // means handled: the message is dropped.
-  virtual bool PreTranslateMessage(MSG* pMsg);
+  bool PreTranslateMessage(MSG* pMsg) override;
 
   // Tree.
   CWnd* GetParent() const;
   // Top-levels: the window this one was opened from (see CDialog), or
   // nullptr.
   CWnd* GetOwner() const;
+  // The object bound to the child control `id`, or nullptr (no such
+  // control, or one without an object).
   CWnd* GetDlgItem(int id) const;
+  // The child control's window itself, object or not (nullptr for none).
+  void GetDlgItem(int id, HWND* window) const;
   int GetDlgCtrlID() const;
 
   // Style.
@@ -58,7 +67,8 @@ class CWnd {
   bool ModifyStyle(WindowStyle remove, WindowStyle add, UINT swpFlags = 0);
   bool ModifyStyleEx(std::uint32_t remove, std::uint32_t add, UINT swpFlags = 0);
 
-  // Text, UTF-8. On a top-level window it is also the title.
+  // Text, UTF-8. On a top-level window it is also the title. Setting it
+  // sends WM_SETTEXT, which a text field takes as its new text.
   void SetWindowText(std::string_view text);
   std::string GetWindowText() const;
   int GetWindowTextLength() const;
@@ -78,7 +88,8 @@ class CWnd {
   void MoveWindow(int x, int y, int width, int height, bool repaint = true);
 
   // Visibility and enable state. ShowWindow returns whether the window was
-  // visible before; EnableWindow whether it was disabled before, and sends
+  // visible before, and sends WM_SHOWWINDOW when the state changes;
+  // EnableWindow returns whether it was disabled before, and sends
   // WM_ENABLE when the state changes.
   bool ShowWindow(int showCommand);
   // Hides a top-level window for the program at once (it takes no input and
@@ -164,22 +175,31 @@ class CWnd {
   void SetAccessibleDescription(std::string_view description);
   // The description from the window's class, style, text and state; kit
   // controls refine it (what they draw is what the user sees).
-  virtual void DescribeAccessible(AccessibleDescription& description) const;
+  void DescribeAccessible(AccessibleDescription& description) const override;
   // Assistive technology's editing of a text field, in characters (see
   // AccessibleSetSelection and AccessibleReplaceText); false when refused.
   // Windows that are no such field refuse.
-  virtual bool SelectAccessibleText(std::size_t anchor, std::size_t caret);
-  virtual bool ReplaceAccessibleText(std::size_t start, std::size_t end, std::string_view text);
+  bool SelectAccessibleText(std::size_t anchor, std::size_t caret) override;
+  bool ReplaceAccessibleText(std::size_t start, std::size_t end, std::string_view text) override;
 
  protected:
-  friend class CWindowSystem;
-
   // The one entry of messages; dispatches to the handlers below.
-  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The built-in behaviour of the window's class for a message.
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Default processing of the message being handled now.
   LRESULT Default();
+
+  // The window text as its record holds it, without a copy: valid until the
+  // text next changes.
+  std::string_view GetWindowTextView() const;
+  // A button's pushed and checked state, which its record holds: the same
+  // that BM_GETSTATE, BM_SETSTATE, BM_GETCHECK and BM_SETCHECK read and set,
+  // without a message.
+  bool IsButtonPushed() const;
+  void SetButtonPushed(bool pushed);
+  bool IsButtonChecked() const;
+  void SetButtonChecked(bool checked);
 
   virtual int OnCreate();
   virtual void OnDestroy() {}
@@ -221,6 +241,9 @@ class CWnd {
   virtual void OnSetFocus(CWnd* oldWnd);
   virtual void OnKillFocus(CWnd* newWnd);
   virtual void OnEnable(bool enable);
+  // WM_SHOWWINDOW: the window's own visibility changed (it is already shown
+  // or hidden).
+  virtual void OnShowWindow(bool show);
   // The window lost the mouse capture without a release of its own: the
   // desktop took it (another program, a system menu). `newCapture` is the
   // window that has it now, or nullptr.
@@ -233,6 +256,8 @@ class CWnd {
   virtual bool OnCommand(int id, UINT code);
 
  private:
+  void DetachFromWindow() override { m_hWnd = nullptr; }
+
   const MSG* m_currentMessage = nullptr;
 };
 

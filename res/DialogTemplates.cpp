@@ -40,7 +40,7 @@ constexpr std::array kMainItems{
 // as the dialog opens) reaches it. The summary texts and button captions
 // here are placeholders the dialog replaces or clears.
 constexpr std::array kSubmitItems{
-    DialogItemTemplate{IDC_BROWSER, K::Browser, 37, 59, 12, 13, "", kBrowser},
+    DialogItemTemplate{IDC_BROWSER, K::Control, 37, 59, 12, 13, "", kBrowser, kBrowserControlClass},
     DialogItemTemplate{IDC_CPU, K::Static, 192, 104, 200, 8, texts::kSummaryPlaceholder, kStatic},
     DialogItemTemplate{IDC_MEMORY, K::Static, 192, 144, 202, 8, texts::kSummaryPlaceholder, kStatic},
     DialogItemTemplate{IDC_GPU, K::Static, 192, 123, 201, 8, texts::kSummaryPlaceholder, kStatic},

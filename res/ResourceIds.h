@@ -58,7 +58,7 @@ inline constexpr int IDC_DETECTING = 1002;  // the animation shown while detecti
 inline constexpr int IDC_START = 1003;
 
 // Controls of the submit dialog (template 160).
-inline constexpr int IDC_BROWSER = 1005;
+inline constexpr int IDC_BROWSER = 1005;  // a control of kBrowserControlClass
 inline constexpr int IDC_PHONE = 1010;
 inline constexpr int IDC_SUBMIT = 1011;
 inline constexpr int IDC_CPU = 1012;
@@ -75,5 +75,9 @@ inline constexpr int IDC_PRIVACY_NOTE = 1021;
 
 // Control of the success dialog (template 170) beside IDOK.
 inline constexpr int IDC_SITE_LINK = 1024;
+
+// The class the submit dialog's template names for its web browser control,
+// a control of the program's own (CExplorer2 registers it).
+inline constexpr char kBrowserControlClass[] = "Shell.Explorer.2";
 
 }  // namespace quellor

@@ -216,24 +216,24 @@ bool IsValidSigningSecret(std::string_view signingSecret) {
 
 std::optional<Settings> LoadSettings(const EnvironmentLookup& environment, const Settings& builtIn,
                                      std::string& error) {
-  Settings settings{Choose(environment, kSiteRootSettingName, builtIn.m_strSiteRoot),
-                    Choose(environment, kSigningSecretSettingName, builtIn.m_strSigningSecret)};
+  Settings settings{Choose(environment, kSiteRootSettingName, builtIn.siteRoot),
+                    Choose(environment, kSigningSecretSettingName, builtIn.signingSecret)};
   // The messages never quote a value: the secret must not leak, and a
   // mistyped secret pasted into the root would leak the same way.
-  if (settings.m_strSiteRoot.empty()) {
+  if (settings.siteRoot.empty()) {
     error = std::string(kSiteRootSettingName) + " is not set (set it in the environment or give it to the build)";
     return std::nullopt;
   }
-  if (!IsValidSiteRoot(settings.m_strSiteRoot)) {
+  if (!IsValidSiteRoot(settings.siteRoot)) {
     error = std::string(kSiteRootSettingName) +
             " is not an absolute http:// or https:// URL ending in \"/\", written as a browser writes it";
     return std::nullopt;
   }
-  if (settings.m_strSigningSecret.empty()) {
+  if (settings.signingSecret.empty()) {
     error = std::string(kSigningSecretSettingName) + " is not set (set it in the environment or give it to the build)";
     return std::nullopt;
   }
-  if (!IsValidSigningSecret(settings.m_strSigningSecret)) {
+  if (!IsValidSigningSecret(settings.signingSecret)) {
     error = std::string(kSigningSecretSettingName) + " is not exactly 32 ASCII letters and digits";
     return std::nullopt;
   }
@@ -241,8 +241,8 @@ std::optional<Settings> LoadSettings(const EnvironmentLookup& environment, const
 }
 
 bool SettingsMissing(const EnvironmentLookup& environment, const Settings& builtIn) {
-  return Choose(environment, kSiteRootSettingName, builtIn.m_strSiteRoot).empty() ||
-         Choose(environment, kSigningSecretSettingName, builtIn.m_strSigningSecret).empty();
+  return Choose(environment, kSiteRootSettingName, builtIn.siteRoot).empty() ||
+         Choose(environment, kSigningSecretSettingName, builtIn.signingSecret).empty();
 }
 
 }  // namespace quellor

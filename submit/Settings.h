@@ -10,8 +10,8 @@ namespace quellor {
 // The two settings of a submission, fixed for the life of the process.
 // Handed to whatever needs them; nothing reads them from globals.
 struct Settings {
-  std::string m_strSiteRoot;       // absolute http(s) URL ending in "/"
-  std::string m_strSigningSecret;  // exactly 32 ASCII letters and digits; never shown
+  std::string siteRoot;       // absolute http(s) URL ending in "/"
+  std::string signingSecret;  // exactly 32 ASCII letters and digits; never shown
 };
 
 // Names of the settings, both in the environment and as build (CMake cache)

@@ -56,7 +56,7 @@ std::string BuildSubmissionUrl(Json::Value& report, std::string_view phoneText, 
   Md5Context context;
   Md5Init(context);
   Md5Update(context, reportText.data(), reportText.size());
-  Md5Update(context, settings.m_strSigningSecret.data(), settings.m_strSigningSecret.size());
+  Md5Update(context, settings.signingSecret.data(), settings.signingSecret.size());
   const std::string checksum = DigestToHex(Md5Final(context));
 
   Json::Value envelope(Json::objectValue);
@@ -64,7 +64,7 @@ std::string BuildSubmissionUrl(Json::Value& report, std::string_view phoneText, 
   envelope["checksum"] = checksum;
   const std::string envelopeText = WriteCompactJson(envelope);
 
-  std::string url = settings.m_strSiteRoot;
+  std::string url = settings.siteRoot;
   url += "pztest/?PhoneNumber=";
   url += UrlEncode(phoneText);
   url += "&Email=";

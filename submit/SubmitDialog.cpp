@@ -72,8 +72,7 @@ bool CSubmitDialog::PreTranslateMessage(MSG* pMsg) {
 }
 
 bool CSubmitDialog::OnInitDialog() {
-  m_outcome.emplace(static_cast<ISubmissionOperations&>(*this),
-                    SubmissionOutcome::SuccessUrl(m_settings.m_strSiteRoot));
+  m_outcome.emplace(static_cast<ISubmissionOperations&>(*this), SubmissionOutcome::SuccessUrl(m_settings.siteRoot));
   return CTranslucentDialog::OnInitDialog();
 }
 
@@ -228,10 +227,7 @@ void CSubmitDialog::OnTimer(UINT_PTR id) {
   if (m_outcome && !IsEnded()) m_outcome->OnTimerElapsed(id);
 }
 
-void CSubmitDialog::ShowBusyBeat(bool second) {
-  m_btnSubmitting.SendMessage(BM_SETCHECK, second ? BST_CHECKED : BST_UNCHECKED);
-  m_btnSubmitting.UpdateState();
-}
+void CSubmitDialog::ShowBusyBeat(bool second) { m_btnSubmitting.SetCheck(second); }
 
 void CSubmitDialog::Navigate(const std::string& url) { m_browser.Navigate(url); }
 
@@ -256,7 +252,7 @@ int CSubmitDialog::RunResultDialog(ResultDialog dialog) {
   };
   if (dialog == ResultDialog::Success) {
     CSubmitOKDialog success;
-    success.m_strSiteRoot = m_settings.m_strSiteRoot;
+    success.m_strSiteRoot = m_settings.siteRoot;
     return run(success);
   }
   CSubmitFailDialog failure(dialog == ResultDialog::Unreachable ? FailureCause::Unreachable : FailureCause::TimedOut);

@@ -1,7 +1,9 @@
-# Sourced by the tests that need a real X display. Gives a scratch folder
-# $work, the list $pids of background processes to stop, and a clean-up on
-# exit that stops them all; the sourcing script defines fail() for its own
-# logs.
+# Sourced by the tests that need a real X display, and by the Wine display
+# harness (tools/windows/wine_display.sh and the helpers of the scripts it
+# runs). Gives a scratch folder $work, the list $pids of background
+# processes to stop, and a clean-up on exit that stops them all, after the
+# sourcing script's own before_cleanup when it defines one; the sourcing
+# script defines fail() for its own logs.
 
 # require_tools TOOL...: exits 77 (skipped) when one is missing.
 require_tools() {
@@ -14,6 +16,7 @@ require_tools() {
 work=$(mktemp -d)
 pids=()
 cleanup() {
+  if declare -F before_cleanup >/dev/null; then before_cleanup || true; fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
@@ -31,10 +34,11 @@ wait_for() {
   return 1
 }
 
-# expect_exit CODE WHAT: the program under test, whose process id the
-# sourcing script keeps in $app, ends within five seconds with CODE.
+# expect_exit CODE WHAT [TENTHS]: the program under test, whose process id
+# the sourcing script keeps in $app, ends within TENTHS tenths of a second
+# ($exit_tenths, or five seconds, unless told) with CODE.
 expect_exit() {
-  wait_for 50 bash -c "! kill -0 $app" || fail "$2: the program did not end"
+  wait_for "${3:-${exit_tenths:-50}}" bash -c "! kill -0 $app" || fail "$2: the program did not end"
   local status=0
   wait "$app" || status=$?
   [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1"
@@ -74,13 +78,20 @@ visible_window_of_size() {
   return 1
 }
 
-# start_x_display WIDTHxHEIGHT [compositor|none]: Xvfb on a free display
-# (-displayfd picks it), with xcompmgr unless told otherwise; exports DISPLAY.
+# start_x_display WIDTHxHEIGHT [compositor|none] [NUMBER]: Xvfb on display
+# NUMBER, or on a free one (-displayfd picks it), with xcompmgr unless told
+# otherwise; exports DISPLAY.
 start_x_display() {
-  local size=$1 compositor=${2:-compositor}
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -wr -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-  pids+=($!)
-  wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+  local size=$1 compositor=${2:-compositor} number=${3:-}
+  if [ -n "$number" ]; then
+    Xvfb ":$number" -screen 0 "${size}x24" -wr -nolisten tcp 2>"$work/xvfb.err" &
+    pids+=($!)
+    echo "$number" >"$work/display"
+  else
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -wr -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+    pids+=($!)
+    wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+  fi
   export DISPLAY=":$(head -n1 "$work/display")"
   # The display number comes once the server listens; wait until it answers
   # a client all the same, as a loaded machine has shown it may not yet.

@@ -24,7 +24,8 @@ FOLDERS = ("platform", "ui", "res", "submit", "app")
 BACKEND_FOLDERS = {
     "platform/gtk": "the GTK 3 backend",
     "platform/headless": "the headless backend, for tests and pictures without a display",
-    "platform/linux": "Linux services: descriptors, the session bus, the program's entry",
+    "platform/linux": "Linux services below the GTK backend: the session bus",
+    "platform/entry/linux": "the programs' entry on Linux, above the framework",
     "app/linux": "the little the Linux programs need of their system",
     "ui/cairo": "the drawing layer on cairo and pango",
     "submit/browser/linux": "the browser helper process",

@@ -26,7 +26,7 @@ import sys
 SDK_HEADER = re.compile(
     r"^(windows|windef|winbase|winuser|wingdi|winnt|winreg|winerror|winioctl|winsock2?|ws2tcpip|"
     r"iphlpapi|iptypes|objbase|ole2|oleauto|olectl|ocidl|oaidl|unknwn|wtypes|combaseapi|comdef|"
-    r"wbemidl|wbemcli|shellapi|shlobj|shlwapi|commctrl|commdlg|gdiplus|mshtml|mshtmdid|mshtmhst|exdisp|exdispid|urlmon|winhttp|mmsystem|"
+    r"wbemidl|wbemcli|shellapi|shlobj|shlwapi|oleacc|commctrl|commdlg|gdiplus|mshtml|mshtmdid|mshtmhst|exdisp|exdispid|urlmon|winhttp|mmsystem|"
     r"dwmapi|uxtheme|setupapi|cfgmgr32|devguid|ntddscsi|ntdddisk|d3d9|dxgi|atlbase|afx\w*)\.h$",
     re.IGNORECASE)
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)

@@ -93,6 +93,16 @@ if stanzas:
     open(f"{root}/etc/apt/sources.list", "w").close()
 EOF
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# A network that inspects TLS gives its machines authorities of its own
+# (here, in /usr/local/share/ca-certificates, and NODE_EXTRA_CA_CERTS for
+# Node.js, which keeps its own list): a fresh machine on it has them too.
+# Debian's ca-certificates takes them in when the scripts install it.
+if [ -d /usr/local/share/ca-certificates ]; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp -a /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+fi
+extra_environment=()
+[ -n "${NODE_EXTRA_CA_CERTS:-}" ] && extra_environment+=("NODE_EXTRA_CA_CERTS=$NODE_EXTRA_CA_CERTS")
 mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
@@ -115,7 +125,7 @@ run_inside() {
   local begin status=0
   begin=$(date +%s)
   chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb LANG=C.UTF-8 \
-    /bin/bash -c 'cd /checkout && "$@"' bash "$@" >"$logs/$name.log" 2>&1 </dev/null || status=$?
+    "${extra_environment[@]}" /bin/bash -c 'cd /checkout && "$@"' bash "$@" >"$logs/$name.log" 2>&1 </dev/null || status=$?
   local seconds=$(($(date +%s) - begin))
   printf '%s: %d min %02d s, exit status %d (log: %s)\n' "$*" $((seconds / 60)) $((seconds % 60)) "$status" \
     "$logs/$name.log"

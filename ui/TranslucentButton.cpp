@@ -86,7 +86,7 @@ void CTranslucentButton::OnMouseMove(UINT flags, CPoint point) {
   if (!m_tracking) {
     TRACKMOUSEEVENT track;
     track.dwFlags = TME_HOVER | TME_LEAVE;
-    track.hwndTrack = this;
+    track.hwndTrack = m_hWnd;
     track.dwHoverTime = kHoverTimeMs;
     m_tracking = TrackMouseEvent(&track);
   }
@@ -104,19 +104,23 @@ void CTranslucentButton::OnMouseLeave() {
   UpdateState();
 }
 
+void CTranslucentButton::SetCheck(bool checked) {
+  SetButtonChecked(checked);
+  UpdateState();
+}
+
 void CTranslucentButton::OnLButtonDown(UINT flags, CPoint point) {
-  SendMessage(BM_SETSTATE, true);
+  SetButtonPushed(true);
   UpdateState();
   CTranslucentImageWnd::OnLButtonDown(flags, point);
 }
 
 void CTranslucentButton::OnLButtonUp(UINT flags, CPoint point) {
-  SendMessage(BM_SETSTATE, false);
+  SetButtonPushed(false);
   CRect client;
   GetClientRect(&client);
   if (client.PtInRect(point)) {
-    const bool checked = TogglesCheck(GetStyle()) && !IsChecked();
-    SendMessage(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
+    SetButtonChecked(TogglesCheck(GetStyle()) && !IsChecked());
   } else {
     m_hover = false;
   }

@@ -28,9 +28,10 @@ ButtonImageSlot ChooseButtonImage(const ButtonLook& look);
 // The push button of the kit: one of up to five PNG state images chosen from
 // the mouse, the enable state and a checked state, with the window text
 // centred over it. Clicks stay the real button's business (BN_CLICKED).
-// The pressed and checked state are the real button's own (BM_GETSTATE,
-// BM_GETCHECK), the enable state is the window's and the focus the window
-// system's; only the hover and the tracking of the mouse are kept here.
+// The pressed and checked state are the real button's own (its record's,
+// which BM_GETSTATE and BM_GETCHECK answer from too), the enable state is
+// the window's and the focus the window system's; only the hover and the
+// tracking of the mouse are kept here.
 // A button with the focus, in a window whose focus cues are on, is drawn
 // with a focus ring in the skin's accent over its image.
 class CTranslucentButton : public CTranslucentImageWnd {
@@ -58,8 +59,10 @@ class CTranslucentButton : public CTranslucentImageWnd {
   // The slot now shown, or -1 without images.
   int GetCurrentSlot() const;
   bool IsHover() const { return m_hover; }
-  bool IsPressed() const { return (SendMessage(BM_GETSTATE) & BST_PUSHED) != 0; }
-  bool IsChecked() const { return SendMessage(BM_GETCHECK) == BST_CHECKED; }
+  bool IsPressed() const { return IsButtonPushed(); }
+  bool IsChecked() const { return IsButtonChecked(); }
+  // Checks or unchecks the button (as BM_SETCHECK does) and shows it.
+  void SetCheck(bool checked);
   bool IsTracking() const { return m_tracking; }
 
  protected:

@@ -38,7 +38,7 @@ struct CTranslucentEdit::LineLayout {
 
 CTranslucentEdit::LineLayout CTranslucentEdit::Layout() const {
   LineLayout layout;
-  layout.shown = m_text;
+  layout.shown = Text();
   layout.shown.insert(m_caret, m_composition.text);
   layout.caretInShown = m_caret + std::min(m_composition.cursor, m_composition.text.size());
   layout.metrics = MeasureTextLine(layout.shown, GetTextAttributes().Font());
@@ -90,7 +90,17 @@ void CTranslucentEdit::Render(CGraphics& graphics) {
 void CTranslucentEdit::SetText(std::string_view text) {
   m_undo.reset();
   m_typing = false;
-  ReplaceText(0, m_text.size(), text, text.size(), text.size(), EditKind::Untracked);
+  ReplaceText(0, Text().size(), text, text.size(), text.size(), EditKind::Untracked);
+}
+
+LRESULT CTranslucentEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // A text set from outside (SetWindowText) is the field's whole new text,
+  // as SetText makes it.
+  if (message == WM_SETTEXT) {
+    SetText(*reinterpret_cast<const std::string_view*>(lParam));
+    return 1;
+  }
+  return CTranslucentWnd::WindowProc(message, wParam, lParam);
 }
 
 void CTranslucentEdit::SetReadOnly(bool readOnly) {
@@ -121,38 +131,44 @@ std::string CTranslucentEdit::SelectedText() const {
   std::size_t start = 0;
   std::size_t end = 0;
   GetSel(&start, &end);
-  return m_text.substr(start, end - start);
+  return std::string(Text().substr(start, end - start));
 }
 
 std::string CTranslucentEdit::CleanPastedText(std::string_view text) { return edit_text::CleanPastedText(text); }
 
 void CTranslucentEdit::ReplaceText(std::size_t start, std::size_t end, std::string_view text, std::size_t anchor,
                                    std::size_t caret, EditKind kind) {
+  const std::string_view old = Text();
   if (kind != EditKind::Untracked && !(kind == EditKind::Typing && m_typing))
-    m_undo = UndoState{m_text, m_anchor, m_caret};
+    m_undo = UndoState{std::string(old), m_anchor, m_caret};
   m_typing = kind == EditKind::Typing;
   // Only the part that really changes is reported: an undo or a new text
   // often keeps most of the old one.
-  const std::string_view old(m_text);
   while (start < end && !text.empty() && old[start] == text.front()) ++start, text.remove_prefix(1);
   while (end > start && !text.empty() && old[end - 1] == text.back()) --end, text.remove_suffix(1);
-  TextChange change{start, m_text.substr(start, end - start), std::string(text)};
-  m_text.replace(start, end - start, text);
-  m_anchor = std::min(anchor, m_text.size());
-  m_caret = std::min(caret, m_text.size());
+  TextChange change{start, std::string(old.substr(start, end - start)), std::string(text)};
+  std::string replaced(old);
+  replaced.replace(start, end - start, text);
+  m_anchor = std::min(anchor, replaced.size());
+  m_caret = std::min(caret, replaced.size());
   const bool textChanged = !change.removed.empty() || !change.inserted.empty();
+  // The window's record holds the text: its default processing keeps it.
+  if (textChanged) {
+    const std::string_view stored = replaced;
+    DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&stored));
+  }
   Changed(textChanged ? &change : nullptr);
 }
 
 void CTranslucentEdit::Select(std::size_t anchor, std::size_t caret) {
   m_typing = false;
-  m_anchor = std::min(anchor, m_text.size());
-  m_caret = std::min(caret, m_text.size());
+  const std::size_t size = Text().size();
+  m_anchor = std::min(anchor, size);
+  m_caret = std::min(caret, size);
   Changed(nullptr);
 }
 
 void CTranslucentEdit::Changed(const TextChange* change) {
-  if (change != nullptr) SetWindowText(m_text);
   ScrollToCaret();
   RestartBlink();
   PlaceSystemCaret();
@@ -171,7 +187,7 @@ bool CTranslucentEdit::InsertText(std::string_view text, EditKind kind) {
   std::size_t start = 0;
   std::size_t end = 0;
   GetSel(&start, &end);
-  if (m_text.size() - (end - start) + text.size() > m_limit) {
+  if (Text().size() - (end - start) + text.size() > m_limit) {
     Refuse(EN_MAXTEXT);
     return false;
   }
@@ -223,9 +239,9 @@ void CTranslucentEdit::Paste() { PasteFrom(ClipboardSelection::Clipboard); }
 void CTranslucentEdit::Undo() {
   if (!m_undo || !Editable()) return;
   const UndoState before = *m_undo;
-  m_undo = UndoState{m_text, m_anchor, m_caret};
+  m_undo = UndoState{std::string(Text()), m_anchor, m_caret};
   m_typing = false;
-  ReplaceText(0, m_text.size(), before.text, before.anchor, before.caret, EditKind::Untracked);
+  ReplaceText(0, Text().size(), before.text, before.anchor, before.caret, EditKind::Untracked);
 }
 
 void CTranslucentEdit::PasteFrom(ClipboardSelection selection) {
@@ -252,7 +268,7 @@ void CTranslucentEdit::PasteText(std::string_view text) {
 }
 
 void CTranslucentEdit::SelectAll() {
-  Select(0, m_text.size());
+  Select(0, Text().size());
   OfferPrimarySelection();
 }
 
@@ -278,7 +294,8 @@ std::size_t CTranslucentEdit::IndexAt(CPoint point) const {
   const LineLayout layout = Layout();
   const float x = static_cast<float>(point.x) - layout.originX;
   std::size_t best = 0;
-  for (std::size_t i = 0; i <= m_text.size(); ++i) {
+  const std::size_t size = Text().size();
+  for (std::size_t i = 0; i <= size; ++i) {
     // Stops of the composition are not places in the text.
     const std::size_t shown = i < m_caret ? i : i + m_composition.text.size();
     const float stop = layout.metrics.caretStops[shown];
@@ -292,7 +309,8 @@ std::size_t CTranslucentEdit::CharacterAt(CPoint point) const {
   const LineLayout layout = Layout();
   const float x = static_cast<float>(point.x) - layout.originX;
   std::size_t character = 0;
-  for (std::size_t i = 0; i < m_text.size(); ++i) {
+  const std::size_t size = Text().size();
+  for (std::size_t i = 0; i < size; ++i) {
     const std::size_t shown = i < m_caret ? i : i + m_composition.text.size();
     if (layout.metrics.caretStops[shown] <= x) character = i;
   }
@@ -300,11 +318,11 @@ std::size_t CTranslucentEdit::CharacterAt(CPoint point) const {
 }
 
 std::size_t CTranslucentEdit::NextWordStop() const {
-  return edit_text::NextWordStop(m_text, m_caret, DesktopWordMoves());
+  return edit_text::NextWordStop(Text(), m_caret, DesktopWordMoves());
 }
 
 std::size_t CTranslucentEdit::PreviousWordStop() const {
-  return edit_text::PreviousWordStop(m_text, m_caret, DesktopWordMoves());
+  return edit_text::PreviousWordStop(Text(), m_caret, DesktopWordMoves());
 }
 
 void CTranslucentEdit::ScrollToCaret() {
@@ -377,16 +395,16 @@ void CTranslucentEdit::OnKeyDown(UINT virtualKey, UINT repeatCount, UINT flags) 
       return MoveCaret(!shift && HasSelection() ? start : m_caret > 0 ? m_caret - 1 : 0, shift);
     case VK_RIGHT:
       if (control) return MoveCaret(NextWordStop(), shift);
-      return MoveCaret(!shift && HasSelection() ? end : std::min(m_caret + 1, m_text.size()), shift);
+      return MoveCaret(!shift && HasSelection() ? end : std::min(m_caret + 1, Text().size()), shift);
     case VK_HOME: return MoveCaret(0, shift);
-    case VK_END: return MoveCaret(m_text.size(), shift);
+    case VK_END: return MoveCaret(Text().size(), shift);
     case VK_BACK:
       if (!Editable()) return;
       return DeleteTo(control ? PreviousWordStop() : m_caret > 0 ? m_caret - 1 : 0);
     case VK_DELETE:
       if (shift) return Cut();
       if (!Editable()) return;
-      return DeleteTo(control ? NextWordStop() : std::min(m_caret + 1, m_text.size()));
+      return DeleteTo(control ? NextWordStop() : std::min(m_caret + 1, Text().size()));
     case VK_INSERT:
       if (shift) Paste();
       if (control) Copy();

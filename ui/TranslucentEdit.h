@@ -19,7 +19,8 @@ inline constexpr UINT EN_REFUSEDTEXT = 0x0A01;
 // only, up to a limit), a caret and a selection itself and draws them into
 // the dialog's composition on one line that scrolls sideways to keep the
 // caret in view; text that fits is centred, as the template's fields always
-// showed it. The window text mirrors the text.
+// showed it. The text is the window text, which the window's record holds:
+// SetWindowText sets it as SetText does.
 //
 // It behaves as the desktop's own field does (DesktopConventions tells GTK's
 // ways from Windows'). Keys: Left, Right, Home, End, the keypad's too (with
@@ -62,7 +63,7 @@ class CTranslucentEdit : public CTranslucentWnd {
   CTranslucentEdit() = default;
 
   // The text as typed.
-  std::string GetText() const { return m_text; }
+  std::string GetText() const { return std::string(Text()); }
   // Replaces the text (no limit check: the caller owns what it sets); the
   // caret goes to the end, and there is nothing to undo.
   void SetText(std::string_view text);
@@ -129,8 +130,10 @@ class CTranslucentEdit : public CTranslucentWnd {
   void OnActivate(UINT state) override;
   void OnCaptureChanged(CWnd* newCapture) override;
   void OnTimer(UINT_PTR id) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  std::string_view Text() const { return GetWindowTextView(); }
   struct LineLayout;
   LineLayout Layout() const;
 
@@ -151,11 +154,12 @@ class CTranslucentEdit : public CTranslucentWnd {
     std::size_t caret = 0;
   };
 
-  // Every change of the text goes through ReplaceText and every change of
-  // the caret or selection alone through Select; both end in Changed, the
-  // one place that brings everything else in step (the window text, the
-  // scroll, the blink, the input method, EN_CHANGE, the look) and that
-  // those who follow the field's text and selection hook into.
+  // Every change of the text goes through ReplaceText, which keeps it in the
+  // window's record, and every change of the caret or selection alone
+  // through Select; both end in Changed, the one place that brings
+  // everything else in step (the scroll, the blink, the input method,
+  // EN_CHANGE, the look) and that those who follow the field's text and
+  // selection hook into.
   void ReplaceText(std::size_t start, std::size_t end, std::string_view text, std::size_t anchor, std::size_t caret,
                    EditKind kind);
   void Select(std::size_t anchor, std::size_t caret);
@@ -193,7 +197,6 @@ class CTranslucentEdit : public CTranslucentWnd {
   CRect CaretArea() const;
   void PlaceSystemCaret() const;
 
-  std::string m_text;
   std::size_t m_caret = 0;
   std::size_t m_anchor = 0;
   std::size_t m_limit = kDefaultLimit;

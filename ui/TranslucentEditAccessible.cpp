@@ -27,9 +27,9 @@ bool CTranslucentEdit::SelectAccessibleText(std::size_t anchor, std::size_t care
 bool CTranslucentEdit::ReplaceAccessibleText(std::size_t start, std::size_t end, std::string_view text) {
   const std::size_t anchor = m_anchor;
   const std::size_t caret = m_caret;
-  const std::string before = m_text;
-  m_anchor = std::min(start, m_text.size());
-  m_caret = std::clamp(end, m_anchor, m_text.size());
+  const std::string before(Text());
+  m_anchor = std::min(start, before.size());
+  m_caret = std::clamp(end, m_anchor, before.size());
   if (text.empty()) {
     if (HasSelection()) {
       DeleteSelection();
@@ -44,7 +44,7 @@ bool CTranslucentEdit::ReplaceAccessibleText(std::size_t start, std::size_t end,
   PasteText(text);
   // A paste that is taken leaves no selection; one that is refused changes
   // nothing.
-  const bool taken = m_text != before || m_anchor != selectedStart || m_caret != selectedEnd;
+  const bool taken = Text() != before || m_anchor != selectedStart || m_caret != selectedEnd;
   if (!taken) SetSel(anchor, caret);
   return taken;
 }

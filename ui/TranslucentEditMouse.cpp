@@ -44,7 +44,7 @@ void CTranslucentEdit::OnCaptureChanged(CWnd* newCapture) {
 void CTranslucentEdit::OnLButtonDblClk(UINT, CPoint point) {
   if (!m_focused) return;
   m_dragging = false;
-  const auto [first, last] = edit_text::WordAround(m_text, CharacterAt(point));
+  const auto [first, last] = edit_text::WordAround(Text(), CharacterAt(point));
   Select(first, last);
   OfferPrimarySelection();
 }
@@ -111,7 +111,7 @@ void CTranslucentEdit::ShowContextMenu(CPoint screen, bool clipboardHasText) {
   items.push_back({kCommandPaste, texts::kMenuPaste, editable && clipboardHasText});
   items.push_back({kCommandDelete, texts::kMenuDelete, editable && selection});
   items.push_back({});
-  items.push_back({kCommandSelectAll, texts::kMenuSelectAll, !m_text.empty() && SelectedText() != m_text});
+  items.push_back({kCommandSelectAll, texts::kMenuSelectAll, !Text().empty() && SelectedText() != Text()});
   TrackPopupMenu(items, screen, *this);
 }
 
@@ -135,9 +135,9 @@ bool CTranslucentEdit::OnDropText(CPoint point, const std::string& text) {
   if (!m_focused) return false;
   const std::size_t index = IndexAt(point);
   Select(index, index);
-  const std::string before = m_text;
+  const std::string before(Text());
   PasteText(text);
-  return m_text != before;
+  return Text() != before;
 }
 
 }  // namespace quellor

@@ -17,24 +17,16 @@ void CTranslucentWnd::UpdateStateArea(const CRect& area) {
   if (m_renderListener != nullptr) m_renderListener->OnRenderAreaEvent(this, area);
 }
 
-bool CTranslucentWnd::ShowWindow(int showCommand) {
-  const bool wasVisible = CWnd::ShowWindow(showCommand);
-  const bool visible = (GetStyle() & WS_VISIBLE) != 0;
-  if (visible != m_visible) {
-    m_visible = visible;
-    OnVisibleFlagChanged();
-    NotifyAccessible(m_hWnd, AccessibleChange::Visibility);
-    if (m_renderListener != nullptr) m_renderListener->OnRenderEvent(this);
-  }
-  return wasVisible;
+void CTranslucentWnd::OnShowWindow(bool show) {
+  CWnd::OnShowWindow(show);
+  OnVisibleFlagChanged();
+  if (m_renderListener != nullptr) m_renderListener->OnRenderEvent(this);
 }
-
-void CTranslucentWnd::PreSubclassWindow() { m_visible = (GetStyle() & WS_VISIBLE) != 0; }
 
 void CTranslucentWnd::DescribeAccessible(AccessibleDescription& description) const {
   CWnd::DescribeAccessible(description);
   const CWnd* parent = GetParent();
-  const bool drawn = m_visible && m_renderListener != nullptr && (parent == nullptr || parent->IsWindowVisible());
+  const bool drawn = IsVisibleFlag() && m_renderListener != nullptr && (parent == nullptr || parent->IsWindowVisible());
   description.focusable = description.focusable && drawn;
   description.visible = drawn;
 }

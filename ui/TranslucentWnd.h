@@ -43,27 +43,16 @@ class CTranslucentWnd : public CWnd {
   void SetRenderListener(IRenderListener* listener) { m_renderListener = listener; }
   IRenderListener* GetRenderListener() const { return m_renderListener; }
 
-  // The kit's show operation, which stands in for CWnd::ShowWindow: it
-  // shows or hides the window, then brings the visible flag in step and
-  // tells the listener when the flag changed. Returns whether the window was
-  // visible before.
-  bool ShowWindow(int showCommand);
-
-  // Whether the dialog draws the control. The flag is the control's own and
-  // is distinct from the window's visibility: it is taken from the window
-  // only when the control is bound, by the kit's ShowWindow and by the
-  // dialog's RegisterButton, so a window hidden any other way (SetWindowPos
-  // with SWP_HIDEWINDOW) is still drawn as it was.
-  bool IsVisibleFlag() const { return m_visible; }
+  // Whether the dialog draws the control: the window's own visibility (its
+  // parent's aside), however it was shown or hidden (ShowWindow,
+  // SetWindowPos). A change of it recomposes.
+  bool IsVisibleFlag() const { return (GetStyle() & WS_VISIBLE) != 0; }
   // The window's own enable state: the look follows the window.
   bool IsDisabledFlag() const { return (GetStyle() & WS_DISABLED) != 0; }
 
   // The font and colour the control draws its text with.
   void SetFont(std::string_view family, float emSize, Unit unit = UnitPoint) { m_text.SetFont(family, emSize, unit); }
   void SetTextColor(ARGB color) { m_text.SetTextColor(color); }
-
-  // The visible flag from the template control's style.
-  void PreSubclassWindow() override;
 
   // What the user sees is what the dialog draws: a control is visible to
   // assistive technology while its visible flag is set and a dialog has it
@@ -79,8 +68,9 @@ class CTranslucentWnd : public CWnd {
 
   // Every change of the enable state asks for a new look.
   void OnEnable(bool enable) override;
-  // The kit's ShowWindow changed the visible flag; called before the
-  // listener hears of it.
+  // A change of the visibility recomposes, after OnVisibleFlagChanged.
+  void OnShowWindow(bool show) override;
+  // The window was shown or hidden; called before the listener hears of it.
   virtual void OnVisibleFlagChanged() {}
 
   // Slots of images; an empty pointer is a slot without an image. Each
@@ -89,7 +79,6 @@ class CTranslucentWnd : public CWnd {
 
  private:
   IRenderListener* m_renderListener = nullptr;
-  bool m_visible = true;
   CTextAttributes m_text;
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 void RunDetectionOn(benchmark::State& state, const std::filesystem::path& root) {
   DetectionSources sources;
-  sources.Root = root;
+  sources.root = root;
   for (auto _ : state) {
     HardwareSummary summary;
     benchmark::DoNotOptimize(RunDetection(summary, sources));

@@ -76,24 +76,24 @@ std::optional<std::uint32_t> ClockFromBrand(std::string_view brand) {
 
 ProcessorFacts ProbeProcessor(const MachineRoot& root, const ISystemFacts& facts) {
   ProcessorFacts result;
-  result.Count = facts.OnlineProcessorCount();
+  result.count = facts.OnlineProcessorCount();
 
   const std::optional<std::string> cpuInfo = ReadFilePrefix(root / "proc/cpuinfo", 65536, HoldsFirstBlock);
-  result.Name = facts.ProcessorBrand();
-  if (!result.Name && cpuInfo) {
-    if (auto model = CpuInfoValue(*cpuInfo, "model name")) result.Name = std::string(*model);
+  result.name = facts.ProcessorBrand();
+  if (!result.name && cpuInfo) {
+    if (auto model = CpuInfoValue(*cpuInfo, "model name")) result.name = std::string(*model);
   }
 
   const MachinePath cpu0 = root / "sys/devices/system/cpu/cpu0";
-  result.ClockMHz = FromKilohertz(ReadUnsignedAttribute(cpu0 / "cpufreq/base_frequency"));
-  if (!result.ClockMHz) result.ClockMHz = NonZero(ReadUnsignedAttribute(cpu0 / "acpi_cppc/nominal_freq"));
-  if (!result.ClockMHz) result.ClockMHz = facts.ProcessorBaseClock();
-  if (!result.ClockMHz && result.Name) result.ClockMHz = ClockFromBrand(*result.Name);
-  if (!result.ClockMHz) {
-    result.ClockMHz = FromKilohertz(ReadUnsignedAttribute(cpu0 / "cpufreq/cpuinfo_max_freq"));
+  result.clockMHz = FromKilohertz(ReadUnsignedAttribute(cpu0 / "cpufreq/base_frequency"));
+  if (!result.clockMHz) result.clockMHz = NonZero(ReadUnsignedAttribute(cpu0 / "acpi_cppc/nominal_freq"));
+  if (!result.clockMHz) result.clockMHz = facts.ProcessorBaseClock();
+  if (!result.clockMHz && result.name) result.clockMHz = ClockFromBrand(*result.name);
+  if (!result.clockMHz) {
+    result.clockMHz = FromKilohertz(ReadUnsignedAttribute(cpu0 / "cpufreq/cpuinfo_max_freq"));
   }
-  if (!result.ClockMHz && cpuInfo) {
-    if (auto mhz = CpuInfoValue(*cpuInfo, "cpu MHz")) result.ClockMHz = NonZero(ParseScaledDecimal(*mhz, 0));
+  if (!result.clockMHz && cpuInfo) {
+    if (auto mhz = CpuInfoValue(*cpuInfo, "cpu MHz")) result.clockMHz = NonZero(ParseScaledDecimal(*mhz, 0));
   }
   return result;
 }

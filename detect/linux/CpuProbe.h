@@ -11,9 +11,9 @@
 namespace quellor {
 
 struct ProcessorFacts {
-  std::optional<std::string> Name;        // untrimmed
-  std::optional<std::uint32_t> ClockMHz;  // nominal, not the current speed
-  std::uint32_t Count = 1;                // online logical processors
+  std::optional<std::string> name;        // untrimmed
+  std::optional<std::uint32_t> clockMHz;  // nominal, not the current speed
+  std::uint32_t count = 1;                // online logical processors
 };
 
 // Name: the processor's brand string, else "model name" of proc/cpuinfo.

@@ -13,16 +13,16 @@ bool DetectionReadsMachineTrees() { return true; }
 
 Json::Value RunDetection(HardwareSummary& summary, const DetectionSources& sources) {
   std::unique_ptr<ISystemFacts> ownFacts;
-  const ISystemFacts* facts = sources.Facts;
+  const ISystemFacts* facts = sources.facts;
   if (!facts) {
-    if (sources.Root.lexically_normal() == "/") {
+    if (sources.root.lexically_normal() == "/") {
       ownFacts = std::make_unique<LiveSystemFacts>();
     } else {
-      ownFacts = std::make_unique<TreeSystemFacts>(sources.Root);
+      ownFacts = std::make_unique<TreeSystemFacts>(sources.root);
     }
     facts = ownFacts.get();
   }
-  LinuxDetectionPlatform platform(sources.Root, *facts, sources.Notes);
+  LinuxDetectionPlatform platform(sources.root, *facts, sources.notes);
   return RunDetection(summary, platform);
 }
 

@@ -103,12 +103,12 @@ bool OnUsbBus(std::string_view hardwarePath) {
 }
 
 bool IsRemovableMedia(const MachineRoot& root, const PhysicalDrive& drive) {
-  const MachinePath block = root / "sys/block" / drive.Name;
+  const MachinePath block = root / "sys/block" / drive.name;
   if (ReadAttribute(block / "removable") == "1") return true;
-  if (OnUsbBus(drive.HardwarePath)) return true;
+  if (OnUsbBus(drive.hardwarePath)) return true;
   // drivers/mmc/core/bus.c: the card's type is "MMC" (eMMC included), "SD",
   // "SDIO" or "SDcombo".
-  if (drive.Name.starts_with("mmcblk")) {
+  if (drive.name.starts_with("mmcblk")) {
     const std::optional<std::string> type = ReadAttribute(block / "device/type");
     if (type && type->starts_with("SD")) return true;
   }
@@ -130,12 +130,12 @@ std::optional<std::string> DeviceMapperNamed(const MachineRoot& root, std::strin
 // numbers) the device its source names. Empty for filesystems on no block
 // device (overlay, tmpfs, ZFS).
 std::string BlockDeviceOf(const MachineRoot& root, const MountEntry& mount) {
-  if (!mount.DeviceNumber.starts_with("0:")) {
-    if (const std::optional<std::string> link = ReadLinkText(root / "sys/dev/block" / mount.DeviceNumber)) {
+  if (!mount.deviceNumber.starts_with("0:")) {
+    if (const std::optional<std::string> link = ReadLinkText(root / "sys/dev/block" / mount.deviceNumber)) {
       return std::string(LastPathComponent(*link));
     }
   }
-  const std::string_view source = mount.Source;
+  const std::string_view source = mount.source;
   if (source.starts_with("/dev/mapper/")) return DeviceMapperNamed(root, source.substr(12)).value_or("");
   if (source.starts_with("/dev/")) return std::string(LastPathComponent(source));
   return {};
@@ -158,7 +158,7 @@ class SystemDiskSearch {
     }
     // A container's engine binds these files from its own storage, beside
     // the image layers of the container's root.
-    if (rootMount && rootMount->Type == "overlay") {
+    if (rootMount && rootMount->type == "overlay") {
       for (const char* file : {"/etc/hostname", "/etc/hosts", "/etc/resolv.conf"}) {
         const MountEntry* mount = MountAt(m_mounts, file);
         if (m_disks.empty() && mount) AddDisksOfMount(*mount, 0);
@@ -234,14 +234,14 @@ std::vector<PhysicalDrive> ListPhysicalDrives(const MachineRoot& root) {
     if (IsExcludedName(name) || !EntryExists(blocks / name / "device")) continue;
     if (ReadAttribute(blocks / name / "hidden") == "1") continue;
     PhysicalDrive drive;
-    drive.HardwarePath = HardwarePathOf(root, name);
-    if (drive.HardwarePath.starts_with("virtual/")) continue;
-    drive.Name = std::move(name);
-    drive.RemovableMedia = IsRemovableMedia(root, drive);
+    drive.hardwarePath = HardwarePathOf(root, name);
+    if (drive.hardwarePath.starts_with("virtual/")) continue;
+    drive.name = std::move(name);
+    drive.removableMedia = IsRemovableMedia(root, drive);
     drives.push_back(std::move(drive));
   }
   std::sort(drives.begin(), drives.end(), [](const PhysicalDrive& a, const PhysicalDrive& b) {
-    return HardwarePathLess(a.HardwarePath, b.HardwarePath);
+    return HardwarePathLess(a.hardwarePath, b.hardwarePath);
   });
   return drives;
 }
@@ -253,16 +253,16 @@ std::optional<std::string> ChooseFirstDrive(const MachineRoot& root) {
   if (drives.empty()) return std::nullopt;
   const std::vector<std::string> systemDisks = FindSystemDisks(root);
   auto isSystemDisk = [&](const PhysicalDrive& drive) {
-    return std::find(systemDisks.begin(), systemDisks.end(), drive.Name) != systemDisks.end();
+    return std::find(systemDisks.begin(), systemDisks.end(), drive.name) != systemDisks.end();
   };
   for (const PhysicalDrive& drive : drives) {
-    if (!drive.RemovableMedia && isSystemDisk(drive)) return drive.Name;
+    if (!drive.removableMedia && isSystemDisk(drive)) return drive.name;
   }
   for (const PhysicalDrive& drive : drives) {
-    if (!drive.RemovableMedia) return drive.Name;
+    if (!drive.removableMedia) return drive.name;
   }
   for (const PhysicalDrive& drive : drives) {
-    if (isSystemDisk(drive)) return drive.Name;
+    if (isSystemDisk(drive)) return drive.name;
   }
   return std::nullopt;
 }

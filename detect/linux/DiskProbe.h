@@ -9,18 +9,18 @@ namespace quellor {
 
 // One whole-disk block device of sys/block that stands for a physical drive.
 struct PhysicalDrive {
-  std::string Name;  // "nvme0n1", "sda", "mmcblk0"
+  std::string name;  // "nvme0n1", "sda", "mmcblk0"
   // Where the drive hangs in the device tree, from the sys/block link with
   // its leading "../devices/" removed:
   // "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda". For a
   // multipath NVMe namespace, which sysfs files under the virtual
   // nvme-subsystem, the path of its first controller with the name appended.
   // The name itself where sys/block holds no link.
-  std::string HardwarePath;
+  std::string hardwarePath;
   // Media a player can take out: the block device's removable flag, anything
   // on a USB bus, and SD cards ("SD" in the card's type attribute; soldered
   // eMMC says "MMC").
-  bool RemovableMedia = false;
+  bool removableMedia = false;
 };
 
 // The physical drives: entries of sys/block with a device link that are not

@@ -96,9 +96,9 @@ std::vector<DrmOnlyAdapter> ProbeDrmOnlyAdapters(const MachineRoot& root) {
     if ((subsystem == "platform" || subsystem == "faux") && !described) continue;
 
     DrmOnlyAdapter adapter;
-    adapter.Caption = CaptionOf(device, subsystem, driver, deviceName);
+    adapter.caption = CaptionOf(device, subsystem, driver, deviceName);
     const std::vector<std::string> nodes = ListDirectory(device / "drm");
-    adapter.HasRenderNode =
+    adapter.hasRenderNode =
         std::any_of(nodes.begin(), nodes.end(), [](const std::string& node) { return node.starts_with("renderD"); });
     adapters.push_back(std::move(adapter));
   }

@@ -7,8 +7,8 @@
 namespace quellor {
 
 struct DrmOnlyAdapter {
-  std::string Caption;
-  bool HasRenderNode = false;  // a GPU, not only a display engine
+  std::string caption;
+  bool hasRenderNode = false;  // a GPU, not only a display engine
 };
 
 // The DRM devices (sys/class/drm/card<n>) that are not a PCI display

@@ -15,34 +15,34 @@ namespace {
 // The few structures of the DRM interface used here, declared from the
 // kernel's DRM, i915 and xe interface documentation.
 struct DrmVersion {
-  int Major, Minor, PatchLevel;
-  size_t NameLength;
-  char* Name;
-  size_t DateLength;
-  char* Date;
-  size_t DescriptionLength;
-  char* Description;
+  int major, minor, patchLevel;
+  size_t nameLength;
+  char* name;
+  size_t dateLength;
+  char* date;
+  size_t descriptionLength;
+  char* description;
 };
 
 struct I915QueryItem {
-  std::uint64_t QueryId;
-  std::int32_t Length;  // 0 asks for the size; negative reports an error
-  std::uint32_t Flags;
-  std::uint64_t Data;
+  std::uint64_t queryId;
+  std::int32_t length;  // 0 asks for the size; negative reports an error
+  std::uint32_t flags;
+  std::uint64_t data;
 };
 
 struct I915Query {
-  std::uint32_t ItemCount;
-  std::uint32_t Flags;
-  std::uint64_t Items;
+  std::uint32_t itemCount;
+  std::uint32_t flags;
+  std::uint64_t items;
 };
 
 struct XeDeviceQuery {
-  std::uint64_t Extensions;
-  std::uint32_t Query;
-  std::uint32_t Size;  // 0 asks for the size
-  std::uint64_t Data;
-  std::uint64_t Reserved[2];
+  std::uint64_t extensions;
+  std::uint32_t query;
+  std::uint32_t size;  // 0 asks for the size
+  std::uint64_t data;
+  std::uint64_t reserved[2];
 };
 
 constexpr char kDrmIoctlBase = 'd';
@@ -88,27 +88,27 @@ std::optional<std::uint64_t> SumDeviceRegions(std::span<const unsigned char> rep
 
 std::optional<std::uint64_t> QueryI915(int fd) {
   I915QueryItem item{};
-  item.QueryId = kI915QueryMemoryRegions;
+  item.queryId = kI915QueryMemoryRegions;
   I915Query query{1, 0, reinterpret_cast<std::uintptr_t>(&item)};
-  if (Ioctl(fd, kI915IoctlQuery, &query) != 0 || item.Length <= 0 || static_cast<size_t>(item.Length) > kLargestReply) {
+  if (Ioctl(fd, kI915IoctlQuery, &query) != 0 || item.length <= 0 || static_cast<size_t>(item.length) > kLargestReply) {
     return std::nullopt;
   }
   // The driver insists on zeroed reserved fields in the buffer it fills.
-  std::vector<unsigned char> reply(static_cast<size_t>(item.Length));
-  item.Data = reinterpret_cast<std::uintptr_t>(reply.data());
-  if (Ioctl(fd, kI915IoctlQuery, &query) != 0 || item.Length <= 0) return std::nullopt;
-  reply.resize(std::min(reply.size(), static_cast<size_t>(item.Length)));
+  std::vector<unsigned char> reply(static_cast<size_t>(item.length));
+  item.data = reinterpret_cast<std::uintptr_t>(reply.data());
+  if (Ioctl(fd, kI915IoctlQuery, &query) != 0 || item.length <= 0) return std::nullopt;
+  reply.resize(std::min(reply.size(), static_cast<size_t>(item.length)));
   return LocalMemoryOfI915Regions(reply);
 }
 
 std::optional<std::uint64_t> QueryXe(int fd) {
   XeDeviceQuery query{};
-  query.Query = kXeQueryMemRegions;
-  if (Ioctl(fd, kXeIoctlDeviceQuery, &query) != 0 || query.Size == 0 || query.Size > kLargestReply) {
+  query.query = kXeQueryMemRegions;
+  if (Ioctl(fd, kXeIoctlDeviceQuery, &query) != 0 || query.size == 0 || query.size > kLargestReply) {
     return std::nullopt;
   }
-  std::vector<unsigned char> reply(query.Size);
-  query.Data = reinterpret_cast<std::uintptr_t>(reply.data());
+  std::vector<unsigned char> reply(query.size);
+  query.data = reinterpret_cast<std::uintptr_t>(reply.data());
   if (Ioctl(fd, kXeIoctlDeviceQuery, &query) != 0) return std::nullopt;
   return LocalMemoryOfXeRegions(reply);
 }
@@ -126,10 +126,10 @@ std::optional<std::uint64_t> LocalMemoryOfXeRegions(std::span<const unsigned cha
 std::optional<std::uint64_t> QueryDrmLocalMemory(int renderNode) {
   char name[32] = {};
   DrmVersion version{};
-  version.NameLength = sizeof name - 1;
-  version.Name = name;
+  version.nameLength = sizeof name - 1;
+  version.name = name;
   if (Ioctl(renderNode, kDrmIoctlVersion, &version) != 0) return std::nullopt;
-  const std::string_view driver(name, std::min(version.NameLength, sizeof name - 1));
+  const std::string_view driver(name, std::min(version.nameLength, sizeof name - 1));
   if (driver == "i915") return QueryI915(renderNode);
   if (driver == "xe") return QueryXe(renderNode);
   return std::nullopt;

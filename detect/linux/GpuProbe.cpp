@@ -58,7 +58,7 @@ class PciNames {
   std::optional<std::string> FromPciIds(std::uint16_t vendor, std::uint16_t device) {
     for (PciIdDatabase* database : {&m_debian, &m_hwdata}) {
       std::optional<PciIdDatabase::Names> names = database->Lookup(vendor, device);
-      if (names && !names->Device.empty()) return names->Vendor + " " + names->Device;
+      if (names && !names->device.empty()) return names->vendor + " " + names->device;
     }
     return std::nullopt;
   }
@@ -99,8 +99,8 @@ std::string CaptionOf(const MachineRoot& root, const MachinePath& directory, con
 enum class AdapterGroup { DisplayEngine, BoardGpu, Integrated, OtherVendor, Discrete };
 
 struct GroupedAdapter {
-  AdapterGroup Group;
-  VideoAdapterFacts Facts;
+  AdapterGroup group;
+  VideoAdapterFacts facts;
 };
 
 // "dddd:bb:dd.f" up to the bus: "dddd:bb:".
@@ -202,9 +202,9 @@ std::vector<GroupedAdapter> ProbePciAdapters(const MachineRoot& root, const ISys
     const std::uint16_t vendor = functions.Vendor(index);
     const auto device = static_cast<std::uint16_t>(ReadUnsignedAttribute(directory / "device", 16).value_or(0));
     GroupedAdapter adapter;
-    adapter.Group = GroupOf(functions, index);
-    adapter.Facts.Caption = CaptionOf(root, directory, address, vendor, device, pciNames);
-    adapter.Facts.MemoryBytes = MemoryOf(root, directory, address, vendor, adapter.Group, facts);
+    adapter.group = GroupOf(functions, index);
+    adapter.facts.caption = CaptionOf(root, directory, address, vendor, device, pciNames);
+    adapter.facts.memoryBytes = MemoryOf(root, directory, address, vendor, adapter.group, facts);
     adapters.push_back(std::move(adapter));
   }
   return adapters;
@@ -215,15 +215,15 @@ std::vector<GroupedAdapter> ProbePciAdapters(const MachineRoot& root, const ISys
 std::vector<VideoAdapterFacts> ProbeVideoAdapters(const MachineRoot& root, const ISystemFacts& facts) {
   std::vector<GroupedAdapter> grouped;
   for (DrmOnlyAdapter& adapter : ProbeDrmOnlyAdapters(root)) {
-    grouped.push_back({adapter.HasRenderNode ? AdapterGroup::BoardGpu : AdapterGroup::DisplayEngine,
-                       {std::move(adapter.Caption), std::nullopt}});
+    grouped.push_back({adapter.hasRenderNode ? AdapterGroup::BoardGpu : AdapterGroup::DisplayEngine,
+                       {std::move(adapter.caption), std::nullopt}});
   }
   for (GroupedAdapter& adapter : ProbePciAdapters(root, facts)) grouped.push_back(std::move(adapter));
   std::stable_sort(grouped.begin(), grouped.end(),
-                   [](const GroupedAdapter& a, const GroupedAdapter& b) { return a.Group < b.Group; });
+                   [](const GroupedAdapter& a, const GroupedAdapter& b) { return a.group < b.group; });
 
   std::vector<VideoAdapterFacts> adapters;
-  for (GroupedAdapter& adapter : grouped) adapters.push_back(std::move(adapter.Facts));
+  for (GroupedAdapter& adapter : grouped) adapters.push_back(std::move(adapter.facts));
   return adapters;
 }
 

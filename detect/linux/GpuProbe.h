@@ -11,11 +11,11 @@
 namespace quellor {
 
 struct VideoAdapterFacts {
-  std::string Caption;
+  std::string caption;
   // The adapter's own memory as its driver reports it; nullopt where no
   // driver says. Never a PCI aperture (BAR) size: that is only the window
   // the processor sees the memory through, 256 MiB on most cards.
-  std::optional<std::uint64_t> MemoryBytes;
+  std::optional<std::uint64_t> memoryBytes;
 };
 
 // The display adapters, in the order that puts the card a player would name

@@ -40,10 +40,10 @@ std::string LinuxDetectionPlatform::ReadAdapterAddress() { return quellor::ReadA
 const ProcessorFacts& LinuxDetectionPlatform::Processor() {
   if (!m_processor) {
     m_processor = ProbeProcessor(m_root, m_facts);
-    if (!m_processor->Name) {
+    if (!m_processor->name) {
       Note("processor: no brand string from CPUID and no model name in " + (m_root / "proc/cpuinfo").string());
     }
-    if (!m_processor->ClockMHz) {
+    if (!m_processor->clockMHz) {
       Note("processor: no clock from cpufreq, ACPI CPPC, CPUID, the name or " + (m_root / "proc/cpuinfo").string());
     }
   }
@@ -51,13 +51,13 @@ const ProcessorFacts& LinuxDetectionPlatform::Processor() {
 }
 
 std::optional<std::string> LinuxDetectionPlatform::ReadProcessorName() {
-  const std::optional<std::string>& name = Processor().Name;
+  const std::optional<std::string>& name = Processor().name;
   if (!name) return std::nullopt;
   return MachineText(*name);
 }
 
-std::optional<std::uint32_t> LinuxDetectionPlatform::ReadProcessorClock() { return Processor().ClockMHz; }
+std::optional<std::uint32_t> LinuxDetectionPlatform::ReadProcessorClock() { return Processor().clockMHz; }
 
-std::uint32_t LinuxDetectionPlatform::ReadProcessorCount() { return Processor().Count; }
+std::uint32_t LinuxDetectionPlatform::ReadProcessorCount() { return Processor().count; }
 
 }  // namespace quellor

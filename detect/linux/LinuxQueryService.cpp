@@ -46,15 +46,6 @@ class InstanceList : public IQueryEnumerator {
   size_t m_next = 0;
 };
 
-// The class name of "SELECT <properties> FROM <class>"; empty if malformed.
-std::string_view ClassOfQuery(std::string_view query) {
-  constexpr std::string_view kSelect = "SELECT ", kFrom = " FROM ";
-  if (!query.starts_with(kSelect)) return {};
-  const size_t from = query.find(kFrom);
-  if (from == std::string_view::npos) return {};
-  return TrimBlanks(query.substr(from + kFrom.size()));
-}
-
 }  // namespace
 
 std::int32_t AdapterRamOf(std::uint64_t memoryBytes) {
@@ -68,35 +59,35 @@ void LinuxQueryService::Note(std::string text) const {
   if (m_notes) m_notes->push_back(std::move(text));
 }
 
-HRESULT LinuxQueryService::ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) {
-  const std::string_view className = ClassOfQuery(query);
-  if (className.empty()) return WBEM_E_INVALID_QUERY;
+HRESULT LinuxQueryService::ExecQuery(std::string_view className, const std::vector<std::string>& properties,
+                                     std::unique_ptr<IQueryEnumerator>& enumerator) {
+  if (properties.empty()) return WBEM_E_INVALID_QUERY;
 
   std::vector<PropertyBag> instances;
   if (className == "Win32_OperatingSystem") {
     if (!m_operatingSystem) {
       m_operatingSystem = ProbeOperatingSystem(m_root, m_facts);
-      if (!m_operatingSystem->Caption) {
+      if (!m_operatingSystem->caption) {
         Note("operating system: no PRETTY_NAME in " + (m_root / "etc/os-release").string() + " or " +
              (m_root / "usr/lib/os-release").string() + ", and no kernel release");
       }
-      if (!m_operatingSystem->Architecture) Note("operating system: no machine name from uname");
+      if (!m_operatingSystem->architecture) Note("operating system: no machine name from uname");
     }
     PropertyBag system;
-    if (m_operatingSystem->Caption) {
-      system.Set("Caption", Variant::Text(MachineText(*m_operatingSystem->Caption)));
+    if (m_operatingSystem->caption) {
+      system.Set("Caption", Variant::Text(MachineText(*m_operatingSystem->caption)));
     }
-    if (m_operatingSystem->Architecture) {
-      system.Set("OSArchitecture", Variant::Text(*m_operatingSystem->Architecture));
+    if (m_operatingSystem->architecture) {
+      system.Set("OSArchitecture", Variant::Text(*m_operatingSystem->architecture));
     }
     instances.push_back(std::move(system));
   } else if (className == "Win32_VideoController") {
     for (const VideoAdapterFacts& facts : ProbeVideoAdapters(m_root, m_facts)) {
       PropertyBag adapter;
-      adapter.Set("Caption", Variant::Text(MachineText(facts.Caption)));
+      adapter.Set("Caption", Variant::Text(MachineText(facts.caption)));
       // An unknown size is what WMI reports as null, which the report stores as 0.
       adapter.Set("AdapterRAM",
-                  facts.MemoryBytes ? Variant::Integer(VT_I4, AdapterRamOf(*facts.MemoryBytes)) : Variant::Null());
+                  facts.memoryBytes ? Variant::Integer(VT_I4, AdapterRamOf(*facts.memoryBytes)) : Variant::Null());
       adapter.Set("VideoMemoryType", Variant::Integer(VT_I4, kVideoMemoryTypeUnknown));
       instances.push_back(std::move(adapter));
     }
@@ -106,11 +97,11 @@ HRESULT LinuxQueryService::ExecQuery(std::string_view query, std::unique_ptr<IQu
     }
   } else if (className == "Win32_PhysicalMemory") {
     for (const MemoryModuleFacts& facts : ProbeMemoryModules(m_root)) {
-      if (facts.CapacityBytes > kMaximumModuleBytes) continue;
+      if (facts.capacityBytes > kMaximumModuleBytes) continue;
       PropertyBag module;
-      module.Set("Tag", Variant::Text(facts.Tag));
+      module.Set("Tag", Variant::Text(facts.tag));
       // Capacity is a uint64, which WMI hands out as decimal text.
-      module.Set("Capacity", Variant::Text(std::to_string(facts.CapacityBytes)));
+      module.Set("Capacity", Variant::Text(std::to_string(facts.capacityBytes)));
       instances.push_back(std::move(module));
     }
     if (instances.empty()) {

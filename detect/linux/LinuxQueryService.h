@@ -20,7 +20,8 @@ namespace quellor {
 //                          VideoMemoryType (VT_I4)
 //   Win32_PhysicalMemory   one per populated slot: Tag, Capacity (text)
 // A fact that its probe could not find makes Get fail for that property.
-// Any other class fails with WBEM_E_INVALID_CLASS.
+// Any other class fails with WBEM_E_INVALID_CLASS, a query for no property
+// with WBEM_E_INVALID_QUERY, as WMI refuses it.
 class LinuxQueryService : public IQueryService {
  public:
   // facts must outlive the service.
@@ -28,7 +29,8 @@ class LinuxQueryService : public IQueryService {
   LinuxQueryService(MachineRoot root, const ISystemFacts& facts, std::vector<std::string>* notes = nullptr)
       : m_root(std::move(root)), m_facts(facts), m_notes(notes) {}
 
-  HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) override;
+  HRESULT ExecQuery(std::string_view className, const std::vector<std::string>& properties,
+                    std::unique_ptr<IQueryEnumerator>& enumerator) override;
 
  private:
   MachineRoot m_root;

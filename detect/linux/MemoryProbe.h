@@ -9,8 +9,8 @@
 namespace quellor {
 
 struct MemoryModuleFacts {
-  std::string Tag;  // "Physical Memory <slot>"
-  std::uint64_t CapacityBytes = 0;
+  std::string tag;  // "Physical Memory <slot>"
+  std::uint64_t capacityBytes = 0;
 };
 
 // The populated memory slots, from the best source that is readable:

@@ -53,12 +53,12 @@ std::vector<MountEntry> ParseMountTable(std::string_view text) {
     if (fields.size() < 6) continue;
     const auto separator = std::find(fields.begin() + 6, fields.end(), "-");
     MountEntry mount;
-    mount.DeviceNumber = fields[2];
-    mount.Root = Unescape(fields[3]);
-    mount.MountPoint = Unescape(fields[4]);
-    if (separator != fields.end() && separator + 1 < fields.end()) mount.Type = Unescape(separator[1]);
-    if (separator != fields.end() && separator + 2 < fields.end()) mount.Source = Unescape(separator[2]);
-    if (separator != fields.end() && separator + 3 < fields.end()) mount.SuperOptions = separator[3];
+    mount.deviceNumber = fields[2];
+    mount.root = Unescape(fields[3]);
+    mount.mountPoint = Unescape(fields[4]);
+    if (separator != fields.end() && separator + 1 < fields.end()) mount.type = Unescape(separator[1]);
+    if (separator != fields.end() && separator + 2 < fields.end()) mount.source = Unescape(separator[2]);
+    if (separator != fields.end() && separator + 3 < fields.end()) mount.superOptions = separator[3];
     mounts.push_back(std::move(mount));
   }
   return mounts;
@@ -72,23 +72,23 @@ std::vector<MountEntry> ReadMountTable(const MachineRoot& root) {
 
 const MountEntry* MountAt(const std::vector<MountEntry>& mounts, std::string_view mountPoint) {
   const auto last = std::find_if(mounts.rbegin(), mounts.rend(),
-                                 [&](const MountEntry& mount) { return mount.MountPoint == mountPoint; });
+                                 [&](const MountEntry& mount) { return mount.mountPoint == mountPoint; });
   return last == mounts.rend() ? nullptr : &*last;
 }
 
 const MountEntry* MountHolding(const std::vector<MountEntry>& mounts, std::string_view path) {
   const MountEntry* holding = nullptr;
   for (const MountEntry& mount : mounts) {
-    if (!IsAtOrBelow(path, mount.MountPoint)) continue;
-    if (!holding || mount.MountPoint.size() >= holding->MountPoint.size()) holding = &mount;
+    if (!IsAtOrBelow(path, mount.mountPoint)) continue;
+    if (!holding || mount.mountPoint.size() >= holding->mountPoint.size()) holding = &mount;
   }
   return holding;
 }
 
 std::vector<std::string> OverlayDirectories(const MountEntry& mount) {
-  if (mount.Type != "overlay") return {};
+  if (mount.type != "overlay") return {};
   std::vector<std::string> directories;
-  for (std::string_view option : Split(mount.SuperOptions, ',')) {
+  for (std::string_view option : Split(mount.superOptions, ',')) {
     const size_t equals = option.find('=');
     if (equals == std::string_view::npos) continue;
     const std::string_view key = option.substr(0, equals), value = option.substr(equals + 1);

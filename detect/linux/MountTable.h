@@ -11,12 +11,12 @@ namespace quellor {
 // mount-point options [tags] - type source super-options", with the kernel's
 // octal escapes ("\040" for a space) undone.
 struct MountEntry {
-  std::string DeviceNumber;  // "259:3"; "0:31" for btrfs, overlay, tmpfs
-  std::string Root;          // the directory of the filesystem mounted there
-  std::string MountPoint;
-  std::string Type;          // "btrfs", "overlay"
-  std::string Source;        // "/dev/nvme0n1p3", "composefs"
-  std::string SuperOptions;  // "ro,seclabel,lowerdir+=/run/...,datadir+=..."
+  std::string deviceNumber;  // "259:3"; "0:31" for btrfs, overlay, tmpfs
+  std::string root;          // the directory of the filesystem mounted there
+  std::string mountPoint;
+  std::string type;          // "btrfs", "overlay"
+  std::string source;        // "/dev/nvme0n1p3", "composefs"
+  std::string superOptions;  // "ro,seclabel,lowerdir+=/run/...,datadir+=..."
 };
 
 // The mounts of proc/self/mountinfo below root, in the order listed; empty

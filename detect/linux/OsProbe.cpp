@@ -40,17 +40,17 @@ OperatingSystemFacts ProbeOperatingSystem(const MachineRoot& root, const ISystem
   OperatingSystemFacts result;
   for (const char* file : {"etc/os-release", "usr/lib/os-release"}) {
     if (std::optional<std::string> text = ReadFileText(root / file, 65536)) {
-      result.Caption = FindOsReleaseValue(*text, "PRETTY_NAME");
-      if (result.Caption) break;
+      result.caption = FindOsReleaseValue(*text, "PRETTY_NAME");
+      if (result.caption) break;
     }
   }
-  if (!result.Caption) {
+  if (!result.caption) {
     if (std::optional<std::string> release = facts.KernelRelease()) {
-      result.Caption = "Linux " + *release;
+      result.caption = "Linux " + *release;
     }
   }
   if (std::optional<std::string> machine = facts.MachineName()) {
-    result.Architecture = ArchitectureOfMachine(*machine);
+    result.architecture = ArchitectureOfMachine(*machine);
   }
   return result;
 }

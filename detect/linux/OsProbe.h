@@ -10,8 +10,8 @@
 namespace quellor {
 
 struct OperatingSystemFacts {
-  std::optional<std::string> Caption;       // "Debian GNU/Linux 12 (bookworm)"
-  std::optional<std::string> Architecture;  // "64-bit" or "32-bit"
+  std::optional<std::string> caption;       // "Debian GNU/Linux 12 (bookworm)"
+  std::optional<std::string> architecture;  // "64-bit" or "32-bit"
 };
 
 // Caption: PRETTY_NAME of etc/os-release, else of usr/lib/os-release, else

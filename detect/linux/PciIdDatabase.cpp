@@ -168,9 +168,9 @@ std::string NameAfterId(std::string_view text, size_t nameStart) {
 
 // Where the vendor search left a vendor's block.
 struct VendorBlock {
-  size_t Line;   // the vendor line
-  size_t Clean;  // no top-level line starts in (Line, Clean)
-  size_t Bound;  // the block ends at or before Bound
+  size_t line;   // the vendor line
+  size_t clean;  // no top-level line starts in (line, clean)
+  size_t bound;  // the block ends at or before bound
 };
 
 // The vendor line of `vendor` by bisection: from each probe, back to the
@@ -204,11 +204,11 @@ std::optional<VendorBlock> FindVendorBlock(std::string_view text, std::uint16_t 
 // between the block's known part and it, and the first one found there ends
 // the block.
 std::optional<size_t> FindDeviceLineIn(std::string_view text, const VendorBlock& block, std::uint16_t device) {
-  const size_t begin = NextLineStart(text, block.Line, text.size());
+  const size_t begin = NextLineStart(text, block.line, text.size());
   // The line sought, if there, starts in [low, high); low is a line start.
-  size_t low = begin, high = block.Bound;
+  size_t low = begin, high = block.bound;
   // [begin, clean) lies in the block.
-  size_t clean = std::max(begin, block.Clean);
+  size_t clean = std::max(begin, block.clean);
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
     const size_t line = FindDeviceOrTopLevelLine(text, LineStartFrom(text, middle, high), high);
@@ -239,9 +239,9 @@ std::optional<PciIdDatabase::Names> PciIdDatabase::LookupInText(std::string_view
   if (!block) return std::nullopt;
 
   Names names;
-  names.Vendor = NameAfterId(text, block->Line + 4);
+  names.vendor = NameAfterId(text, block->line + 4);
   if (const std::optional<size_t> line = FindDeviceLineIn(text, *block, device)) {
-    names.Device = NameAfterId(text, *line + 5);
+    names.device = NameAfterId(text, *line + 5);
   }
   return names;
 }

@@ -29,8 +29,8 @@ class PciIdDatabase {
   static constexpr size_t kMaximumSize = 1 << 24;
 
   struct Names {
-    std::string Vendor;
-    std::string Device;  // empty when the vendor is known but not the device
+    std::string vendor;
+    std::string device;  // empty when the vendor is known but not the device
   };
   // nullopt when the file is missing or does not list the vendor.
   std::optional<Names> Lookup(std::uint16_t vendor, std::uint16_t device);

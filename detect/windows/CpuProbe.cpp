@@ -6,8 +6,8 @@ ProcessorRegistryFacts ReadProcessorRegistry(RegistryRoot root, const char* path
   const RegistryKey key(root, path);
   ProcessorRegistryFacts facts;
   if (!key.IsOpen()) return facts;
-  facts.Name = key.ReadText("ProcessorNameString");
-  facts.ClockMHz = key.ReadNumber("~MHz");
+  facts.name = key.ReadText("ProcessorNameString");
+  facts.clockMHz = key.ReadNumber("~MHz");
   return facts;
 }
 

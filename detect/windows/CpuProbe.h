@@ -13,8 +13,8 @@ inline constexpr char kProcessorKey[] = "HARDWARE\\DESCRIPTION\\System\\CentralP
 
 // What the processor key holds: "ProcessorNameString" (untrimmed) and "~MHz".
 struct ProcessorRegistryFacts {
-  std::optional<std::string> Name;
-  std::optional<std::uint32_t> ClockMHz;
+  std::optional<std::string> name;
+  std::optional<std::uint32_t> clockMHz;
 };
 
 // Reads both values from one opening of the key below root; the clock is

@@ -9,7 +9,7 @@ bool DetectionReadsMachineTrees() { return false; }
 
 Json::Value RunDetection(HardwareSummary& summary, const DetectionSources& sources) {
   // Only the running machine can be asked; Root and Facts describe Linux trees.
-  WindowsDetectionPlatform platform(sources.Notes);
+  WindowsDetectionPlatform platform(sources.notes);
   return RunDetection(summary, platform);
 }
 

@@ -12,11 +12,11 @@ void WindowsDetectionPlatform::Note(std::string text) const {
 }
 
 std::unique_ptr<IQueryService> WindowsDetectionPlatform::ConnectQueryService() {
-  return ConnectWmi(m_options.WmiNamespace, m_notes, m_options.CodePage);
+  return ConnectWmi(m_options.wmiNamespace, m_notes, m_options.codePage);
 }
 
 std::optional<std::string> WindowsDetectionPlatform::ReadFirstDriveSerial() {
-  std::optional<std::string> serial = ProbeFirstDriveSerial(m_options.Drives);
+  std::optional<std::string> serial = ProbeFirstDriveSerial(m_options.drives);
   if (!serial) Note("drives: no \\\\.\\PhysicalDrive0 to 15 answered IOCTL_STORAGE_QUERY_PROPERTY");
   return serial;
 }
@@ -32,24 +32,24 @@ std::optional<std::string> WindowsDetectionPlatform::ReadDirectXVersion() {
 const ProcessorRegistryFacts& WindowsDetectionPlatform::Processor() {
   if (!m_processor) {
     m_processor = ReadProcessorRegistry();
-    if (!m_processor->Name) {
+    if (!m_processor->name) {
       Note(std::string("processor: no ProcessorNameString in HKEY_LOCAL_MACHINE\\") + kProcessorKey);
     }
-    if (!m_processor->ClockMHz) {
+    if (!m_processor->clockMHz) {
       Note(std::string("processor: no ~MHz in HKEY_LOCAL_MACHINE\\") + kProcessorKey);
     }
   }
   return *m_processor;
 }
 
-std::optional<std::string> WindowsDetectionPlatform::ReadProcessorName() { return Processor().Name; }
+std::optional<std::string> WindowsDetectionPlatform::ReadProcessorName() { return Processor().name; }
 
-std::optional<std::uint32_t> WindowsDetectionPlatform::ReadProcessorClock() { return Processor().ClockMHz; }
+std::optional<std::uint32_t> WindowsDetectionPlatform::ReadProcessorClock() { return Processor().clockMHz; }
 
 std::uint32_t WindowsDetectionPlatform::ReadProcessorCount() { return CountLogicalProcessors(); }
 
 std::string WindowsDetectionPlatform::SummaryText(std::string_view text) const {
-  return Utf8FromCodePage(text, m_options.CodePage);
+  return Utf8FromCodePage(text, m_options.codePage);
 }
 
 }  // namespace quellor

@@ -3,8 +3,8 @@
 #include "detect/DetectionPlatform.h"
 #include "detect/windows/CpuProbe.h"
 #include "detect/windows/DiskProbeNative.h"
-#include "detect/windows/TextNative.h"
 #include "detect/windows/WmiNative.h"
+#include "native/CodePageNative.h"
 
 #include <optional>
 #include <string>
@@ -23,9 +23,9 @@ class WindowsDetectionPlatform : public IDetectionPlatform {
   // makes the connection fail), the drive calls, and the code page whose
   // text the summary converts (the system's ANSI code page otherwise).
   struct Options {
-    const wchar_t* WmiNamespace = kHardwareNamespace;
-    const DriveCalls* Drives = nullptr;
-    unsigned CodePage = kAnsiCodePage;
+    const wchar_t* wmiNamespace = kHardwareNamespace;
+    const DriveCalls* drives = nullptr;
+    unsigned codePage = kAnsiCodePage;
   };
 
   // notes, when set, receives a line for each area that found nothing.

@@ -1,8 +1,8 @@
 #include "detect/windows/WmiNative.h"
 
-#include "detect/windows/TextNative.h"
 #include <windows.h>
 #include "detect/windows/WmiVariantNative.h"
+#include "native/CodePageNative.h"
 
 #include <objbase.h>
 #include <wbemidl.h>

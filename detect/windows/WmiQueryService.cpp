@@ -41,9 +41,10 @@ class WmiQueryService : public IQueryService {
   WmiQueryService(std::unique_ptr<IWmiConnection> connection, unsigned codePage)
       : m_connection(std::move(connection)), m_codePage(codePage) {}
 
-  HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) override {
+  HRESULT ExecQuery(std::string_view className, const std::vector<std::string>& properties,
+                    std::unique_ptr<IQueryEnumerator>& enumerator) override {
     std::unique_ptr<IWmiInstances> instances;
-    const HRESULT status = m_connection->ExecQuery(query, instances);
+    const HRESULT status = m_connection->ExecQuery(BuildWmiQueryText(className, properties), instances);
     if (status < 0) return status;
     enumerator = std::make_unique<WmiEnumerator>(std::move(instances));
     return S_OK;
@@ -57,6 +58,17 @@ class WmiQueryService : public IQueryService {
 };
 
 }  // namespace
+
+std::string BuildWmiQueryText(std::string_view className, const std::vector<std::string>& properties) {
+  std::string query = "SELECT ";
+  for (size_t i = 0; i < properties.size(); ++i) {
+    if (i != 0) query += ", ";
+    query += properties[i];
+  }
+  query += " FROM ";
+  query += className;
+  return query;
+}
 
 Variant VariantFromWmi(const WmiValue& value) {
   switch (value.kind) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "detect/QueryService.h"
-#include "detect/windows/TextNative.h"
 #include "detect/windows/WmiNative.h"
+#include "native/CodePageNative.h"
 
 #include <memory>
 #include <string>
@@ -17,6 +17,9 @@ namespace quellor {
 // goes to `notes` (when set) and the result is null.
 std::unique_ptr<IQueryService> ConnectWmi(const wchar_t* nameSpace = kHardwareNamespace,
                                           std::vector<std::string>* notes = nullptr, unsigned codePage = kAnsiCodePage);
+
+// "SELECT <p1>, <p2> FROM <class>": the properties joined with ", ".
+std::string BuildWmiQueryText(std::string_view className, const std::vector<std::string>& properties);
 
 // The portable form of a value that WMI delivered.
 Variant VariantFromWmi(const WmiValue& value);

@@ -1,6 +1,6 @@
 #include "detect/windows/WmiVariantNative.h"
 
-#include "detect/windows/TextNative.h"
+#include "native/CodePageNative.h"
 
 #include <cwchar>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/linux/FdWatch.h"
+#include "platform/FdWatch.h"
 
 namespace quellor {
 

@@ -1,5 +1,6 @@
 #include "LayeredWindowNative.h"
 
+#include "AccessibleObjectNative.h"
 #include "DpiNative.h"
 #include "WindowClassNative.h"
 
@@ -62,6 +63,10 @@ LRESULT CALLBACK LayeredWindowProc::Run(HWND hwnd, UINT message, WPARAM wParam, 
   ILayeredWindowEventsNative& events = self->m_events;
   if (CInputContextNative::IsInputMethodMessage(message))
     return self->m_inputContext.Handle(hwnd, message, wParam, lParam, events);
+  std::intptr_t answer = 0;
+  if (self->m_accessible != nullptr && CAccessibleObjectNative::IsAccessibilityMessage(message) &&
+      self->m_accessible->Handle(message, wParam, lParam, &answer))
+    return answer;
   switch (message) {
     case WM_MOUSEMOVE:
       // Windows sends no leave unless asked, once per entry. (Wine sends

@@ -8,6 +8,8 @@
 
 namespace quellor {
 
+class CAccessibleObjectNative;
+
 // Modifier keys held during an input event, as bits.
 inline constexpr unsigned kNativeShift = 0x1;
 inline constexpr unsigned kNativeControl = 0x2;
@@ -101,6 +103,10 @@ class CLayeredWindowNative {
   // pixels: none.
   void SetIcon(const unsigned char* pixels, int width, int height, int stride, bool big);
 
+  // Answers screen readers' requests for the window's objects
+  // (WM_GETOBJECT) and tells them of its keyboard focus; nullptr: none.
+  void SetAccessible(CAccessibleObjectNative* accessible) { m_accessible = accessible; }
+
   // The HWND, for message boxes and tests.
   void* Handle() const { return m_window; }
 
@@ -123,6 +129,7 @@ class CLayeredWindowNative {
   bool m_releasingCapture = false;
   char16_t m_highSurrogate = 0;
   CInputContextNative m_inputContext;
+  CAccessibleObjectNative* m_accessible = nullptr;
   void* m_icons[2] = {nullptr, nullptr};  // small, big
 };
 

@@ -58,7 +58,19 @@ CWin32TopLevel::CWin32TopLevel(HWND window)
     : m_hwnd(window),
       m_native(*this),
       m_drop(std::make_unique<CTextDropTargetNative>(m_native.Handle(), static_cast<ITextDropEventsNative&>(*this))),
-      m_dpi(m_native.Dpi()) {}
+      m_dpi(m_native.Dpi()),
+      m_accessibleObject(m_native.Handle()),
+      m_accessible(window, m_accessibleObject, m_dpi) {
+  m_accessibleObject.SetSource(&m_accessible);
+  m_native.SetAccessible(&m_accessibleObject);
+}
+
+// The accessible objects that clients still hold answer that the window is
+// gone; the window itself goes with m_native.
+CWin32TopLevel::~CWin32TopLevel() {
+  m_native.SetAccessible(nullptr);
+  m_accessibleObject.SetSource(nullptr);
+}
 
 int CWin32TopLevel::ScaleFactor() const { return ScaleFactorForDpi(m_dpi); }
 
@@ -242,6 +254,7 @@ void CWin32TopLevel::Composition(std::u16string_view text, std::size_t cursor) {
 }
 
 void CWin32TopLevel::SetTextInput(const std::optional<TextInputState>& state) {
+  m_accessible.CaretChanged(state ? std::optional(state->caret) : std::nullopt);
   if (!state) {
     m_native.SetTextInput(false, 0, 0, 0);
     return;
@@ -284,6 +297,7 @@ void CWin32TopLevel::DpiChanged(int dpi, int x, int y) {
   CWindowSystem& system = CWindowSystem::Get();
   system.TopLevelMoved(m_hwnd, CPoint(LogicalFromDevice(x, m_dpi), LogicalFromDevice(y, m_dpi)));
   system.Send(m_hwnd, WM_DPICHANGED, 0, 0);
+  m_accessible.SetDpi(dpi);
 }
 
 }  // namespace quellor

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "AccessibleObjectNative.h"
 #include "DropTargetNative.h"
 #include "LayeredWindowNative.h"
+#include "Win32Accessible.h"
 #include "platform/Backend.h"
 
 #include <memory>
@@ -16,6 +18,7 @@ namespace quellor {
 class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNative, private ITextDropEventsNative {
  public:
   explicit CWin32TopLevel(HWND window);
+  ~CWin32TopLevel() override;
 
   void SetTitle(std::string_view utf8) override;
   void SetIcon(PixelBufferRef image, bool big) override;
@@ -44,6 +47,9 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
   int ScaleFactor() const override;
   int Dpi() const { return m_dpi; }
   bool IsActive() const override { return m_active; }
+  // Screen readers see the window through Active Accessibility
+  // (Win32Accessible.h).
+  void AccessibleChanged(HWND window, AccessibleChange change) override { m_accessible.Changed(window, change); }
   // The system's own menu (TrackPopupMenu); the command chosen is posted.
   bool TrackPopupMenu(HWND owner, CPoint client, std::span<const PopupMenuItem> items) override;
 
@@ -94,6 +100,9 @@ class CWin32TopLevel : public ITopLevelBackend, private ILayeredWindowEventsNati
   bool m_active = false;
   bool m_shown = false;
   int m_presentedFrames = 0;
+  // What screen readers ask of the window (WM_GETOBJECT) and are told.
+  CAccessibleObjectNative m_accessibleObject;
+  CWin32Accessible m_accessible;
 };
 
 // Windows' virtual key as the framework names it: the keys it knows keep

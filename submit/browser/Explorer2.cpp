@@ -1,10 +1,11 @@
 #include "submit/browser/Explorer2.h"
 
-#include "platform/EventSink.h"
+#include "platform/Dialog.h"
+#include "res/ResourceIds.h"
 
 namespace quellor {
 
-CExplorer2::CExplorer2() = default;
+CExplorer2::CExplorer2() { RegisterControlClass(kBrowserControlClass); }
 
 CExplorer2::~CExplorer2() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/EventSink.h"
 #include "platform/Wnd.h"
 #include "submit/browser/BrowserEngine.h"
 
@@ -7,6 +8,13 @@
 #include <string>
 
 namespace quellor {
+
+// The events of the browser control, numbered by dispatch id as the
+// WebBrowser control numbers them.
+inline constexpr DISPID DISPID_BEFORENAVIGATE2 = 250;
+// The page could not be reached at all (no HTTP answer); the URL is the
+// navigation's.
+inline constexpr DISPID DISPID_NAVIGATEERROR = 271;
 
 // The submit dialog's embedded web browser control. It is bound to the
 // template's browser control (DDX_Control), and that binding starts the
@@ -17,7 +25,9 @@ namespace quellor {
 // on the dialog, through the dialog's event sink table; nothing is ever
 // cancelled. A navigation that gets no HTTP answer at all raises
 // NavigateError (DISPID_NAVIGATEERROR) with its URL. The engine stops with
-// the window.
+// the window. A dialog template holds it as a control of the class
+// kBrowserControlClass (res/ResourceIds.h), which the first CExplorer2 made
+// registers, so a dialog with one can be created from its template.
 class CExplorer2 : public CWnd, private IBrowserEvents {
  public:
   CExplorer2();

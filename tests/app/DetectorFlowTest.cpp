@@ -54,7 +54,7 @@ Json::Value EightGiBMachine(HardwareSummary& summary) {
 DetectionRun FixtureMachine(const char* name) {
   return [name](HardwareSummary& summary) {
     DetectionSources sources;
-    sources.Root = std::filesystem::path(QUELLOR_SOURCE_DIR) / "tests/detect/fixtures" / name;
+    sources.root = std::filesystem::path(QUELLOR_SOURCE_DIR) / "tests/detect/fixtures" / name;
     return RunDetection(summary, sources);
   };
 }
@@ -271,8 +271,8 @@ TEST_P(HandOverTest, TheSubmitDialogShowsTheFourLinesAndHoldsTheReportAndTheSett
   EXPECT_EQ(seen.lines, GetParam().lines);
   HardwareSummary again;
   EXPECT_EQ(seen.reportText, WriteCompactJson(GetParam().run(again)));
-  EXPECT_EQ(seen.settings.m_strSiteRoot, kSettings.m_strSiteRoot);
-  EXPECT_EQ(seen.settings.m_strSigningSecret, kSettings.m_strSigningSecret);
+  EXPECT_EQ(seen.settings.siteRoot, kSettings.siteRoot);
+  EXPECT_EQ(seen.settings.signingSecret, kSettings.signingSecret);
   EXPECT_EQ(m_exitCodes, std::vector<unsigned>{0});
 }
 
@@ -342,8 +342,8 @@ int RunProgram() {
   return AfxWinMain(1, argv);
 }
 
-const std::map<std::string, std::string> kGoodEnvironment{{kSiteRootSettingName, kSettings.m_strSiteRoot},
-                                                          {kSigningSecretSettingName, kSettings.m_strSigningSecret}};
+const std::map<std::string, std::string> kGoodEnvironment{{kSiteRootSettingName, kSettings.siteRoot},
+                                                          {kSigningSecretSettingName, kSettings.signingSecret}};
 
 TEST(DetectAppTest, ClosingTheMainWindowEndsThroughExitInstance) {
   struct Row {
@@ -380,8 +380,8 @@ TEST(DetectAppTest, ClosingTheMainWindowEndsThroughExitInstance) {
 }
 
 TEST(DetectAppTest, ABadSettingIsAChineseMessageBoxAndALineNamingItAndNothingRuns) {
-  const std::string goodRoot = kSettings.m_strSiteRoot;
-  const std::string goodSecret = kSettings.m_strSigningSecret;
+  const std::string goodRoot = kSettings.siteRoot;
+  const std::string goodSecret = kSettings.signingSecret;
   // A secret pasted where the root belongs must not leak either.
   const std::string pastedSecret = "Zq8WmT3xK9vB2nR7pL4sY6dF1hJ5cG0a";
   struct Row {
@@ -446,8 +446,8 @@ TEST(DetectAppTest, TheSettingsAreReadThenKeptFromEveryProcessStartedLater) {
   for (const bool good : {true, false}) {
     SCOPED_TRACE(good ? "good settings" : "a bad setting");
     CHeadlessDriver& headless = UseHeadlessDriver();
-    SetTestEnvironment(kSiteRootSettingName, kSettings.m_strSiteRoot.c_str());
-    SetTestEnvironment(kSigningSecretSettingName, good ? kSettings.m_strSigningSecret.c_str() : "short");
+    SetTestEnvironment(kSiteRootSettingName, kSettings.siteRoot.c_str());
+    SetTestEnvironment(kSigningSecretSettingName, good ? kSettings.signingSecret.c_str() : "short");
     int runs = 0;
     std::vector<unsigned> exits;
     DetectAppContext context = TestContext({}, runs, exits);

@@ -18,7 +18,7 @@ class CProbeSubmitDialog : public CSubmitDialog {
   bool PreTranslateMessage(MSG* pMsg) override {
     if (pMsg->message != WM_KEYDOWN || pMsg->wParam != VK_F1 + 1) return CSubmitDialog::PreTranslateMessage(pMsg);
     CSubmitOKDialog success;
-    success.m_strSiteRoot = m_settings.m_strSiteRoot;
+    success.m_strSiteRoot = m_settings.siteRoot;
     std::printf("success ended %d\n", success.DoModal());
     std::fflush(stdout);
     EndDialog(0);

@@ -27,8 +27,7 @@ const std::string kPhonePrompt = std::string(texts::kPhonePrompt) + "\n";
 const std::string kEmailPrompt = std::string(texts::kEmailPrompt) + "\n";
 
 const testing_cases::SubmissionUrlCase& UrlCase(std::string_view name) {
-  static const auto cases = testing_cases::SubmissionUrlCases();
-  return *std::find_if(cases.begin(), cases.end(), [&](const auto& c) { return c.name == name; });
+  return testing_cases::FindSubmissionUrlCase(name);
 }
 
 struct CommandCase {
@@ -358,7 +357,7 @@ TEST(ReportCommand, UnreadableRootIsSaidAndTheRequestKept) {
       [](const char* name) -> std::optional<std::string> { return kGoodEnvironment.at(name); }, Settings{},
       [] { return 7; },
       [](HardwareSummary&, const DetectionSources& sources) {
-        sources.Notes->push_back("detection: " + sources.Root.string() + " is not a readable directory");
+        sources.notes->push_back("detection: " + sources.root.string() + " is not a readable directory");
         return Json::Value("");
       }};
   const char* submission[] = {"--root", machine.c_str(), "--phone", "15912345678", "--email", "a@b.cn"};

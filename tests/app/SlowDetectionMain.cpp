@@ -21,7 +21,7 @@ Json::Value SlowRun(HardwareSummary& summary) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   DetectionSources sources;
-  sources.Root = std::filesystem::path(QUELLOR_SOURCE_DIR) / "tests/detect/fixtures/laptop";
+  sources.root = std::filesystem::path(QUELLOR_SOURCE_DIR) / "tests/detect/fixtures/laptop";
   return RunDetection(summary, sources);
 }
 

@@ -28,8 +28,8 @@
 # session-bus (a bus of the run's own in the runtime folder).
 # Screens of each step: OUT_DIR/e2e-SCENARIO-STEP.png (the whole display)
 # and, for each window shown, OUT_DIR/e2e-SCENARIO-STEP-window.png (the
-# window alone). With the variable QUELLOR_E2E_SCREENSHOTS set to a folder,
-# the window pictures are copied there too, under their step names.
+# window alone); tests/app/submission_steps.sh holds the steps that the
+# Windows twin shares.
 # Against quellor-site (QUELLOR_E2E_SITE, tests/site/e2e_site.sh), it holds
 # the one submission at the end, the retry's included.
 # Usage: end_to_end_test.sh PROGRAM REPORT_PROGRAM SOURCE_DIR OUT_DIR SCENARIO [BUS]
@@ -80,19 +80,13 @@ if [ "$bus" = session-bus ]; then
 fi
 run_mark=quellor-e2e-$$-$RANDOM
 
-# The reference server (or quellor-site, QUELLOR_E2E_SITE) with a secret
-# made for this run; it records every submission request it sees.
-secret=$(python3 -c 'import secrets, string
-print("".join(secrets.choice(string.ascii_letters + string.digits) for _ in range(32)))')
-# The server keeps its answer until the test has seen the busy button.
-server_options=(--port 0 --lifetime 600 --record "$work/requests" --hold-until "$work/release")
-[ "$scenario" = withheld ] && server_options+=(--withhold-success 1)
-source "$source_dir/tests/site/e2e_site.sh"
-start_submission_server
-export QUELLOR_SITE_ROOT=$root QUELLOR_SIGNING_SECRET=$secret
+start_the_server
 
 app=
-start_program() {
+settle=0.3
+report_name=quellor-report
+run_report() { "$report_program" "$@"; }
+launch() {
   : >"$work/out"
   : >"$work/err"
   env "${program_environment[@]}" QUELLOR_E2E_RUN="$run_mark" timeout 300 "$program" >"$work/out" 2>"$work/err" &
@@ -115,110 +109,14 @@ nothing_left() {
   [ -z "$written" ] || fail "$1: files appeared in the home folder: $written"
 }
 
-# Windows of the program by their role: the main window by its title (the
-# first window that carries it); the others, which carry the program's title
-# too, by the program's class and their size.
-visible_with_title() { search_windows --onlyvisible --name "^$title\$" | head -n1; }
-main_window_gone() { ! search_windows --onlyvisible --name "^$title\$" | grep -qx "$main"; }
+# The main window by its title (the first window that carries it); the
+# others, which carry the program's title too, by the program's class and
+# their size.
+main_window() { search_windows --onlyvisible --name "^$title\$" | head -n1; }
 visible_of_size() { visible_window_of_size quellor-detector "$1"; }
-submit_window() { visible_of_size 715x509 | grep -vx "${main:-none}"; }
-result_window() { visible_of_size 353x185; }
-origin() { xdotool getwindowgeometry "$1" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}'; }
-# click WINDOW X Y: a left click at client pixel (X, Y) of the window.
-click() {
-  local x y
-  read -r x y < <(origin "$1")
-  click_at $((x + $2)) $((y + $3))
-}
-# shoot STEP [WINDOW]: the whole display, and the window alone over what
-# lies behind it.
-shoot() {
-  echo "$scenario: $1"
-  sleep 0.3
-  import -window root "$out_dir/e2e-$scenario-$1.png"
-  [ $# -ge 2 ] || return 0
-  local x y size
-  read -r x y < <(origin "$2")
-  size=$(xdotool getwindowgeometry "$2" | awk '/Geometry/ {print $2}')
-  convert "$out_dir/e2e-$scenario-$1.png" -crop "${size}+$x+$y" +repage "$out_dir/e2e-$scenario-$1-window.png"
-  if [ -n "${QUELLOR_E2E_SCREENSHOTS:-}" ]; then
-    cp "$out_dir/e2e-$scenario-$1-window.png" "$QUELLOR_E2E_SCREENSHOTS/$1.png"
-  fi
-}
-# count_pixels FX STEP WINDOW X Y W H: how many pixels of the window's
-# rectangle in the step's screen shot pass FX.
-count_pixels() {
-  local x y
-  read -r x y < <(origin "$3")
-  convert "$out_dir/e2e-$scenario-$2.png" -crop "$6x$7+$((x + $4))+$((y + $5))" +repage -fx "$1 ? 1 : 0" \
-    -format '%[fx:round(mean * w * h)]' info:
-}
-red_pixels() { count_pixels 'r > 0.6 && g < 0.3 && b < 0.3' "$@"; }
-dark_pixels() { count_pixels 'r < 0.3 && g < 0.3 && b < 0.3' "$@"; }
-# requests: how many submission requests the server has seen.
-requests() {
-  local count
-  count=$(grep -c '^/pztest/?' "$work/requests" 2>/dev/null) || true
-  echo "${count:-0}"
-}
-has_requests() { [ "$(requests)" -ge "$1" ]; }
 
-# Client pixels of the controls (the templates' dialog units by the
-# framework's rule: x * 6 / 4, y * 13 / 8; buttons take their image's size).
-main_close=(658 44)
-main_start=(552 332)
-submit_button=(369 433)
-email_field=(375 319)
-phone_field=(376 359)
-fields_box=(286 308 178 61)
-phone_prompt=(473 349 180 13)
-email_prompt=(473 310 180 13)
-summary_lines=("288 169 300 13" "288 200 300 13" "288 234 300 13" "288 265 300 13")
-ok_button=(179 146)
-again_button=(113 147)
-
-if [ "$scenario" = accepted ]; then
-  start_program
-  wait_for 100 visible_with_title || fail "the main window did not appear"
-  main=$(visible_with_title)
-  shoot main-window "$main"
-  click "$main" "${main_close[@]}"
-  expect_exit 0 "the main window's close button"
-  nothing_left "the main window's close button"
-  [ "$(requests)" = 0 ] || fail "closing the main window sent something"
-  main=
-fi
-
-start_program
-wait_for 100 visible_with_title || fail "the main window did not appear"
-main=$(visible_with_title)
-sleep 0.3
-click "$main" "${main_start[@]}"
-# The report and the request quellor-report makes of this machine, taken
-# now, close to the program's own detection: a virtual machine's disk serial
-# can change when the machine is suspended and resumed.
-"$report_program" >"$work/report.txt" || fail "quellor-report failed"
-"$report_program" --json >"$work/report.json" || fail "quellor-report --json failed"
-"$report_program" --phone "$phone" --email "$email" >"$work/report-url" ||
-  fail "quellor-report could not build the request"
-wait_for 300 submit_window || fail "the submit dialog did not appear"
-# The main window goes once the submit dialog's first frame is on the screen.
-wait_for 30 main_window_gone ||
-  fail "the main window is still shown"
-submit=$(submit_window)
-shoot submit-dialog "$submit"
-
-# This machine's four lines: drawn where quellor-report finds a value, and
-# left empty where it finds none (its first four lines, "（未检测到）" for none).
-for line in 0 1 2 3; do
-  # shellcheck disable=SC2086 # the rectangle's four numbers
-  drawn=$(dark_pixels submit-dialog "$submit" ${summary_lines[$line]})
-  if sed -n "$((line + 1))p" "$work/report.txt" | grep -q '（未检测到）'; then
-    [ "$drawn" -eq 0 ] || fail "summary line $((line + 1)) is drawn, but this machine has none"
-  else
-    [ "$drawn" -gt 20 ] || fail "summary line $((line + 1)) is empty: $(sed -n "$((line + 1))p" "$work/report.txt")"
-  fi
-done
+if [ "$scenario" = accepted ]; then close_main_window_sending_nothing; fi
+open_submit_dialog
 
 # The e-mail address: up to its "_" typed, the "_" composed by the input
 # method (Ctrl+Shift+U, its code point, Space commits it), the rest pasted
@@ -247,5 +145,5 @@ confirm_success search_windows --onlyvisible --classname '^quellor-detector$'
 
 # What the server holds: one request (two identical ones after the retry)
 # whose report is this machine's plus the player's input.
-check_server_holds quellor-report
+check_server_holds
 check_site_stored

@@ -9,6 +9,7 @@ namespace quellor {
 namespace {
 
 using testing_support::FakeDetectionPlatform;
+using testing_support::FakeQuery;
 
 class DetectionRunTest : public testing::Test {
  protected:
@@ -20,24 +21,24 @@ class DetectionRunTest : public testing::Test {
   }
 
   void FillMachine() {
-    m_platform.Service.SetInstances(
+    m_platform.m_service.SetInstances(
         "Win32_OperatingSystem",
         {{{"Caption", Variant::Text("Debian GNU/Linux 12 (bookworm)")}, {"OSArchitecture", Variant::Text("64-bit")}}});
-    m_platform.Service.SetInstances("Win32_VideoController", {{{"Caption", Variant::Text("GPU A")},
-                                                               {"AdapterRAM", Variant::Integer(VT_I4, 1024)},
-                                                               {"VideoMemoryType", Variant::Integer(VT_I4, 2)}},
-                                                              {{"Caption", Variant::Text("GPU B")},
-                                                               {"AdapterRAM", Variant::Integer(VT_I4, 2048)},
-                                                               {"VideoMemoryType", Variant::Integer(VT_I4, 2)}}});
-    m_platform.Service.SetInstances(
+    m_platform.m_service.SetInstances("Win32_VideoController", {{{"Caption", Variant::Text("GPU A")},
+                                                                 {"AdapterRAM", Variant::Integer(VT_I4, 1024)},
+                                                                 {"VideoMemoryType", Variant::Integer(VT_I4, 2)}},
+                                                                {{"Caption", Variant::Text("GPU B")},
+                                                                 {"AdapterRAM", Variant::Integer(VT_I4, 2048)},
+                                                                 {"VideoMemoryType", Variant::Integer(VT_I4, 2)}}});
+    m_platform.m_service.SetInstances(
         "Win32_PhysicalMemory",
         {{{"Tag", Variant::Text("Physical Memory 0")}, {"Capacity", Variant::Text("4294967296")}},
          {{"Tag", Variant::Text("Physical Memory 1")}, {"Capacity", Variant::Text("8589934592")}}});
-    m_platform.DriveSerial = "1234567890";
-    m_platform.DirectXVersion = "4.09.00.0904";
-    m_platform.ProcessorName = "   Intel(R) Core(TM) i7 CPU";
-    m_platform.ProcessorClock = 2400;
-    m_platform.ProcessorCount = 8;
+    m_platform.m_driveSerial = "1234567890";
+    m_platform.m_directXVersion = "4.09.00.0904";
+    m_platform.m_processorName = "   Intel(R) Core(TM) i7 CPU";
+    m_platform.m_processorClock = 2400;
+    m_platform.m_processorCount = 8;
   }
 
   FakeDetectionPlatform m_platform;
@@ -65,7 +66,7 @@ TEST_F(DetectionRunTest, FullRunGivesReportInKeyOrderAndSummary) {
 // A platform whose texts are Latin-1 (a Western Windows' code page): the
 // report keeps its bytes, the summary lines are UTF-8.
 TEST_F(DetectionRunTest, SummaryLinesAreUtf8AndTheReportKeepsThePlatformsBytes) {
-  m_platform.Service.SummaryConversion = [](std::string_view latin1) {
+  m_platform.m_service.SummaryConversion = [](std::string_view latin1) {
     std::string utf8;
     for (const unsigned char c : latin1) {
       if (c < 0x80) {
@@ -77,10 +78,10 @@ TEST_F(DetectionRunTest, SummaryLinesAreUtf8AndTheReportKeepsThePlatformsBytes) 
     }
     return utf8;
   };
-  m_platform.Service.SetInstances("Win32_OperatingSystem", {{{"Caption", Variant::Text("Windows 7 \xC9"
-                                                                                       "dition")}}});
-  m_platform.Service.SetInstances("Win32_VideoController", {{{"Caption", Variant::Text("Carte graphique \xE0")}}});
-  m_platform.ProcessorName = "Processeur \xAE";
+  m_platform.m_service.SetInstances("Win32_OperatingSystem", {{{"Caption", Variant::Text("Windows 7 \xC9"
+                                                                                         "dition")}}});
+  m_platform.m_service.SetInstances("Win32_VideoController", {{{"Caption", Variant::Text("Carte graphique \xE0")}}});
+  m_platform.m_processorName = "Processeur \xAE";
   const Json::Value report = RunDetection(m_summary, m_platform);
   EXPECT_EQ(report["Win32_OperatingSystem"][0]["Caption"],
             "Windows 7 \xC9"
@@ -96,23 +97,23 @@ TEST_F(DetectionRunTest, SummaryLinesAreUtf8AndTheReportKeepsThePlatformsBytes) 
 
 TEST_F(DetectionRunTest, RunsTheFourQueriesInOrder) {
   RunText();
-  EXPECT_EQ(m_platform.Service.Queries, (std::vector<std::string>{
-                                            "SELECT Caption FROM Win32_OperatingSystem",
-                                            "SELECT OSArchitecture FROM Win32_OperatingSystem",
-                                            "SELECT Caption, AdapterRAM, VideoMemoryType FROM Win32_VideoController",
-                                            "SELECT Tag, Capacity FROM Win32_PhysicalMemory",
-                                        }));
+  EXPECT_EQ(m_platform.m_service.Queries, (std::vector<FakeQuery>{
+                                              {"Win32_OperatingSystem", {"Caption"}},
+                                              {"Win32_OperatingSystem", {"OSArchitecture"}},
+                                              {"Win32_VideoController", {"Caption", "AdapterRAM", "VideoMemoryType"}},
+                                              {"Win32_PhysicalMemory", {"Tag", "Capacity"}},
+                                          }));
 }
 
 TEST_F(DetectionRunTest, ConnectFailureGivesEmptyStringAndTouchesNothing) {
   FillMachine();
-  m_platform.CanConnect = false;
+  m_platform.m_canConnect = false;
   m_summary.MemoryTotal = 0;
   Json::Value report = RunDetection(m_summary, m_platform);
   EXPECT_TRUE(report.isString());
   EXPECT_EQ(WriteCompactJson(report), "\"\"\n");
-  EXPECT_EQ(m_platform.Calls, 1);  // no probe ran
-  EXPECT_TRUE(m_platform.Service.Queries.empty());
+  EXPECT_EQ(m_platform.m_calls, 1);  // no probe ran
+  EXPECT_TRUE(m_platform.m_service.Queries.empty());
   EXPECT_EQ(m_summary.CpuName, "");
   EXPECT_EQ(m_summary.GpuName, "");
   EXPECT_EQ(m_summary.OsName, "");
@@ -120,13 +121,13 @@ TEST_F(DetectionRunTest, ConnectFailureGivesEmptyStringAndTouchesNothing) {
 }
 
 TEST_F(DetectionRunTest, NothingFoundStillGivesObjectWithCore) {
-  m_platform.ProcessorCount = 4;
+  m_platform.m_processorCount = 4;
   EXPECT_EQ(RunText(), R"j({"cpu":{"core":4}})j");
 }
 
 TEST_F(DetectionRunTest, FailingArchitectureQueryNullsOperatingSystemButKeepsOsName) {
   FillMachine();
-  m_platform.Service.FailClass("Win32_OperatingSystem", E_FAIL, /*succeedFirst=*/1);
+  m_platform.m_service.FailClass("Win32_OperatingSystem", E_FAIL, /*succeedFirst=*/1);
   Json::Value report = RunDetection(m_summary, m_platform);
   EXPECT_TRUE(report["Win32_OperatingSystem"].isNull());
   EXPECT_TRUE(report.isMember("Win32_OperatingSystem"));
@@ -134,8 +135,8 @@ TEST_F(DetectionRunTest, FailingArchitectureQueryNullsOperatingSystemButKeepsOsN
 }
 
 TEST_F(DetectionRunTest, ClockWithoutNameAndIntegersStayIntegers) {
-  m_platform.ProcessorClock = 2400;
-  m_platform.ProcessorCount = 8;
+  m_platform.m_processorClock = 2400;
+  m_platform.m_processorCount = 8;
   Json::Value report = RunDetection(m_summary, m_platform);
   EXPECT_EQ(report["cpu"]["clock"].type(), Json::intValue);
   EXPECT_EQ(report["cpu"]["core"].type(), Json::intValue);

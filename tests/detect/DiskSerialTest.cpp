@@ -52,14 +52,14 @@ class ReadDiskSerialTest : public testing::TestWithParam<ReadDiskSerialCase> {};
 
 TEST_P(ReadDiskSerialTest, StoresSerialOrAdapterAddress) {
   FakeDetectionPlatform platform;
-  platform.DriveSerial = GetParam().driveSerial;
-  platform.AdapterAddress = GetParam().adapterAddress;
+  platform.m_driveSerial = GetParam().driveSerial;
+  platform.m_adapterAddress = GetParam().adapterAddress;
   Json::Value report(Json::objectValue);
   EXPECT_EQ(ReadDiskSerial(report, platform), GetParam().result);
   std::string text = WriteCompactJson(report);
   text.pop_back();
   EXPECT_EQ(text, GetParam().report);
-  EXPECT_EQ(platform.AdapterAddressReads, GetParam().adapterReads);
+  EXPECT_EQ(platform.m_adapterAddressReads, GetParam().adapterReads);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,13 +51,13 @@ TEST(DiskProbe, ListsPhysicalDrivesInHardwareOrder) {
   std::vector<std::string> names;
   std::vector<bool> removable;
   for (const PhysicalDrive& drive : ListPhysicalDrives(tree.Root())) {
-    names.push_back(drive.Name);
-    removable.push_back(drive.RemovableMedia);
+    names.push_back(drive.name);
+    removable.push_back(drive.removableMedia);
   }
   // PCI functions in bus order (01.1, 14.0, 17.0, 1d.0), ports as numbers.
   EXPECT_EQ(names, (std::vector<std::string>{"nvme1n1", "sdd", "sdb", "sda", "sdc", "nvme0n1", "mmcblk1"}));
   EXPECT_EQ(removable, (std::vector<bool>{false, true, false, false, false, false, false}));
-  EXPECT_EQ(ListPhysicalDrives(tree.Root())[5].HardwarePath, kNvmeController + "/nvme0n1");
+  EXPECT_EQ(ListPhysicalDrives(tree.Root())[5].hardwarePath, kNvmeController + "/nvme0n1");
 
   for (int i = 0; i < 20; ++i) {
     tree.Link("sys/block/vd" + std::string(1, char('a' + i)) + "/device", "/x");

@@ -10,55 +10,56 @@ namespace quellor::testing_support {
 class FakeDetectionPlatform : public IDetectionPlatform {
  public:
   std::unique_ptr<IQueryService> ConnectQueryService() override {
-    ++Calls;
-    if (!CanConnect) return nullptr;
-    return std::make_unique<Forwarder>(Service);
+    ++m_calls;
+    if (!m_canConnect) return nullptr;
+    return std::make_unique<Forwarder>(m_service);
   }
   std::optional<std::string> ReadFirstDriveSerial() override {
-    ++Calls;
-    return DriveSerial;
+    ++m_calls;
+    return m_driveSerial;
   }
   std::string ReadAdapterAddress() override {
-    ++Calls;
-    ++AdapterAddressReads;
-    return AdapterAddress;
+    ++m_calls;
+    ++m_adapterAddressReads;
+    return m_adapterAddress;
   }
   std::optional<std::string> ReadDirectXVersion() override {
-    ++Calls;
-    return DirectXVersion;
+    ++m_calls;
+    return m_directXVersion;
   }
   std::optional<std::string> ReadProcessorName() override {
-    ++Calls;
-    return ProcessorName;
+    ++m_calls;
+    return m_processorName;
   }
   std::optional<std::uint32_t> ReadProcessorClock() override {
-    ++Calls;
-    return ProcessorClock;
+    ++m_calls;
+    return m_processorClock;
   }
   std::uint32_t ReadProcessorCount() override {
-    ++Calls;
-    return ProcessorCount;
+    ++m_calls;
+    return m_processorCount;
   }
   // The same conversion as the service's.
-  std::string SummaryText(std::string_view text) const override { return Service.SummaryText(text); }
+  std::string SummaryText(std::string_view text) const override { return m_service.SummaryText(text); }
 
-  bool CanConnect = true;
-  FakeQueryService Service;
-  std::optional<std::string> DriveSerial;
-  std::string AdapterAddress;
-  std::optional<std::string> DirectXVersion;
-  std::optional<std::string> ProcessorName;
-  std::optional<std::uint32_t> ProcessorClock;
-  std::uint32_t ProcessorCount = 1;
-  int Calls = 0;
-  int AdapterAddressReads = 0;
+  bool m_canConnect = true;
+  FakeQueryService m_service;
+  std::optional<std::string> m_driveSerial;
+  std::string m_adapterAddress;
+  std::optional<std::string> m_directXVersion;
+  std::optional<std::string> m_processorName;
+  std::optional<std::uint32_t> m_processorClock;
+  std::uint32_t m_processorCount = 1;
+  int m_calls = 0;
+  int m_adapterAddressReads = 0;
 
  private:
   class Forwarder : public IQueryService {
    public:
     explicit Forwarder(IQueryService& target) : m_target(target) {}
-    HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) override {
-      return m_target.ExecQuery(query, enumerator);
+    HRESULT ExecQuery(std::string_view className, const std::vector<std::string>& properties,
+                      std::unique_ptr<IQueryEnumerator>& enumerator) override {
+      return m_target.ExecQuery(className, properties, enumerator);
     }
     std::string SummaryText(std::string_view text) const override { return m_target.SummaryText(text); }
 

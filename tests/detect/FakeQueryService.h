@@ -13,8 +13,15 @@ namespace quellor::testing_support {
 // One instance: each property either has a value or fails to read (nullopt).
 using FakeInstance = std::map<std::string, std::optional<Variant>>;
 
+// One query as the service received it.
+struct FakeQuery {
+  std::string className;
+  std::vector<std::string> properties;
+  bool operator==(const FakeQuery&) const = default;
+};
+
 // A query service whose answers the test lays down per class. It records
-// every query text it receives.
+// every query it receives.
 class FakeQueryService : public IQueryService {
  public:
   void SetInstances(const std::string& className, std::vector<FakeInstance> instances) {
@@ -26,9 +33,10 @@ class FakeQueryService : public IQueryService {
     m_failures[className] = {code, succeedFirst};
   }
 
-  HRESULT ExecQuery(std::string_view query, std::unique_ptr<IQueryEnumerator>& enumerator) override {
-    Queries.emplace_back(query);
-    const std::string className(query.substr(query.rfind(' ') + 1));
+  HRESULT ExecQuery(std::string_view queried, const std::vector<std::string>& properties,
+                    std::unique_ptr<IQueryEnumerator>& enumerator) override {
+    const std::string className(queried);
+    Queries.push_back({className, properties});
     if (auto failure = m_failures.find(className); failure != m_failures.end()) {
       if (failure->second.second-- <= 0) return failure->second.first;
     }
@@ -41,7 +49,7 @@ class FakeQueryService : public IQueryService {
     return SummaryConversion ? SummaryConversion(text) : std::string(text);
   }
 
-  std::vector<std::string> Queries;
+  std::vector<FakeQuery> Queries;
   std::function<std::string(std::string_view)> SummaryConversion;
 
  private:

@@ -43,11 +43,11 @@ class FixtureMachineTest : public testing::TestWithParam<MachineCase> {};
 TEST_P(FixtureMachineTest, GivesReportAndSummary) {
   HardwareSummary summary;
   DetectionSources sources;
-  sources.Root = Fixture(GetParam().machine);
+  sources.root = Fixture(GetParam().machine);
   std::optional<TreeWithNvml> facts;
   if (GetParam().nvidiaMemory) {
-    facts.emplace(sources.Root, *GetParam().nvidiaMemory);
-    sources.Facts = &*facts;
+    facts.emplace(sources.root, *GetParam().nvidiaMemory);
+    sources.facts = &*facts;
   }
   const Json::Value report = RunDetection(summary, sources);
   summary.MemoryText = FormatMemoryText(summary.MemoryTotal);
@@ -301,8 +301,8 @@ std::vector<std::string> NotesOf(const std::string& machine) {
   std::vector<std::string> notes;
   HardwareSummary summary;
   DetectionSources sources;
-  sources.Root = Fixture(machine);
-  sources.Notes = &notes;
+  sources.root = Fixture(machine);
+  sources.notes = &notes;
   RunDetection(summary, sources);
   return notes;
 }

@@ -28,7 +28,7 @@ void AddPciFunction(const TempTree& tree, const std::string& address, const std:
 
 std::vector<std::string> CaptionsOf(const std::vector<VideoAdapterFacts>& adapters) {
   std::vector<std::string> captions;
-  for (const VideoAdapterFacts& adapter : adapters) captions.push_back(adapter.Caption);
+  for (const VideoAdapterFacts& adapter : adapters) captions.push_back(adapter.caption);
   return captions;
 }
 
@@ -39,7 +39,7 @@ TEST(GpuProbe, CaptionSourcesInOrder) {
   tree.Write(device + "vendor", "0x8086\n");
   tree.Write(device + "device", "0x9a49\n");
   FakeFacts facts;
-  auto caption = [&] { return ProbeVideoAdapters(tree.Root(), facts).at(0).Caption; };
+  auto caption = [&] { return ProbeVideoAdapters(tree.Root(), facts).at(0).caption; };
 
   EXPECT_EQ(caption(), "8086:9a49");
   tree.Write("run/udev/data/+pci:0000:00:02.0",
@@ -63,14 +63,14 @@ TEST(GpuProbe, MemoryFromTheDriverNeverFromTheAperture) {
   TempTree tree;
   AddPciFunction(tree, "0000:0a:00.0", "0x10de", "0x2504", "0x030200");  // 3D controller counts too
   FakeFacts facts;
-  auto memory = [&] { return ProbeVideoAdapters(tree.Root(), facts).at(0).MemoryBytes; };
+  auto memory = [&] { return ProbeVideoAdapters(tree.Root(), facts).at(0).memoryBytes; };
 
   EXPECT_EQ(memory(), std::nullopt);
   // A 256 MiB prefetchable BAR is the window onto a 12 GiB card.
   tree.Write(nvidia + "resource", "0x00000000e0000000 0x00000000efffffff 0x000000000014220c\n");
   EXPECT_EQ(memory(), std::nullopt);
   // NVML answers only for GPUs that NVIDIA's own driver runs, not nouveau's.
-  facts.Nvml = 12884901888ULL;
+  facts.m_nvml = 12884901888ULL;
   EXPECT_EQ(memory(), std::nullopt);
   tree.Write("proc/driver/nvidia/gpus/0000:0a:00.0/information", "Model: \t\t GeForce\n");
   EXPECT_EQ(memory(), 12884901888ULL);
@@ -85,13 +85,13 @@ TEST(GpuProbe, IntelLocalMemoryOnlyForDiscreteCards) {
   tree.MakeDirectory("sys/bus/pci/devices/0000:00:02.0/drm/renderD128");
   tree.MakeDirectory("sys/bus/pci/devices/0000:03:00.0/drm/card1");
   FakeFacts facts;
-  facts.LocalMemory = 17179869184ULL;
-  auto memory = [&](size_t i) { return ProbeVideoAdapters(tree.Root(), facts).at(i).MemoryBytes; };
+  facts.m_localMemory = 17179869184ULL;
+  auto memory = [&](size_t i) { return ProbeVideoAdapters(tree.Root(), facts).at(i).memoryBytes; };
 
   EXPECT_EQ(memory(1), std::nullopt);  // no render node to ask
   tree.MakeDirectory("sys/bus/pci/devices/0000:03:00.0/drm/renderD129");
   EXPECT_EQ(memory(1), 17179869184ULL);
-  EXPECT_EQ(facts.AskedRenderNode, "renderD129");
+  EXPECT_EQ(facts.m_askedRenderNode, "renderD129");
   EXPECT_EQ(memory(0), std::nullopt);  // the processor's GPU shares system memory
 }
 
@@ -269,7 +269,7 @@ TEST(DrmAdapterProbe, ListsAdaptersThatAreNoPciDevices) {
 
   std::vector<std::pair<std::string, bool>> adapters;
   for (const DrmOnlyAdapter& adapter : ProbeDrmOnlyAdapters(tree.Root())) {
-    adapters.emplace_back(adapter.Caption, adapter.HasRenderNode);
+    adapters.emplace_back(adapter.caption, adapter.hasRenderNode);
   }
   EXPECT_EQ(adapters, (std::vector<std::pair<std::string, bool>>{
                           {"Microsoft Hyper-V Video", false},

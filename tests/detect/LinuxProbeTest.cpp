@@ -134,7 +134,7 @@ TEST(MemoryProbe, MemTotalOfMemInfo) {
     TempTree tree;
     tree.Write("proc/meminfo", text);
     const auto modules = ProbeMemoryModules(tree.Root());
-    EXPECT_EQ(modules.empty() ? std::nullopt : std::optional(modules[0].CapacityBytes), bytes) << text;
+    EXPECT_EQ(modules.empty() ? std::nullopt : std::optional(modules[0].capacityBytes), bytes) << text;
   }
 }
 
@@ -151,12 +151,12 @@ TEST(LinuxQueryService, AdapterRamAsWindowsReportsIt) {
   for (const auto& [bytes, value] : rows) EXPECT_EQ(AdapterRamOf(bytes), value) << bytes;
 }
 
-TEST(LinuxQueryService, RejectsOtherClassesAndMalformedQueries) {
+TEST(LinuxQueryService, RejectsOtherClassesAndQueriesForNothing) {
   FakeFacts facts;
   LinuxQueryService service("/nonexistent-root", facts);
   std::unique_ptr<IQueryEnumerator> enumerator;
-  EXPECT_EQ(service.ExecQuery("SELECT Name FROM Win32_Processor", enumerator), WBEM_E_INVALID_CLASS);
-  EXPECT_EQ(service.ExecQuery("Win32_OperatingSystem", enumerator), WBEM_E_INVALID_QUERY);
+  EXPECT_EQ(service.ExecQuery("Win32_Processor", {"Name"}, enumerator), WBEM_E_INVALID_CLASS);
+  EXPECT_EQ(service.ExecQuery("Win32_OperatingSystem", {}, enumerator), WBEM_E_INVALID_QUERY);
   EXPECT_FALSE(enumerator);
 }
 
@@ -167,15 +167,15 @@ TEST(PciIdDatabase, FindsVendorAndDeviceInFixture) {
                          "usr/share/misc/pci.ids");
   auto names = database.Lookup(0x1002, 0x73bf);
   ASSERT_TRUE(names);
-  EXPECT_EQ(names->Vendor, "Advanced Micro Devices, Inc. [AMD/ATI]");
-  EXPECT_EQ(names->Device, "Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]");
+  EXPECT_EQ(names->vendor, "Advanced Micro Devices, Inc. [AMD/ATI]");
+  EXPECT_EQ(names->device, "Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]");
   // After a subsystem line and a comment inside the block.
-  EXPECT_EQ(database.Lookup(0x1002, 0x73df)->Device, "Navi 22 [Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT]");
+  EXPECT_EQ(database.Lookup(0x1002, 0x73df)->device, "Navi 22 [Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT]");
   // Subsystem ids are no device ids; the search stops at the next vendor.
-  EXPECT_EQ(database.Lookup(0x1002, 0x0e3a)->Device, "");
-  EXPECT_EQ(database.Lookup(0x1002, 0x2504)->Device, "");
-  EXPECT_EQ(database.Lookup(0x0e11, 0x0001)->Device, "PCI to EISA Bridge");
-  EXPECT_EQ(database.Lookup(0x8086, 0x1572)->Device, "Ethernet Controller X710 for 10GbE SFP+");
+  EXPECT_EQ(database.Lookup(0x1002, 0x0e3a)->device, "");
+  EXPECT_EQ(database.Lookup(0x1002, 0x2504)->device, "");
+  EXPECT_EQ(database.Lookup(0x0e11, 0x0001)->device, "PCI to EISA Bridge");
+  EXPECT_EQ(database.Lookup(0x8086, 0x1572)->device, "Ethernet Controller X710 for 10GbE SFP+");
   EXPECT_EQ(database.Lookup(0x1234, 0x0001), std::nullopt);
   EXPECT_EQ(database.Lookup(0x0003, 0x0000), std::nullopt);  // "C 03" is a class line
 }
@@ -192,11 +192,11 @@ TEST(PciIdDatabase, FindsDevicesInSystemDatabase) {
   PciIdDatabase database(MachineRoot("/") / "usr/share/misc/pci.ids");
   auto virtio = database.Lookup(0x1af4, 0x1050);
   ASSERT_TRUE(virtio);
-  EXPECT_EQ(virtio->Vendor, "Red Hat, Inc.");
-  EXPECT_EQ(virtio->Device, "Virtio 1.0 GPU");
+  EXPECT_EQ(virtio->vendor, "Red Hat, Inc.");
+  EXPECT_EQ(virtio->device, "Virtio 1.0 GPU");
   // Same device id under other vendors must not be taken.
-  EXPECT_EQ(database.Lookup(0x10de, 0x1050)->Device, "GF119M [GeForce GT 520M]");
-  EXPECT_EQ(database.Lookup(0x8086, 0x1050)->Device, "82562EZ 10/100 Ethernet Controller");
+  EXPECT_EQ(database.Lookup(0x10de, 0x1050)->device, "GF119M [GeForce GT 520M]");
+  EXPECT_EQ(database.Lookup(0x8086, 0x1050)->device, "82562EZ 10/100 Ethernet Controller");
 
   // Every vendor and every device, found by bisection, against a plain
   // reading of the file line by line; and under each vendor the ids of the
@@ -204,9 +204,9 @@ TEST(PciIdDatabase, FindsDevicesInSystemDatabase) {
   // past the end of a block would take.
   const std::string text = *ReadFileText(MachineRoot("/") / "usr/share/misc/pci.ids", 1 << 24);
   struct Vendor {
-    std::uint16_t Id;
-    std::string Name;
-    std::map<std::uint16_t, std::string> Devices;
+    std::uint16_t id;
+    std::string name;
+    std::map<std::uint16_t, std::string> devices;
   };
   std::vector<Vendor> vendors;
   auto idOf = [](std::string_view line) {
@@ -221,26 +221,26 @@ TEST(PciIdDatabase, FindsDevicesInSystemDatabase) {
     if (line.size() > 6 && line.substr(4, 2) == "  " && line.find_first_not_of("0123456789abcdef") == 4) {
       vendors.push_back({idOf(line), std::string(TrimBlanks(line.substr(6))), {}});
     } else if (!vendors.empty() && line.size() > 7 && line[0] == '\t' && line[1] != '\t') {
-      vendors.back().Devices[idOf(line.substr(1))] = std::string(TrimBlanks(line.substr(7)));
+      vendors.back().devices[idOf(line.substr(1))] = std::string(TrimBlanks(line.substr(7)));
     }
   }
   size_t devices = 0, borrowed = 0;
   for (size_t v = 0; v < vendors.size(); ++v) {
     const Vendor& vendor = vendors[v];
-    std::map<std::uint16_t, std::string> cases = vendor.Devices;
+    std::map<std::uint16_t, std::string> cases = vendor.devices;
     cases.emplace(0xfffe, "");  // mostly absent
     if (v + 1 < vendors.size()) {
-      for (const auto& [id, name] : vendors[v + 1].Devices) borrowed += cases.emplace(id, "").second;
+      for (const auto& [id, name] : vendors[v + 1].devices) borrowed += cases.emplace(id, "").second;
     }
     for (const auto& [id, name] : cases) {
-      const auto names = PciIdDatabase::LookupInText(text, vendor.Id, id);
-      ASSERT_TRUE(names) << std::hex << vendor.Id;
-      ASSERT_EQ(names->Vendor, vendor.Name) << std::hex << vendor.Id;
-      const auto device = vendor.Devices.find(id);
-      ASSERT_EQ(names->Device, device == vendor.Devices.end() ? "" : device->second)
-          << std::hex << vendor.Id << ":" << id;
+      const auto names = PciIdDatabase::LookupInText(text, vendor.id, id);
+      ASSERT_TRUE(names) << std::hex << vendor.id;
+      ASSERT_EQ(names->vendor, vendor.name) << std::hex << vendor.id;
+      const auto device = vendor.devices.find(id);
+      ASSERT_EQ(names->device, device == vendor.devices.end() ? "" : device->second)
+          << std::hex << vendor.id << ":" << id;
     }
-    devices += vendor.Devices.size();
+    devices += vendor.devices.size();
   }
   EXPECT_GT(devices, 10000u);
   EXPECT_GT(borrowed, 10000u);
@@ -273,11 +273,11 @@ TEST(CpuProbe, ClockSourcesInOrder) {
                                    (row.cpuInfo ? "cpu MHz\t\t: 999.500\n" : "") +
                                    "\nprocessor\t: 1\ncpu MHz\t\t: 1234.000\n");
     FakeFacts facts;
-    if (row.cpuid) facts.BaseClock = 3100;
-    if (row.brand) facts.Brand = "Some CPU @ 3.20GHz";
+    if (row.cpuid) facts.m_baseClock = 3100;
+    if (row.brand) facts.m_brand = "Some CPU @ 3.20GHz";
     const ProcessorFacts result = ProbeProcessor(tree.Root(), facts);
-    EXPECT_EQ(result.ClockMHz, row.clock) << row.name;
-    EXPECT_EQ(result.Name, row.brand ? "Some CPU @ 3.20GHz" : "Some CPU") << row.name;
+    EXPECT_EQ(result.clockMHz, row.clock) << row.name;
+    EXPECT_EQ(result.name, row.brand ? "Some CPU @ 3.20GHz" : "Some CPU") << row.name;
   }
 }
 
@@ -288,8 +288,8 @@ TEST(MemoryProbe, SourcesInOrder) {
   tree.Write("proc/meminfo", "MemTotal:        3884564 kB\nMemFree:          123456 kB\n");
   auto modules = ProbeMemoryModules(tree.Root());
   ASSERT_EQ(modules.size(), 1u);
-  EXPECT_EQ(modules[0].Tag, "Physical Memory 0");
-  EXPECT_EQ(modules[0].CapacityBytes, 3884564ULL * 1024);
+  EXPECT_EQ(modules[0].tag, "Physical Memory 0");
+  EXPECT_EQ(modules[0].capacityBytes, 3884564ULL * 1024);
 
   tree.Write("sys/devices/system/memory/block_size_bytes", "8000000\n");
   tree.Write("sys/devices/system/memory/memory0/online", "1\n");
@@ -297,22 +297,22 @@ TEST(MemoryProbe, SourcesInOrder) {
   tree.Write("sys/devices/system/memory/memory8/online", "0\n");
   modules = ProbeMemoryModules(tree.Root());
   ASSERT_EQ(modules.size(), 1u);
-  EXPECT_EQ(modules[0].Tag, "Physical Memory 0");
-  EXPECT_EQ(modules[0].CapacityBytes, 2 * 134217728ULL);
+  EXPECT_EQ(modules[0].tag, "Physical Memory 0");
+  EXPECT_EQ(modules[0].capacityBytes, 2 * 134217728ULL);
 
   tree.Write("sys/firmware/dmi/entries/17-3/raw", SmbiosType17(4096));
   modules = ProbeMemoryModules(tree.Root());
   ASSERT_EQ(modules.size(), 1u);
-  EXPECT_EQ(modules[0].Tag, "Physical Memory 3");
-  EXPECT_EQ(modules[0].CapacityBytes, 4294967296ULL);
+  EXPECT_EQ(modules[0].tag, "Physical Memory 3");
+  EXPECT_EQ(modules[0].capacityBytes, 4294967296ULL);
 
   tree.Write("run/udev/data/+dmi:id",
              "E:MEMORY_DEVICE_10_SIZE=2147483648\nE:MEMORY_DEVICE_9_SIZE=1073741824\n"
              "E:MEMORY_DEVICE_2_PRESENT=0\nE:MEMORY_DEVICE_2_SIZE=1073741824\n");
   modules = ProbeMemoryModules(tree.Root());
   ASSERT_EQ(modules.size(), 2u);  // slot order is numeric, slot 2 is empty
-  EXPECT_EQ(modules[0].Tag, "Physical Memory 9");
-  EXPECT_EQ(modules[1].Tag, "Physical Memory 10");
+  EXPECT_EQ(modules[0].tag, "Physical Memory 9");
+  EXPECT_EQ(modules[1].tag, "Physical Memory 10");
 }
 
 // Present pages that fill more than all blocks but one make every block
@@ -340,7 +340,7 @@ TEST(MemoryProbe, PresentPagesSpareReadingEveryBlock) {
     if (row.zoneinfo) tree.Write("proc/zoneinfo", row.zoneinfo);
     const auto modules = ProbeMemoryModules(tree.Root());
     ASSERT_EQ(modules.size(), 1u) << (row.zoneinfo ? row.zoneinfo : "none");
-    EXPECT_EQ(modules[0].CapacityBytes, row.blocks * 134217728ULL) << (row.zoneinfo ? row.zoneinfo : "none");
+    EXPECT_EQ(modules[0].capacityBytes, row.blocks * 134217728ULL) << (row.zoneinfo ? row.zoneinfo : "none");
   }
 }
 
@@ -460,9 +460,9 @@ TEST(SysfsFiles, FifoInTreeDoesNotStallTheRun) {
   }
   tree.Write("sys/bus/pci/devices/0000:00:02.0/class", "0x030000\n");
   FakeFacts facts;
-  EXPECT_EQ(ProbeOperatingSystem(tree.Root(), facts).Caption, std::nullopt);
-  EXPECT_EQ(ProbeProcessor(tree.Root(), facts).Name, std::nullopt);
-  EXPECT_EQ(ProbeVideoAdapters(tree.Root(), facts).at(0).Caption, "0000:0000");
+  EXPECT_EQ(ProbeOperatingSystem(tree.Root(), facts).caption, std::nullopt);
+  EXPECT_EQ(ProbeProcessor(tree.Root(), facts).name, std::nullopt);
+  EXPECT_EQ(ProbeVideoAdapters(tree.Root(), facts).at(0).caption, "0000:0000");
 }
 
 }  // namespace

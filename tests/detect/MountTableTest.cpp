@@ -16,17 +16,17 @@ TEST(MountTable, ParsesFieldsAndUndoesEscapes) {
       "too few fields\n"
       "41 36 0:50 / /tmp rw\n");
   ASSERT_EQ(mounts.size(), 3u);
-  EXPECT_EQ(mounts[0].DeviceNumber, "98:0");
-  EXPECT_EQ(mounts[0].Root, "/mnt1");
-  EXPECT_EQ(mounts[0].MountPoint, "/mnt2");
-  EXPECT_EQ(mounts[0].Type, "ext3");
-  EXPECT_EQ(mounts[0].Source, "/dev/root");
-  EXPECT_EQ(mounts[0].SuperOptions, "rw,errors=continue");
-  EXPECT_EQ(mounts[1].MountPoint, "/run/media/player/Game Disk");
-  EXPECT_EQ(mounts[1].Type, "ntfs3");
+  EXPECT_EQ(mounts[0].deviceNumber, "98:0");
+  EXPECT_EQ(mounts[0].root, "/mnt1");
+  EXPECT_EQ(mounts[0].mountPoint, "/mnt2");
+  EXPECT_EQ(mounts[0].type, "ext3");
+  EXPECT_EQ(mounts[0].source, "/dev/root");
+  EXPECT_EQ(mounts[0].superOptions, "rw,errors=continue");
+  EXPECT_EQ(mounts[1].mountPoint, "/run/media/player/Game Disk");
+  EXPECT_EQ(mounts[1].type, "ntfs3");
   // No separator: the mount is still there, its type unknown.
-  EXPECT_EQ(mounts[2].MountPoint, "/tmp");
-  EXPECT_EQ(mounts[2].Type, "");
+  EXPECT_EQ(mounts[2].mountPoint, "/tmp");
+  EXPECT_EQ(mounts[2].type, "");
 }
 
 TEST(MountTable, TheMountHoldingAPath) {
@@ -73,13 +73,13 @@ TEST(MountTable, OverlayLayersInEveryForm) {
   };
   for (const auto& [options, layers] : rows) {
     MountEntry overlay;
-    overlay.Type = "overlay";
-    overlay.SuperOptions = options;
+    overlay.type = "overlay";
+    overlay.superOptions = options;
     EXPECT_EQ(OverlayDirectories(overlay), layers) << options;
   }
   MountEntry btrfs;
-  btrfs.Type = "btrfs";
-  btrfs.SuperOptions = "rw,lowerdir=/x";
+  btrfs.type = "btrfs";
+  btrfs.superOptions = "rw,lowerdir=/x";
   EXPECT_TRUE(OverlayDirectories(btrfs).empty());
 }
 

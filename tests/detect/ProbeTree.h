@@ -56,21 +56,21 @@ class TempTree {
 
 class FakeFacts : public ISystemFacts {
  public:
-  std::optional<std::string> MachineName() const override { return Machine; }
-  std::optional<std::string> KernelRelease() const override { return Release; }
-  std::optional<std::string> ProcessorBrand() const override { return Brand; }
-  std::optional<std::uint32_t> ProcessorBaseClock() const override { return BaseClock; }
+  std::optional<std::string> MachineName() const override { return m_machine; }
+  std::optional<std::string> KernelRelease() const override { return m_release; }
+  std::optional<std::string> ProcessorBrand() const override { return m_brand; }
+  std::optional<std::uint32_t> ProcessorBaseClock() const override { return m_baseClock; }
   std::uint32_t OnlineProcessorCount() const override { return 2; }
-  std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override { return Nvml; }
+  std::optional<std::uint64_t> NvidiaMemory(std::string_view) const override { return m_nvml; }
   std::optional<std::uint64_t> DeviceLocalMemory(std::string_view renderNode) const override {
-    AskedRenderNode = renderNode;
-    return LocalMemory;
+    m_askedRenderNode = renderNode;
+    return m_localMemory;
   }
 
-  std::optional<std::string> Machine, Release, Brand;
-  std::optional<std::uint32_t> BaseClock;
-  std::optional<std::uint64_t> Nvml, LocalMemory;
-  mutable std::string AskedRenderNode;
+  std::optional<std::string> m_machine, m_release, m_brand;
+  std::optional<std::uint32_t> m_baseClock;
+  std::optional<std::uint64_t> m_nvml, m_localMemory;
+  mutable std::string m_askedRenderNode;
 };
 
 }  // namespace quellor

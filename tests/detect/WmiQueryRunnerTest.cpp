@@ -17,16 +17,6 @@ std::string Text(const Json::Value& value) {
   return text;
 }
 
-// ---- Query texts ----
-
-TEST(WmiQueryText, JoinsPropertiesWithCommaAndSpace) {
-  EXPECT_EQ(BuildWmiQueryText("Win32_OperatingSystem", {"Caption"}), "SELECT Caption FROM Win32_OperatingSystem");
-  EXPECT_EQ(BuildWmiQueryText("Win32_VideoController", {"Caption", "AdapterRAM", "VideoMemoryType"}),
-            "SELECT Caption, AdapterRAM, VideoMemoryType FROM Win32_VideoController");
-  EXPECT_EQ(BuildWmiQueryText("Win32_PhysicalMemory", {"Tag", "Capacity"}),
-            "SELECT Tag, Capacity FROM Win32_PhysicalMemory");
-}
-
 // ---- Conversion table ----
 
 struct ConversionCase {
@@ -131,8 +121,8 @@ TEST_F(RunWmiQueryTest, StoresAdaptersInEnumerationOrderAndKeepsLastCaption) {
                             R"j({"AdapterRAM":4294967295,"Caption":"C","VideoMemoryType":2}]})j");
   EXPECT_EQ(m_summary.GpuName, "C");
   EXPECT_EQ(m_summary.OsName, "");
-  EXPECT_EQ(m_service.Queries,
-            std::vector<std::string>{"SELECT Caption, AdapterRAM, VideoMemoryType FROM Win32_VideoController"});
+  EXPECT_EQ(m_service.Queries, (std::vector<testing_support::FakeQuery>{
+                                   {"Win32_VideoController", {"Caption", "AdapterRAM", "VideoMemoryType"}}}));
 }
 
 TEST_F(RunWmiQueryTest, OperatingSystemCaptionSetsOsNameOnly) {

@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   }
   static const NoFacts facts;
   const quellor::ProcessorFacts processor = quellor::ProbeProcessor(Tree(), facts);
-  if (processor.ClockMHz && (*processor.ClockMHz == 0 || *processor.ClockMHz > 0x7FFFFFFF)) {
+  if (processor.clockMHz && (*processor.clockMHz == 0 || *processor.clockMHz > 0x7FFFFFFF)) {
     std::abort();
   }
-  if (processor.Name) quellor::ClockFromBrand(*processor.Name);
+  if (processor.name) quellor::ClockFromBrand(*processor.name);
   return 0;
 }

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   if (!text.starts_with(line) && text.find("\n" + std::string(line)) == std::string_view::npos) {
     std::abort();
   }
-  if (!names->Device.empty()) {
+  if (!names->device.empty()) {
     std::snprintf(line, sizeof line, "%04x  ", device);
     if (text.find("\n\t" + std::string(line)) == std::string_view::npos) std::abort();
   }

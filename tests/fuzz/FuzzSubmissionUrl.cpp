@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     std::abort();
   }
   const std::string reportText = envelope["data"].asString();
-  if (envelope["checksum"].asString() != Md5Hex(reportText + settings.m_strSigningSecret)) std::abort();
+  if (envelope["checksum"].asString() != Md5Hex(reportText + settings.signingSecret)) std::abort();
   if (reportText != quellor::WriteCompactJson(expected)) std::abort();
   return 0;
 }

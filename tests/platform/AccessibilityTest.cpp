@@ -19,7 +19,12 @@ namespace {
 
 using AccessibilityTest = HeadlessTest;
 
-HWND Item(const CDialog& dialog, int id) { return dialog.GetDlgItem(id)->m_hWnd; }
+// The control's window, with an object or without (the default button).
+HWND Item(const CDialog& dialog, int id) {
+  HWND window = nullptr;
+  dialog.GetDlgItem(id, &window);
+  return window;
+}
 
 using ChangeList = std::vector<std::pair<HWND, AccessibleChange>>;
 
@@ -87,7 +92,7 @@ TEST_F(AccessibilityTest, ChildrenComeInReadingOrderRowByRow) {
   // the right of 1001 and 1002.
   const auto order = [&dialog] {
     std::vector<int> ids;
-    for (HWND child : AccessibleChildren(dialog.m_hWnd)) ids.push_back(CWnd::FromHandle(child)->GetDlgCtrlID());
+    for (HWND child : AccessibleChildren(dialog.m_hWnd)) ids.push_back(child->id);
     return ids;
   };
   EXPECT_THAT(order(), ElementsAre(1001, 1004, 1002, 1005, 1003, 1006));

@@ -1,11 +1,14 @@
 #include "TestDialogs.h"
 
 #include "platform/WinApp.h"
+#include "platform/WindowSystem.h"
 
 #include <algorithm>
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 namespace quellor::test {
 namespace {
@@ -253,17 +256,50 @@ TEST_F(DialogTest, MessageBoxCaptionDefaultsToTheApplicationName) {
   EXPECT_EQ(Headless().MessageBoxes()[0].type, MB_OK);
 }
 
-TEST_F(DialogTest, DestroyingABoundControlObjectHandsTheWindowBack) {
+TEST_F(DialogTest, AControlWhoseObjectIsGoneAnswersFromItsClass) {
   CTestDialog dialog;
   ASSERT_TRUE(dialog.Create());
+  HWND button = nullptr;
+  dialog.GetDlgItem(kDefaultButtonId, &button);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(dialog.GetDlgItem(kDefaultButtonId), nullptr) << "no object is bound to the default button";
   {
     CProbe late;
-    ASSERT_TRUE(late.SubclassWindow(dialog.GetDlgItem(kDefaultButtonId)->GetSafeHwnd()));
+    ASSERT_TRUE(late.SubclassWindow(button));
     EXPECT_EQ(dialog.GetDlgItem(kDefaultButtonId), &late);
+    Headless().Click(dialog, Inside(kDefaultRect));
+    EXPECT_THAT(late.m_log, Contains(StartsWith("up ")));
   }
-  ASSERT_NE(dialog.GetDlgItem(kDefaultButtonId), nullptr);
+  HWND after = nullptr;
+  dialog.GetDlgItem(kDefaultButtonId, &after);
+  EXPECT_EQ(after, button) << "the window stays when its object goes";
+  EXPECT_EQ(dialog.GetDlgItem(kDefaultButtonId), nullptr);
   Headless().Click(dialog, Inside(kDefaultRect));
-  EXPECT_THAT(dialog.m_commands, ElementsAre(kDefaultButtonId)) << "the placeholder's default processing clicks";
+  EXPECT_THAT(dialog.m_commands, ElementsAre(kDefaultButtonId, kDefaultButtonId))
+      << "the button's class clicks, with its object and without";
+}
+
+TEST_F(DialogTest, ATemplateNamingAnUnregisteredControlClassIsNotCreated) {
+  static constexpr DialogItemTemplate kItems[] = {
+      {1001, DialogItemKind::Control, 10, 10, 20, 20, "", WS_CHILD | WS_VISIBLE, "Quellor.TestControl"},
+  };
+  static constexpr DialogTemplate kTemplate{600, 100, 60, WS_POPUP, "", "MS Shell Dlg", 8, kItems};
+  {
+    CDialog dialog(&kTemplate);
+    EXPECT_FALSE(dialog.Create());
+    EXPECT_EQ(dialog.DoModal(), -1);
+    EXPECT_EQ(CWindowSystem::Get().WindowCount(), 0u);
+  }
+  EXPECT_FALSE(RegisterControlClass(""));
+  ASSERT_TRUE(RegisterControlClass("Quellor.TestControl"));
+  CDialog dialog(&kTemplate);
+  ASSERT_TRUE(dialog.Create());
+  HWND control = nullptr;
+  dialog.GetDlgItem(1001, &control);
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->className, "Quellor.TestControl");
+  EXPECT_EQ(control->windowClass, WindowClass::Generic);
+  EXPECT_EQ(DescribeAccessible(control).role, AccessibleRole::None);
 }
 
 }  // namespace

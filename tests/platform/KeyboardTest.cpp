@@ -1,6 +1,7 @@
 #include "TestDialogs.h"
 
 #include "platform/InputRouter.h"
+#include "platform/WindowSystem.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -82,7 +83,10 @@ TEST_F(KeyboardTest, FocusMovesWithClicksAndTab) {
   Headless().PressKey(m_dialog, VK_TAB);
   EXPECT_EQ(m_dialog.m_edit.m_log.back(), "killfocus");
   // The disabled button is skipped; the default button is not bound, so ask the window system.
-  EXPECT_EQ(CWnd::GetFocus(), m_dialog.GetDlgItem(kDefaultButtonId));
+  HWND defaultButton = nullptr;
+  m_dialog.GetDlgItem(kDefaultButtonId, &defaultButton);
+  ASSERT_NE(defaultButton, nullptr);
+  EXPECT_EQ(CWindowSystem::Get().Focus(), defaultButton);
   Headless().PressKey(m_dialog, VK_TAB);
   EXPECT_EQ(CWnd::GetFocus(), &m_dialog.m_edit2);
   Headless().PressKey(m_dialog, VK_TAB);

@@ -54,7 +54,7 @@ void CProbe::OnMouseMove(UINT flags, CPoint point) {
   if (!m_tracking) {
     TRACKMOUSEEVENT track;
     track.dwFlags = TME_HOVER | TME_LEAVE;
-    track.hwndTrack = this;
+    track.hwndTrack = m_hWnd;
     track.dwHoverTime = m_hoverTime;
     m_tracking = TrackMouseEvent(&track);
   }
@@ -129,6 +129,7 @@ bool CTestDialog::OnInitDialog() {
 void CTestDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, kPushButtonId, m_button);
   DDX_Control(pDX, kEditId, m_edit);
+  DDX_Control(pDX, kStaticId, m_static);
   DDX_Control(pDX, kDisabledButtonId, m_disabled);
   DDX_Control(pDX, kSecondEditId, m_edit2);
 }

@@ -78,6 +78,7 @@ class CTestDialog : public CDialog {
 
   CProbe m_button;    // kPushButtonId
   CProbe m_edit;      // kEditId
+  CProbe m_static;    // kStaticId
   CProbe m_disabled;  // kDisabledButtonId
   CProbe m_edit2;     // kSecondEditId
   std::vector<std::string> m_log;

@@ -127,9 +127,10 @@ class CDemoDialog : public CDialog {
   // has the window.
   void Compose(const Colour& colour) {
     const std::shared_ptr<CPixelBuffer> surface = CPixelBuffer::Create(300, 200);
-    CRect button;
-    GetDlgItem(kButtonId)->GetWindowRect(&button);
-    ScreenToClient(&button);
+    // The button has no object of its own: its window says where it is.
+    HWND item = nullptr;
+    GetDlgItem(kButtonId, &item);
+    const CRect button = item != nullptr ? item->rect : CRect();
     for (int y = 0; y < surface->Height(); ++y) {
       for (int x = 0; x < surface->Width(); ++x) {
         const bool corner = x < 40 && y < 40;

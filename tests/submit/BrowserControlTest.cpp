@@ -1,5 +1,6 @@
 #include "platform/Dialog.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "res/ResourceIds.h"
 #include "submit/browser/Explorer2.h"
 #include "submit/browser/ScriptedBrowser.h"
 
@@ -22,7 +23,7 @@ using ::testing::IsEmpty;
 
 constexpr int kBrowserId = 1005;
 constexpr DialogItemTemplate kItems[] = {
-    {kBrowserId, DialogItemKind::Browser, 37, 59, 12, 13, "", WS_CHILD | WS_VISIBLE},
+    {kBrowserId, DialogItemKind::Control, 37, 59, 12, 13, "", WS_CHILD | WS_VISIBLE, kBrowserControlClass},
     {IDOK, DialogItemKind::Button, 10, 90, 50, 14, "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };
 constexpr DialogTemplate kTemplate{700, 200, 120, WS_POPUP, "", "MS Shell Dlg", 8, kItems};

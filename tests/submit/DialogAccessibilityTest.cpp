@@ -33,7 +33,12 @@ class SubmitDialogAccessibilityTest : public KitTest {
     m_dialog.m_strOs = "Debian GNU/Linux 12 (bookworm)";
     ASSERT_TRUE(m_dialog.Create());
   }
-  AccessibleDescription Describe(int id) { return DescribeAccessible(m_dialog.GetDlgItem(id)->m_hWnd); }
+  // The privacy note has no object: its window describes itself.
+  AccessibleDescription Describe(int id) {
+    HWND window = nullptr;
+    m_dialog.GetDlgItem(id, &window);
+    return DescribeAccessible(window);
+  }
   void Press(int id) {
     CRect rect;
     m_dialog.GetDlgItem(id)->GetClientRect(&rect);

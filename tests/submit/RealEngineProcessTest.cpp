@@ -3,6 +3,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/gtk/GtkBackend.h"
+#include "res/ResourceIds.h"
 #include "submit/browser/Explorer2.h"
 #include "submit/browser/linux/HelperBrowserEngine.h"
 #include "tests/submit/NavigationServer.h"
@@ -43,7 +44,7 @@ using ::testing::Not;
 constexpr const char* kQuery = "pztest/?PhoneNumber=13800138000&Email=player%40qq.com&data=%7b%7d%0a&md=7";
 
 constexpr DialogItemTemplate kItems[] = {
-    {1005, DialogItemKind::Browser, 37, 59, 12, 13, "", WS_CHILD | WS_VISIBLE},
+    {1005, DialogItemKind::Control, 37, 59, 12, 13, "", WS_CHILD | WS_VISIBLE, kBrowserControlClass},
 };
 constexpr DialogTemplate kTemplate{702, 200, 120, WS_POPUP, "", "MS Shell Dlg", 8, kItems};
 

@@ -109,8 +109,8 @@ TEST(LoadSettings, EnvironmentWinsOverTheBuildValues) {
       LoadSettings(FakeEnvironment({{"QUELLOR_SITE_ROOT", kGoodRoot}, {"QUELLOR_SIGNING_SECRET", kGoodSecret}}),
                    Settings{"http://built.example/", std::string(32, 'b')}, error);
   ASSERT_TRUE(settings) << error;
-  EXPECT_EQ(settings->m_strSiteRoot, kGoodRoot);
-  EXPECT_EQ(settings->m_strSigningSecret, kGoodSecret);
+  EXPECT_EQ(settings->siteRoot, kGoodRoot);
+  EXPECT_EQ(settings->signingSecret, kGoodSecret);
 }
 
 TEST(LoadSettings, BuildValuesFillWhatTheEnvironmentLacksOrLeavesEmpty) {
@@ -118,8 +118,8 @@ TEST(LoadSettings, BuildValuesFillWhatTheEnvironmentLacksOrLeavesEmpty) {
   const auto settings =
       LoadSettings(FakeEnvironment({{"QUELLOR_SITE_ROOT", ""}}), Settings{kGoodRoot, kGoodSecret}, error);
   ASSERT_TRUE(settings) << error;
-  EXPECT_EQ(settings->m_strSiteRoot, kGoodRoot);
-  EXPECT_EQ(settings->m_strSigningSecret, kGoodSecret);
+  EXPECT_EQ(settings->siteRoot, kGoodRoot);
+  EXPECT_EQ(settings->signingSecret, kGoodSecret);
 }
 
 struct LoadFailureCase {
@@ -144,8 +144,8 @@ TEST_P(LoadSettingsFailureTest, NamesTheSettingAndNeverItsValue) {
       EXPECT_EQ(error.find(value), std::string::npos) << error;
     }
   }
-  if (!c.builtIn.m_strSigningSecret.empty()) {
-    EXPECT_EQ(error.find(c.builtIn.m_strSigningSecret), std::string::npos) << error;
+  if (!c.builtIn.signingSecret.empty()) {
+    EXPECT_EQ(error.find(c.builtIn.signingSecret), std::string::npos) << error;
   }
 }
 

@@ -5,8 +5,11 @@
 // by an independent verifier. The expected URLs were computed with Python's
 // hashlib and a separate writer.
 
+#include <algorithm>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quellor::testing_cases {
@@ -103,6 +106,15 @@ inline std::vector<SubmissionUrlCase> SubmissionUrlCases() {
        "a%7b%5c%22Email%5c%22%3a%5c%22a%40b.cd%5c%22%2c%5c%22PhoneNumber%5c%22%3a%5c%22147000000"
        "00%5c%22%7d%2c%5c%22cpu%5c%22%3a%7b%5c%22core%5c%22%3a2%7d%7d%5cn%22%7d%0a&md=42"},
   };
+}
+
+// The case of that name.
+inline const SubmissionUrlCase& FindSubmissionUrlCase(std::string_view name) {
+  static const std::vector<SubmissionUrlCase> cases = SubmissionUrlCases();
+  const auto found =
+      std::find_if(cases.begin(), cases.end(), [&](const SubmissionUrlCase& c) { return c.name == name; });
+  if (found == cases.end()) throw std::invalid_argument("no submission URL case " + std::string(name));
+  return *found;
 }
 
 }  // namespace quellor::testing_cases

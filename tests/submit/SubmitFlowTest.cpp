@@ -5,16 +5,17 @@
 // failure dialog opened by the clock runs the next steps in its own loop.
 #include "res/ResourceIds.h"
 #include "res/Texts.h"
-#include "submit/SubmissionRequest.h"
 #include "submit/SubmitDialog.h"
 #include "submit/SubmitFailDialog.h"
 #include "submit/SubmitOKDialog.h"
 #include "submit/browser/ScriptedBrowser.h"
+#include "tests/submit/SubmissionUrlCases.h"
 #include "tests/ui/Composition.h"
 #include "ui/TranslucentEdit.h"
 #include "ui/TranslucentWnd.h"
 
 #include <gmock/gmock.h>
+#include <json/json.h>
 
 #include <cstdint>
 #include <functional>
@@ -26,28 +27,40 @@ namespace quellor::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using testing_cases::FindSubmissionUrlCase;
+using testing_cases::SubmissionUrlCase;
 
-constexpr char kRoot[] = "http://quellor.example/game/";
-constexpr char kSecret[] = "Abcdefghij0123456789KLMNOPQRSTUV";
+// The dialogs send the requests of the shared URL cases, whose URLs were
+// computed apart from the program: "EmptyObject" unless a test says.
+constexpr char kRoot[] = "http://quellor.test/";
 const std::string kSuccess = std::string(kRoot) + "pztest/success.html";
 constexpr char kPhone[] = "13800138000";
 constexpr char kEmail[] = "player@qq.com";
 constexpr unsigned kTimeout = 80000;
 
-Json::Value SampleReport() {
-  Json::Value report(Json::objectValue);
-  report["DirectX"] = "12";
-  report["cpu"]["Name"] = "Intel(R) Core(TM) i5-8400 CPU @ 2.80GHz";
+Json::Value ReportOf(const SubmissionUrlCase& c) {
+  Json::Value report;
+  Json::Reader().parse(c.reportJson, report);
   return report;
+}
+
+// Gives the dialog the case's settings and report.
+void UseCase(CSubmitDialog& dialog, const SubmissionUrlCase& c) {
+  dialog.m_settings = Settings{c.siteRoot, testing_cases::kTestSecret};
+  dialog.m_report = ReportOf(c);
 }
 
 class SubmitFlowTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    m_dialog.m_settings = Settings{kRoot, kSecret};
-    m_dialog.m_report = SampleReport();
+    const SubmissionUrlCase& c = FindSubmissionUrlCase("EmptyObject");
+    ASSERT_EQ(c.siteRoot, kRoot);
+    ASSERT_EQ(c.phoneText, kPhone);
+    ASSERT_EQ(c.emailText, kEmail);
+    UseCase(m_dialog, c);
   }
 
   CWnd& Item(int id) { return *m_dialog.GetDlgItem(id); }
@@ -83,13 +96,20 @@ class SubmitFlowTest : public KitTest {
     Press(*dialog->GetDlgItem(id));
   }
   void Then(std::function<void()> step) { Headless().Queue(std::move(step)); }
-  // The URL the dialog must have sent for these fields: the same request
-  // built directly, with the random number the dialog drew.
-  std::string Expected(std::string_view phone, std::string_view email, Json::Value report = SampleReport()) {
+  // The case's URL as the dialog must have sent it: with the random number
+  // the dialog drew from the clock, the one part the case cannot know.
+  std::string Expected(const SubmissionUrlCase& c) {
     const std::string& sent = m_browser.Navigations().front();
-    const int md = std::stoi(sent.substr(sent.rfind("&md=") + 4));
-    return BuildSubmissionUrl(report, phone, email, Settings{kRoot, kSecret}, md);
+    const std::size_t drawn = sent.rfind("&md=");
+    EXPECT_NE(drawn, std::string::npos);
+    if (drawn == std::string::npos) return c.url;
+    const std::string number = sent.substr(drawn + 4);
+    EXPECT_TRUE(!number.empty() && number.size() <= 5 && number.find_first_not_of("0123456789") == std::string::npos &&
+                std::stoi(number) <= 32767)
+        << number;
+    return c.url.substr(0, c.url.rfind("&md=")) + sent.substr(drawn);
   }
+  std::string Expected(std::string_view caseName = "EmptyObject") { return Expected(FindSubmissionUrlCase(caseName)); }
 
   CScriptedBrowser m_browser;
   CSubmitDialog m_dialog;
@@ -164,7 +184,10 @@ TEST_F(SubmitFlowTest, AFullLengthAddressIsSentWhole) {
   ASSERT_GT(address.size(), 240u);
   PressSubmit(kPhone, address);
   ASSERT_EQ(m_browser.Navigations().size(), 1u);
-  EXPECT_EQ(m_browser.Navigations().front(), Expected(kPhone, address));
+  const std::string encoded = "player." + std::string(230, 'x') + "%40mail.example.cn";
+  EXPECT_THAT(m_browser.Navigations().front(), HasSubstr("&Email=" + encoded + "&data="));
+  EXPECT_THAT(m_browser.Navigations().front(), HasSubstr("%5c%22Email%5c%22%3a%5c%22" + encoded + "%5c%22"))
+      << "in the report too";
 }
 
 TEST_F(SubmitFlowTest, CorrectedFieldLosesItsPromptOnTheNextPress) {
@@ -182,7 +205,7 @@ TEST_F(SubmitFlowTest, CorrectedFieldLosesItsPromptOnTheNextPress) {
   EXPECT_FALSE(Shown(IDC_PHONE_TIP));
   EXPECT_FALSE(Shown(IDC_EMAIL_TIP));
   ASSERT_EQ(m_browser.Navigations().size(), 1u);
-  EXPECT_EQ(m_browser.Navigations().front(), Expected(kPhone, kEmail));
+  EXPECT_EQ(m_browser.Navigations().front(), Expected());
 }
 
 TEST_F(SubmitFlowTest, AcceptedPressPutsTheBusyButtonInPlaceAndSendsTheSignedRequestOnce) {
@@ -198,7 +221,7 @@ TEST_F(SubmitFlowTest, AcceptedPressPutsTheBusyButtonInPlaceAndSendsTheSignedReq
   Headless().MouseLeave(m_dialog);
   EXPECT_TRUE(ShowsImage(Headless(), m_dialog, IDB_SUBMIT_BACKGROUND, IDC_SUBMITTING, kSlotNormal, IDB_BUSY_NORMAL));
   ASSERT_EQ(m_browser.Navigations().size(), 1u);
-  EXPECT_EQ(m_browser.Navigations().front(), Expected(kPhone, kEmail));
+  EXPECT_EQ(m_browser.Navigations().front(), Expected());
   EXPECT_EQ(m_dialog.m_report["PlayerInfo"]["PhoneNumber"].asString(), kPhone);
 
   // The busy button has no command, and the submit button is gone, so
@@ -212,6 +235,15 @@ TEST_F(SubmitFlowTest, AcceptedPressPutsTheBusyButtonInPlaceAndSendsTheSignedReq
   EXPECT_FALSE(m_dialog.IsEnded());
 }
 
+TEST_F(SubmitFlowTest, TheRequestCarriesTheWholeReportWithThePlayersInput) {
+  const SubmissionUrlCase& full = FindSubmissionUrlCase("FullReport");
+  UseCase(m_dialog, full);
+  ASSERT_TRUE(m_dialog.Create());
+  PressSubmit(full.phoneText, full.emailText);
+  ASSERT_EQ(m_browser.Navigations().size(), 1u);
+  EXPECT_EQ(m_browser.Navigations().front(), Expected(full));
+}
+
 TEST_F(SubmitFlowTest, EnterInAFieldSendsTheRequestAsTheSubmitButtonWould) {
   ASSERT_TRUE(m_dialog.Create());
   Type(IDC_EMAIL, kEmail);
@@ -221,7 +253,7 @@ TEST_F(SubmitFlowTest, EnterInAFieldSendsTheRequestAsTheSubmitButtonWould) {
   EXPECT_FALSE(Shown(IDC_SUBMIT));
   EXPECT_TRUE(Shown(IDC_SUBMITTING));
   ASSERT_EQ(m_browser.Navigations().size(), 1u);
-  EXPECT_EQ(m_browser.Navigations().front(), Expected(kPhone, kEmail));
+  EXPECT_EQ(m_browser.Navigations().front(), Expected());
   EXPECT_FALSE(m_dialog.IsEnded());
 }
 
@@ -251,11 +283,12 @@ TEST_F(SubmitFlowTest, BusyButtonBeatsWhileTheRequestIsOutAndOnlyThen) {
 }
 
 TEST_F(SubmitFlowTest, FailedDetectionStillSendsThePlayersInfo) {
-  m_dialog.m_report = Json::Value("");
+  UseCase(m_dialog, FindSubmissionUrlCase("FailedDetectionString"));
+  ASSERT_EQ(m_dialog.m_report, Json::Value(""));
   ASSERT_TRUE(m_dialog.Create());
   PressSubmit(kPhone, kEmail);
   ASSERT_EQ(m_browser.Navigations().size(), 1u);
-  EXPECT_EQ(m_browser.Navigations().front(), Expected(kPhone, kEmail, Json::Value("")));
+  EXPECT_EQ(m_browser.Navigations().front(), Expected("FailedDetectionString"));
 }
 
 TEST_F(SubmitFlowTest, EightySecondsBringTheFailureDialogAndRetrySendsTheIdenticalUrl) {
@@ -331,7 +364,9 @@ TEST_F(SubmitFlowTest, OnceTheRequestIsOutTheFieldsShowWhatItHoldsUntilTheDialog
     CTranslucentEdit& email = field(IDC_EMAIL);
     ASSERT_EQ(m_browser.Navigations().size(), 2u);
     EXPECT_EQ(m_browser.Navigations()[1], m_browser.Navigations()[0]);
-    EXPECT_EQ(m_browser.Navigations()[1], Expected(phone.GetText(), email.GetText())) << "what the player sees";
+    EXPECT_EQ(m_browser.Navigations()[1], Expected()) << "what the player sees";
+    EXPECT_EQ(phone.GetText(), kPhone);
+    EXPECT_EQ(email.GetText(), kEmail);
     EXPECT_TRUE(phone.IsReadOnly()) << "still, through the retry";
     EXPECT_TRUE(email.IsReadOnly());
     Press(Item(IDC_SUBMIT_CLOSE));
@@ -533,8 +568,7 @@ TEST_F(SubmitFlowTest, RetryRunsInAFreshEngineWhateverBecameOfTheFirst) {
     SCOPED_TRACE(crash ? "crashed" : "stuck");
     CScriptedBrowser browser;
     CSubmitDialog dialog;
-    dialog.m_settings = Settings{kRoot, kSecret};
-    dialog.m_report = SampleReport();
+    UseCase(dialog, FindSubmissionUrlCase("EmptyObject"));
     Then([&] {
       Type(dialog, IDC_PHONE, kPhone);
       Type(dialog, IDC_EMAIL, kEmail);

@@ -41,8 +41,9 @@ std::map<std::string, std::vector<Rows>> ExpectedRows(const std::vector<Syntheti
       std::map<std::string, std::int64_t> counts;
       for (const auto& [key, submission] : machines) ++counts[submission->expected[c]];
       std::int64_t other = 0;
-      const auto share = [&](std::int64_t count) {
-        return static_cast<std::int64_t>(std::llround(count * 10000.0 / static_cast<double>(machines.size())));
+      const double machineCount = static_cast<double>(machines.size());
+      const auto share = [machineCount](std::int64_t count) {
+        return static_cast<std::int64_t>(std::llround(count * 10000.0 / machineCount));
       };
       for (const auto& [item, count] : counts) {
         if (count < 10) {

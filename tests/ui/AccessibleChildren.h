@@ -28,15 +28,18 @@ inline void ExpectAccessibleChildren(const CDialog& dialog, const std::vector<Ex
   ASSERT_EQ(children.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i].name);
-    const CWnd& control = *dialog.GetDlgItem(rows[i].id);
-    EXPECT_EQ(children[i], control.m_hWnd);
+    // A control without an object (the privacy note) counts as well.
+    HWND control = nullptr;
+    dialog.GetDlgItem(rows[i].id, &control);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(children[i], control);
     const AccessibleDescription description = DescribeAccessible(children[i]);
     EXPECT_EQ(description.role, rows[i].role);
     EXPECT_EQ(description.name, rows[i].name);
     EXPECT_EQ(description.visible, rows[i].visible);
     EXPECT_EQ(description.clickable,
               rows[i].role == AccessibleRole::PushButton || rows[i].role == AccessibleRole::Link);
-    EXPECT_EQ(description.bounds, ControlRect(control));
+    EXPECT_EQ(description.bounds, control->rect) << "the control's place in the dialog";
   }
 }
 

@@ -47,7 +47,7 @@ TEST_P(EditKeyTest, EditsAtTheCaret) {
     }
   }
   EXPECT_EQ(Edit().GetText(), c.expected);
-  EXPECT_EQ(Edit().GetWindowText(), c.expected) << "the window text mirrors the text, with no mark";
+  EXPECT_EQ(Edit().GetWindowText(), c.expected) << "the text is the window text, with no mark";
   EXPECT_EQ(Selection(), std::make_pair(c.selectionStart, c.selectionEnd));
   EXPECT_TRUE(Refusals().empty());
 }

@@ -1,6 +1,8 @@
 // The translucent dialog: placement, composition from scratch in
-// registration order, visibility through the kit only, dragging.
+// registration order, visibility as the window has it, dragging.
 #include "tests/ui/KitTestDialog.h"
+
+#include <functional>
 
 namespace quellor::test {
 namespace {
@@ -96,35 +98,44 @@ TEST_F(KitTest, ControlsAreDrawnAtTheirRectanglesInRegistrationOrderAndOnlyWhenV
             0);
 }
 
-TEST_F(KitTest, OnlyTheKitShowWindowChangesWhatIsDrawn) {
+// The window's visibility is what is drawn, however it was changed: each
+// change recomposes at once, and the same visibility again does nothing.
+TEST_F(KitTest, EveryWayOfShowingOrHidingChangesWhatIsDrawn) {
   CKitDialog dialog;
   dialog.m_setUp = CloseButtonAt40x30;
   ASSERT_TRUE(dialog.Create());
   const CRect area(40, 30, 77, 67);
+  const CReference drawn({{kBackgroundId, 0, 0}, {IDB_CLOSE_NORMAL, 40, 30}});
   const int start = Pushes(dialog);
 
-  // The same visibility again: nothing to recompose.
   EXPECT_TRUE(dialog.m_buttonA.ShowWindow(SW_SHOW));
-  EXPECT_EQ(Pushes(dialog), start);
+  EXPECT_EQ(Pushes(dialog), start) << "the same visibility again: nothing to recompose";
 
-  // Hidden by other means, the window is hidden but the flag stays: still drawn.
-  dialog.m_buttonA.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
-  EXPECT_FALSE(dialog.m_buttonA.IsWindowVisible());
-  EXPECT_TRUE(dialog.m_buttonA.IsVisibleFlag());
-  dialog.UpdateView();
-  EXPECT_EQ(Mismatches(Headless(), dialog, CReference({{kBackgroundId, 0, 0}, {IDB_CLOSE_NORMAL, 40, 30}}), area), 0);
-
-  // The kit's hide on that already hidden window brings the flag in step.
-  const int pushes = Pushes(dialog);
-  EXPECT_FALSE(dialog.m_buttonA.ShowWindow(SW_HIDE));
-  EXPECT_FALSE(dialog.m_buttonA.IsVisibleFlag());
-  EXPECT_EQ(Pushes(dialog), pushes + 1);
-  EXPECT_EQ(InkOverBackground(Headless(), dialog, kBackgroundId, area), 0);
-
-  // Shown by other means: the flag stays false, the button stays undrawn.
-  dialog.m_buttonA.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
-  dialog.UpdateView();
-  EXPECT_EQ(InkOverBackground(Headless(), dialog, kBackgroundId, area), 0);
+  struct Way {
+    const char* name;
+    std::function<void(CWnd&, bool)> apply;
+  };
+  const Way ways[] = {
+      {"ShowWindow", [](CWnd& button, bool show) { button.ShowWindow(show ? SW_SHOW : SW_HIDE); }},
+      {"SetWindowPos",
+       [](CWnd& button, bool show) {
+         button.SetWindowPos(nullptr, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const int before = Pushes(dialog);
+    way.apply(dialog.m_buttonA, false);
+    EXPECT_FALSE(dialog.m_buttonA.IsWindowVisible());
+    EXPECT_FALSE(dialog.m_buttonA.IsVisibleFlag());
+    EXPECT_EQ(Pushes(dialog), before + 1);
+    EXPECT_EQ(InkOverBackground(Headless(), dialog, kBackgroundId, area), 0);
+    way.apply(dialog.m_buttonA, true);
+    EXPECT_TRUE(dialog.m_buttonA.IsVisibleFlag());
+    EXPECT_EQ(Pushes(dialog), before + 2);
+    EXPECT_EQ(Mismatches(Headless(), dialog, drawn, area), 0);
+  }
 }
 
 TEST_F(KitTest, TemplateStyleGivesTheFlagsWhenBound) {

@@ -7,7 +7,7 @@
 #include "ProcessProbeNative.h"
 #include "platform/Dialog.h"
 #include "platform/WinApp.h"
-#include "platform/win32/AppStartNative.h"
+#include "platform/entry/win32/AppStartNative.h"
 
 #include <cstdlib>
 #include <string>

@@ -7,6 +7,7 @@
 #include "platform/Dialog.h"
 #include "platform/WindowSystem.h"
 #include "platform/win32/Win32Backend.h"
+#include "res/ResourceIds.h"
 #include "submit/Settings.h"
 #include "submit/SubmissionRequest.h"
 #include "submit/browser/Explorer2.h"
@@ -383,7 +384,7 @@ TEST_F(WebBrowserControlTest, TheControlGoesQuietWhenDestroyed) {
 
 constexpr int kBrowserId = 1005;
 constexpr DialogItemTemplate kItems[] = {
-    {kBrowserId, DialogItemKind::Browser, 37, 59, 12, 13, "", WS_CHILD | WS_VISIBLE},
+    {kBrowserId, DialogItemKind::Control, 37, 59, 12, 13, "", WS_CHILD | WS_VISIBLE, kBrowserControlClass},
 };
 constexpr DialogTemplate kTemplate{700, 200, 120, WS_POPUP, "", "MS Shell Dlg", 8, kItems};
 

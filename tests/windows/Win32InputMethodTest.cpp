@@ -33,6 +33,12 @@ class CFieldDialog : public CDialog {
 
   void* Native() const { return static_cast<CWin32TopLevel*>(m_hWnd->native.get())->NativeHandle(); }
   CRect FieldRect() const { return m_field.m_hWnd->rect; }
+  // The focus to the OK button, which has no object of its own.
+  void FocusOk() {
+    HWND ok = nullptr;
+    GetDlgItem(IDOK, &ok);
+    CWindowSystem::Get().SetFocus(ok);
+  }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, kFieldId, m_field); }
@@ -46,7 +52,7 @@ class Win32InputMethodTest : public ::testing::Test {
     const CPoint origin(50, 40);
     ASSERT_TRUE(m_dialog.UpdateLayeredWindow(&origin, CPixelBuffer::Create(320, 120)));
     m_native = m_dialog.Native();
-    m_dialog.GetDlgItem(IDOK)->SetFocus();
+    m_dialog.FocusOk();
     if (!HasInputContextNative(m_native))
       GTEST_SKIP() << "no input method here: Wine's null display driver has none (windows_input_method runs these "
                       "cases on the display)";
@@ -63,7 +69,7 @@ TEST_F(Win32InputMethodTest, TheFieldHasNoInputContextWhileItHasTheFocus) {
   SendCharacterNative(m_native, L'a');
   EXPECT_FALSE(HasInputContextNative(m_native));
   EXPECT_EQ(m_dialog.m_field.GetText(), "a");
-  m_dialog.GetDlgItem(IDOK)->SetFocus();
+  m_dialog.FocusOk();
   EXPECT_TRUE(HasInputContextNative(m_native));
   m_dialog.m_field.SetFocus();
   EXPECT_FALSE(HasInputContextNative(m_native));
@@ -99,7 +105,7 @@ TEST_F(Win32InputMethodTest, AContextThatStaysFollowsTheCaretAndShowsItsPreEditI
   SendEndCompositionNative(m_native);
   EXPECT_EQ(m_dialog.m_field.GetComposition().text, "");
 
-  m_dialog.GetDlgItem(IDOK)->SetFocus();
+  m_dialog.FocusOk();
   ReleaseOwnInputContextNative(context);
 }
 

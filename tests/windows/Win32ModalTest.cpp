@@ -34,8 +34,14 @@ class CScriptedDialog : public CDialog {
   void* Native() const { return static_cast<CWin32TopLevel*>(m_hWnd->native.get())->NativeHandle(); }
   CWin32TopLevel& TopLevel() const { return *static_cast<CWin32TopLevel*>(m_hWnd->native.get()); }
   int Count(UINT message) const { return static_cast<int>(std::count(m_messages.begin(), m_messages.end(), message)); }
+  // A control's window (none has an object of its own).
+  HWND Item(int id) const {
+    HWND window = nullptr;
+    GetDlgItem(id, &window);
+    return window;
+  }
   // A point inside the button, in the dialog's client coordinates.
-  CPoint InButton(int id = kButtonId) const { return GetDlgItem(id)->m_hWnd->rect.CenterPoint(); }
+  CPoint InButton(int id = kButtonId) const { return Item(id)->rect.CenterPoint(); }
   void Show() {
     const CPoint position(20, 20);
     ASSERT_TRUE(UpdateLayeredWindow(&position, CPixelBuffer::Create(m_hWnd->rect.Width(), m_hWnd->rect.Height())));
@@ -111,9 +117,9 @@ TEST_F(Win32ModalTest, CaptureTakenByAnotherWindowEndsThePressWithoutAClick) {
   const CPoint button = dialog.InButton();
 
   SendLeftButtonNative(native, button.x, button.y, true);
-  ASSERT_EQ(CWnd::GetCapture(), dialog.GetDlgItem(kButtonId));
+  ASSERT_EQ(CWindowSystem::Get().Input().Capture(), dialog.Item(kButtonId));
   TakeCaptureNative(other.Native());
-  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  EXPECT_EQ(CWindowSystem::Get().Input().Capture(), nullptr);
   SendLeftButtonNative(native, button.x, button.y, false);
   EXPECT_TRUE(dialog.m_commands.empty());
   ReleaseCaptureNative();
@@ -129,19 +135,20 @@ TEST_F(Win32ModalTest, ActivationGivesTheFocusBackToTheControlThatHadIt) {
   ASSERT_TRUE(first.Create());
   CScriptedDialog second;
   ASSERT_TRUE(second.Create());
-  first.GetDlgItem(IDOK)->SetFocus();
+  CWindowSystem& system = CWindowSystem::Get();
+  system.SetFocus(first.Item(IDOK));
   SendActivateNative(first.Native(), false);
-  second.GetDlgItem(kButtonId)->SetFocus();
+  system.SetFocus(second.Item(kButtonId));
   SendActivateNative(second.Native(), true);
-  EXPECT_EQ(CWnd::GetFocus(), second.GetDlgItem(kButtonId));
+  EXPECT_EQ(system.Focus(), second.Item(kButtonId));
 
   SendActivateNative(second.Native(), false);
   SendActivateNative(first.Native(), true);
-  EXPECT_EQ(CWnd::GetFocus(), first.GetDlgItem(IDOK));
+  EXPECT_EQ(system.Focus(), first.Item(IDOK));
   // Already inside: activation leaves the focus where it is.
-  first.GetDlgItem(kButtonId)->SetFocus();
+  system.SetFocus(first.Item(kButtonId));
   SendActivateNative(first.Native(), true);
-  EXPECT_EQ(CWnd::GetFocus(), first.GetDlgItem(kButtonId));
+  EXPECT_EQ(system.Focus(), first.Item(kButtonId));
 }
 
 TEST_F(Win32ModalTest, DpiChangeScalesTheWindowAndItsInput) {

@@ -25,7 +25,7 @@ case $kind in
   console) subsystem='00000003	(Windows CUI)'
     system_dlls='^(advapi32|iphlpapi|kernel32|msvcrt|ole32|oleaut32)\.dll$' ;;
   gui) subsystem='00000002	(Windows GUI)'
-    system_dlls='^(advapi32|gdi32|gdiplus|imm32|iphlpapi|kernel32|msvcrt|ole32|oleaut32|shell32|shlwapi|urlmon|user32|winhttp)\.dll$' ;;
+    system_dlls='^(advapi32|gdi32|gdiplus|imm32|iphlpapi|kernel32|msvcrt|oleacc|ole32|oleaut32|shell32|shlwapi|urlmon|user32|winhttp)\.dll$' ;;
   *) echo "usage: $0 PROGRAM.exe 32|64 [gui]" >&2; exit 2 ;;
 esac
 
@@ -56,7 +56,8 @@ for call in 'ole32.dll CoInitializeEx' 'ole32.dll CoInitializeSecurity' \
 done
 if [ "$kind" = gui ]; then
   for call in 'gdiplus.dll GdiplusStartup' 'user32.dll UpdateLayeredWindow' 'user32.dll MessageBoxW' \
-              'ole32.dll OleInitialize' 'winhttp.dll WinHttpOpen' 'winhttp.dll WinHttpSendRequest'; do
+              'ole32.dll OleInitialize' 'winhttp.dll WinHttpOpen' 'winhttp.dll WinHttpSendRequest' \
+              'oleacc.dll LresultFromObject' 'user32.dll NotifyWinEvent'; do
     grep -qx "$call" <<<"$imports" || fail "does not call ${call#* } of ${call% *}"
   done
 fi

@@ -65,44 +65,22 @@ for tool in Xvfb xcompmgr xdotool xwininfo import "$wine" /usr/lib/wine/wineserv
   command -v "$tool" >/dev/null || { echo "wine_display.sh: missing $tool (tools/deps.sh windows)" >&2; exit 77; }
 done
 
-work=$(mktemp -d)
+source "$root/tests/x11_display.sh"
+fail() {
+  [ -s "$work/xvfb.err" ] && cat "$work/xvfb.err" >&2
+  echo "wine_display.sh: $*" >&2
+  exit 1
+}
 [ -n "$output" ] || output=$(mktemp -d /tmp/quellor-display.XXXXXX)
 mkdir -p "$output" "$prefix"
 prefix=$(cd "$prefix" && pwd)
-pids=()
-cleanup() {
-  # Only this prefix's Wine server: others (the tests' own) keep running.
-  wine_prefix_stop "$prefix"
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# Only this prefix's Wine server: others (the tests' own) keep running.
+before_cleanup() { wine_prefix_stop "$prefix"; }
 
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-if [ -n "$display" ]; then
-  Xvfb ":$display" -screen 0 "${screen}x24" -wr -nolisten tcp 2>"$work/xvfb.err" &
-  pids+=($!)
-else
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -wr -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-  pids+=($!)
-  wait_for 100 test -s "$work/display" || { cat "$work/xvfb.err" >&2; echo "Xvfb did not start" >&2; exit 1; }
-  display=$(head -n1 "$work/display")
-fi
-export DISPLAY=":$display"
-wait_for 100 xdpyinfo || { cat "$work/xvfb.err" >&2; echo "Xvfb on $DISPLAY does not answer" >&2; exit 1; }
 if $compositor; then
-  xcompmgr 2>"$work/xcompmgr.err" &
-  pids+=($!)
-  sleep 0.3
+  start_x_display "$screen" compositor "$display"
+else
+  start_x_display "$screen" none "$display"
 fi
 
 export WINEPREFIX=$prefix

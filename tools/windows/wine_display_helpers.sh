@@ -2,22 +2,14 @@
 # program, wait for its windows and its log, drive the pointer and the keys,
 # look at pixels. Source "$QUELLOR_DISPLAY_HELPERS"; define fail() first or
 # take the one here. The program's output goes to $QUELLOR_DISPLAY_OUTPUT.
+# The X display's own helpers come along (tests/x11_display.sh: $work,
+# $pids and their clean-up, wait_for, search_windows, expect_exit ...).
 
 type fail >/dev/null 2>&1 || fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-
-# wait_for TENTHS COMMAND...: waits up to TENTHS tenths of a second for the
-# command to succeed.
-wait_for() {
-  local tries=$1; shift
-  for ((i = 0; i < tries; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/x11_display.sh"
 
 # start_program NAME EXE [ARGUMENT...]: runs the program under Wine in the
 # background, its output in $QUELLOR_DISPLAY_OUTPUT/NAME.log; $program_pid
@@ -106,7 +98,9 @@ expect_pixel() {
 # screenshot NAME: the whole screen to $QUELLOR_DISPLAY_OUTPUT/NAME.png.
 screenshot() { import -silent -window root "$QUELLOR_DISPLAY_OUTPUT/$1.png"; }
 
-# The pointer and the keys, as the user's (XTEST).
+# The pointer and the keys, as the user's (XTEST). These move the pointer
+# and let it rest a tenth of a second before the button, every time, where
+# tests/x11_display.sh's click_at only moves a pointer that is elsewhere.
 pointer_to() { xdotool mousemove --sync "$1" "$2"; }
 click_at() {
   xdotool mousemove --sync "$1" "$2"

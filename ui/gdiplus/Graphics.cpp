@@ -1,9 +1,9 @@
 #include "ui/Graphics.h"
 
 #include "GdiplusFont.h"
-#include "GdiplusImage.h"
 #include "GdiplusNative.h"
 #include "WideText.h"
+#include "ui/Image.h"
 
 #include <algorithm>
 #include <cmath>

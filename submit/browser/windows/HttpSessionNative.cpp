@@ -1,7 +1,9 @@
 #include "submit/browser/windows/HttpSessionNative.h"
 
-#include <windows.h>
+#include "native/CodePageNative.h"
+
 #include <urlmon.h>
+#include <windows.h>
 #include <winhttp.h>
 
 #include <algorithm>
@@ -17,32 +19,12 @@ constexpr int kResolveTimeoutMs = 60000;
 constexpr int kConnectTimeoutMs = 60000;
 constexpr int kSendTimeoutMs = 60000;
 
-std::wstring WideFromAnsi(const std::string& text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string AnsiFromWide(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int length =
-      WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) {
-    WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
-                        nullptr);
-  }
-  return narrow;
-}
-
 // The user agent string the system's WebBrowser control sends, so that
 // the server sees the same client either way.
 std::wstring SystemUserAgent() {
   char agent[512] = {};
   DWORD size = sizeof(agent);
-  if (SUCCEEDED(ObtainUserAgentString(0, agent, &size)) && agent[0] != '\0') return WideFromAnsi(agent);
+  if (SUCCEEDED(ObtainUserAgentString(0, agent, &size)) && agent[0] != '\0') return WideFromThreadAnsi(agent);
   return L"Mozilla/4.0 (compatible; MSIE 7.0)";
 }
 
@@ -64,7 +46,7 @@ std::string QueryHeader(HINTERNET request, DWORD header) {
     return {};
   }
   value.resize(size / sizeof(wchar_t));
-  return AnsiFromWide(value);
+  return ThreadAnsiFromWide(value);
 }
 
 std::string QueryCustomHeader(HINTERNET request, const wchar_t* name) {
@@ -76,7 +58,7 @@ std::string QueryCustomHeader(HINTERNET request, const wchar_t* name) {
     return {};
   }
   value.resize(size / sizeof(wchar_t));
-  return AnsiFromWide(value);
+  return ThreadAnsiFromWide(value);
 }
 
 class CHandle {
@@ -134,12 +116,14 @@ HttpAnswerNative CHttpSessionNative::Get(const std::string& url, const std::stri
                                          const std::string& target, std::size_t bodyLimit) {
   HttpAnswerNative answer;
   if (m_parts->session == nullptr) return answer;
-  CHandle connection(WinHttpConnect(m_parts->session, WideFromAnsi(host).c_str(), static_cast<INTERNET_PORT>(port), 0));
+  CHandle connection(
+      WinHttpConnect(m_parts->session, WideFromThreadAnsi(host).c_str(), static_cast<INTERNET_PORT>(port), 0));
   if (connection.Get() == nullptr) return answer;
   const wchar_t* acceptTypes[] = {L"*/*", nullptr};
   // The target goes out exactly as given: WinHTTP escapes nothing.
-  const DWORD flags = (secure ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
-  CHandle request(WinHttpOpenRequest(connection.Get(), L"GET", WideFromAnsi(target).c_str(), nullptr,
+  const DWORD flags =
+      (secure ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
+  CHandle request(WinHttpOpenRequest(connection.Get(), L"GET", WideFromThreadAnsi(target).c_str(), nullptr,
                                      WINHTTP_NO_REFERER, acceptTypes, flags));
   if (request.Get() == nullptr) return answer;
   DWORD redirects = WINHTTP_DISABLE_REDIRECTS;
@@ -156,7 +140,7 @@ HttpAnswerNative CHttpSessionNative::Get(const std::string& url, const std::stri
     }
     options.fAutoLogonIfChallenged = TRUE;
     WINHTTP_PROXY_INFO proxy{};
-    if (WinHttpGetProxyForUrl(m_parts->session, WideFromAnsi(url).c_str(), &options, &proxy)) {
+    if (WinHttpGetProxyForUrl(m_parts->session, WideFromThreadAnsi(url).c_str(), &options, &proxy)) {
       WinHttpSetOption(request.Get(), WINHTTP_OPTION_PROXY, &proxy, sizeof(proxy));
       if (proxy.lpszProxy != nullptr) GlobalFree(proxy.lpszProxy);
       if (proxy.lpszProxyBypass != nullptr) GlobalFree(proxy.lpszProxyBypass);

@@ -1,10 +1,12 @@
 #include "submit/browser/windows/WebBrowserHostNative.h"
 
-#include <windows.h>
+#include "native/CodePageNative.h"
+
 #include <exdisp.h>
 #include <exdispid.h>
 #include <mshtmdid.h>
 #include <ole2.h>
+#include <windows.h>
 
 #include <string>
 #include <utility>
@@ -16,24 +18,6 @@ namespace {
 constexpr wchar_t kHostClassName[] = L"QuellorWebBrowserHost";
 // CLSID_HTMLDocument, which mingw-w64's uuid library lacks.
 constexpr CLSID kHtmlDocumentClass = {0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
-
-std::wstring WideFromAnsi(const std::string& text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string AnsiFromWide(const wchar_t* text, std::size_t size) {
-  if (text == nullptr || size == 0) return {};
-  const int length = WideCharToMultiByte(CP_THREAD_ACP, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) {
-    WideCharToMultiByte(CP_THREAD_ACP, 0, text, static_cast<int>(size), narrow.data(), length, nullptr, nullptr);
-  }
-  return narrow;
-}
 
 // The event's arguments come last to first in DISPPARAMS.
 const VARIANT* Argument(const DISPPARAMS* parameters, UINT index) {
@@ -50,7 +34,7 @@ std::string StringArgument(const DISPPARAMS* parameters, UINT index) {
   BSTR text = nullptr;
   if (V_VT(value) == VT_BSTR) text = V_BSTR(value);
   if (V_VT(value) == (VT_BYREF | VT_BSTR) && V_BSTRREF(value) != nullptr) text = *V_BSTRREF(value);
-  return text != nullptr ? AnsiFromWide(text, SysStringLen(text)) : std::string();
+  return text != nullptr ? ThreadAnsiFromWide(std::wstring_view(text, SysStringLen(text))) : std::string();
 }
 
 bool BoolArgument(const DISPPARAMS* parameters, UINT index) {
@@ -314,8 +298,7 @@ class CSinkNative final : public CDispatchBase<IDispatch> {
         }
         if (events.loadEnded) events.loadEnded(m_failed);
         break;
-      default:
-        return DISP_E_MEMBERNOTFOUND;
+      default: return DISP_E_MEMBERNOTFOUND;
     }
     return S_OK;
   }
@@ -385,8 +368,8 @@ HWND CreateHostWindow() {
   if (!registered) return nullptr;
   // A pop-up that is never shown: the control needs a real window to be
   // in-place active in, and nobody sees the page.
-  return CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHostClassName, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 320,
-                         240, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHostClassName, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
+                         320, 240, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 }  // namespace
@@ -427,7 +410,7 @@ std::unique_ptr<CWebBrowserHostNative> CWebBrowserHostNative::Create(WebBrowserE
 }
 
 void CWebBrowserHostNative::Navigate(const std::string& url) {
-  const std::wstring wide = WideFromAnsi(url);
+  const std::wstring wide = WideFromThreadAnsi(url);
   BSTR target = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
   if (target == nullptr) return;
   // Flags, target frame, post data and headers all absent: a GET in the

@@ -33,22 +33,22 @@ TEST_F(RegistryProbeTest, ProcessorNameKeepsLeadingSpacesAndClockIsANumber) {
   SetText("ProcessorNameString", "        Intel(R) Core(TM)2 Duo CPU     E8400  @ 3.00GHz");
   SetNumber("~MHz", 2400);
   const ProcessorRegistryFacts facts = ReadProcessor();
-  EXPECT_EQ(facts.Name, "        Intel(R) Core(TM)2 Duo CPU     E8400  @ 3.00GHz");
-  EXPECT_EQ(facts.ClockMHz, 2400u);
+  EXPECT_EQ(facts.name, "        Intel(R) Core(TM)2 Duo CPU     E8400  @ 3.00GHz");
+  EXPECT_EQ(facts.clockMHz, 2400u);
 }
 
 TEST_F(RegistryProbeTest, ClockIsReadWithoutAName) {
   SetNumber("~MHz", 3401);
   const ProcessorRegistryFacts facts = ReadProcessor();
-  EXPECT_EQ(facts.Name, std::nullopt);
-  EXPECT_EQ(facts.ClockMHz, 3401u);
+  EXPECT_EQ(facts.name, std::nullopt);
+  EXPECT_EQ(facts.clockMHz, 3401u);
 }
 
 TEST_F(RegistryProbeTest, MissingKeyGivesNothing) {
   const ProcessorRegistryFacts facts =
       ReadProcessorRegistry(RegistryRoot::CurrentUser, "Software\\QuellorDetectionTest\\Missing");
-  EXPECT_EQ(facts.Name, std::nullopt);
-  EXPECT_EQ(facts.ClockMHz, std::nullopt);
+  EXPECT_EQ(facts.name, std::nullopt);
+  EXPECT_EQ(facts.clockMHz, std::nullopt);
   EXPECT_EQ(ReadDirectXVersion(RegistryRoot::CurrentUser, "Software\\QuellorDetectionTest\\Missing\\"), std::nullopt);
 }
 
@@ -56,19 +56,19 @@ TEST_F(RegistryProbeTest, TextsUpTo1024BytesFitTheBuffer) {
   // 1023 characters and the terminating zero fill the 1024-byte buffer; one
   // more does not fit, and the value counts as unreadable.
   SetText("ProcessorNameString", std::string(1023, 'x'));
-  EXPECT_EQ(ReadProcessor().Name, std::string(1023, 'x'));
+  EXPECT_EQ(ReadProcessor().name, std::string(1023, 'x'));
   SetText("ProcessorNameString", std::string(1024, 'x'));
-  EXPECT_EQ(ReadProcessor().Name, std::nullopt);
+  EXPECT_EQ(ReadProcessor().name, std::nullopt);
 }
 
 TEST_F(RegistryProbeTest, ValueWithoutBytesIsEmptyText) {
   ASSERT_TRUE(SetTestEmptyValue(kTestKey, "ProcessorNameString"));
-  EXPECT_EQ(ReadProcessor().Name, "");
+  EXPECT_EQ(ReadProcessor().name, "");
 }
 
 TEST_F(RegistryProbeTest, ClockThatIsNotA32BitNumberIsNotRead) {
   ASSERT_TRUE(SetTestQword(kTestKey, "~MHz", 2400));
-  EXPECT_EQ(ReadProcessor().ClockMHz, std::nullopt);
+  EXPECT_EQ(ReadProcessor().clockMHz, std::nullopt);
 }
 
 TEST_F(RegistryProbeTest, DirectXKeyPathWithTrailingBackslashOpens) {
@@ -81,10 +81,10 @@ TEST(RegistryProbeOnThisSystem, DirectXVersion) { EXPECT_EQ(ReadDirectXVersion()
 
 TEST(RegistryProbeOnThisSystem, ProcessorNameAndClock) {
   const ProcessorRegistryFacts facts = ReadProcessorRegistry();
-  ASSERT_TRUE(facts.Name.has_value());
-  EXPECT_FALSE(facts.Name->empty());
-  ASSERT_TRUE(facts.ClockMHz.has_value());
-  EXPECT_GT(*facts.ClockMHz, 0u);
+  ASSERT_TRUE(facts.name.has_value());
+  EXPECT_FALSE(facts.name->empty());
+  ASSERT_TRUE(facts.clockMHz.has_value());
+  EXPECT_GT(*facts.clockMHz, 0u);
 }
 
 TEST(ProcessorCountOnThisSystem, IsTheActiveLogicalProcessorCount) {

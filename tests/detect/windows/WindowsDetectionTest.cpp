@@ -65,7 +65,7 @@ TEST(WindowsDetection, DriveWithoutSerialGivesTheAdapterAddress) {
 
 TEST(WindowsDetection, DriveSerialIsStoredNormalised) {
   WindowsDetectionPlatform::Options options;
-  options.Drives = &DriveOneWithSerial();
+  options.drives = &DriveOneWithSerial();
   WindowsDetectionPlatform platform(options);
   HardwareSummary summary;
   const Json::Value report = RunDetection(summary, platform);
@@ -83,7 +83,7 @@ void ExpectFailureForm(const Json::Value& report, const HardwareSummary& summary
 
 TEST(WindowsDetection, WmiThatCannotConnectGivesTheFailureForm) {
   WindowsDetectionPlatform::Options options;
-  options.WmiNamespace = L"ROOT\\QuellorNoSuchNamespace";
+  options.wmiNamespace = L"ROOT\\QuellorNoSuchNamespace";
   std::vector<std::string> notes;
   WindowsDetectionPlatform platform(options, &notes);
   HardwareSummary summary;
@@ -106,7 +106,7 @@ TEST(WindowsDetection, MachineTreesAreForLinux) { EXPECT_FALSE(DetectionReadsMac
 // the report keeps the code page's bytes.
 TEST(WindowsDetection, SummaryTextIsUtf8FromTheCodePage) {
   WindowsDetectionPlatform::Options options;
-  options.CodePage = 936;
+  options.codePage = 936;
   const WindowsDetectionPlatform platform(options);
   EXPECT_EQ(platform.SummaryText("Microsoft Windows 10 \xD7\xA8\xD2\xB5\xB0\xE6"),
             "Microsoft Windows 10 \xE4\xB8\x93\xE4\xB8\x9A\xE7\x89\x88");

@@ -82,6 +82,14 @@ TEST_F(WmiQueryServiceTest, MemoryCapacitiesAreDecimalTextAndAddUp) {
   EXPECT_GT(total, 0);
 }
 
+TEST(WmiQueryText, JoinsPropertiesWithCommaAndSpace) {
+  EXPECT_EQ(BuildWmiQueryText("Win32_OperatingSystem", {"Caption"}), "SELECT Caption FROM Win32_OperatingSystem");
+  EXPECT_EQ(BuildWmiQueryText("Win32_VideoController", {"Caption", "AdapterRAM", "VideoMemoryType"}),
+            "SELECT Caption, AdapterRAM, VideoMemoryType FROM Win32_VideoController");
+  EXPECT_EQ(BuildWmiQueryText("Win32_PhysicalMemory", {"Tag", "Capacity"}),
+            "SELECT Tag, Capacity FROM Win32_PhysicalMemory");
+}
+
 TEST_F(WmiQueryServiceTest, QueryThatWmiRejectsMakesTheMemberNull) {
   // "SELECT Caption, FROM ..." is no WQL; WMI refuses it at ExecQuery.
   EXPECT_EQ(Run("Win32_OperatingSystem", {"Caption"}), S_OK);

@@ -78,7 +78,7 @@ class CLoggedChild : public CWnd {
   void OnMouseMove(UINT flags, CPoint point) override {
     Log("%s move %d %d", m_name, point.x, point.y);
     if (!m_tracking) {
-      TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, this, 100};
+      TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, m_hWnd, 100};
       m_tracking = TrackMouseEvent(&track);
     }
     CWnd::OnMouseMove(flags, point);
@@ -156,14 +156,18 @@ class CModalDialog : public CDialog {
   CModalDialog() : CDialog(&kModalTemplate) {}
 
  protected:
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, IDOK, m_ok); }
   bool OnInitDialog() override {
     CDialog::OnInitDialog();
-    GetDlgItem(IDOK)->MoveWindow(10, 10, 100, 60);
+    m_ok.MoveWindow(10, 10, 100, 60);
     const CPoint position(550, 100);
     UpdateLayeredWindow(&position, Solid(*this, 120, 80, [](int) -> std::uint32_t { return 0xFFFFFF00u; }));
     Log("modal open");
     return true;
   }
+
+ private:
+  CWnd m_ok;
 };
 
 const DialogItemTemplate kFrontItems[] = {

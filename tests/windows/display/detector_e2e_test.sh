@@ -35,14 +35,6 @@ report_program=$2
 source_dir=$3
 scenario=$4
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "FAIL ($scenario): $*" >&2
   import -silent -window root "$QUELLOR_DISPLAY_OUTPUT/e2e-$scenario-failure.png" 2>/dev/null || true
@@ -52,6 +44,7 @@ fail() {
   exit 1
 }
 # shellcheck source=../../../tools/windows/wine_display_helpers.sh
+# (which brings tests/x11_display.sh: $work, $pids and their clean-up)
 source "$QUELLOR_DISPLAY_HELPERS"
 source "$(dirname "$0")/../../app/submission_steps.sh"
 out_dir=$QUELLOR_DISPLAY_OUTPUT
@@ -60,17 +53,7 @@ title='Quellor-电脑配置检测器'
 phone=13800138000
 email=player_1@qq.com
 
-# The reference server with a secret made for this run; it records every
-# submission request it sees, and keeps its answer until the test has seen
-# the busy screen.
-secret=$(python3 -c 'import secrets, string
-print("".join(secrets.choice(string.ascii_letters + string.digits) for _ in range(32)))')
-server_options=(--port 0 --lifetime 600 --record "$work/requests" --hold-until "$work/release")
-[ "$scenario" = withheld ] && server_options+=(--withhold-success 1)
-# Or quellor-site, as QUELLOR_E2E_SITE says.
-source "$source_dir/tests/site/e2e_site.sh"
-start_submission_server
-export QUELLOR_SITE_ROOT=$root QUELLOR_SIGNING_SECRET=$secret
+start_the_server
 # The Windows program sees the settings through Wine's environment.
 export WINEDEBUG=-all
 
@@ -81,6 +64,12 @@ launch() {
   QUELLOR_E2E_RUN=$run_mark start_program detector "$program"
   app=$program_pid
 }
+settle=0.5
+# Wine ends a program more slowly.
+exit_tenths=100
+report_name=quellor-report.exe
+# quellor-report.exe's output, without Windows' CRs.
+run_report() { "$QUELLOR_WINE" "$report_program" "$@" 2>/dev/null | tr -d '\r'; }
 # nothing_left WHAT: soon after the program ended, none of its processes
 # is left (Wine's desktop process, explorer.exe, which the program's first
 # window started, ends when the last window of the prefix has gone), and no
@@ -95,16 +84,8 @@ nothing_left() {
     fail "$1: processes outlived the program: $(grep -lzx "QUELLOR_E2E_RUN=$run_mark" /proc/[0-9]*/environ 2>/dev/null |
       cut -d/ -f3 | xargs -r ps -o pid=,args= -p)"
 }
-# expect_exit CODE WHAT: the program ends within ten seconds with CODE.
-expect_exit() {
-  wait_for 100 bash -c "! kill -0 $app" || fail "$2: the program did not end"
-  local status=0
-  wait "$app" || status=$?
-  [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1"
-}
-
-# The program's windows all carry its title; the main window, the submit
-# dialog and the result dialogs tell apart by their size.
+# The program's windows all carry its title; the main window is the first
+# of the main window's size.
 visible_of_size() {
   local window
   for window in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
@@ -113,58 +94,6 @@ visible_of_size() {
   return 1
 }
 main_window() { visible_of_size 715x509 | head -n1; }
-submit_window() { visible_of_size 715x509 | grep -vx "${main:-none}" | head -n1; }
-result_window() { visible_of_size 353x185 | head -n1; }
-origin() { xdotool getwindowgeometry "$1" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}'; }
-# click WINDOW X Y: a left click at client pixel (X, Y) of the window.
-click() {
-  local x y
-  read -r x y < <(origin "$1")
-  click_at $((x + $2)) $((y + $3))
-}
-# shoot STEP [WINDOW]: the whole display, and the window alone.
-shoot() {
-  echo "$scenario: $1"
-  sleep 0.5
-  import -silent -window root "$out_dir/e2e-$scenario-$1.png"
-  [ $# -ge 2 ] || return 0
-  local x y size
-  read -r x y < <(origin "$2")
-  size=$(xdotool getwindowgeometry "$2" | awk '/Geometry/ {print $2}')
-  convert "$out_dir/e2e-$scenario-$1.png" -crop "${size}+$x+$y" +repage "$out_dir/e2e-$scenario-$1-window.png"
-}
-# count_pixels FX STEP WINDOW X Y W H: how many pixels of the window's
-# rectangle in the step's screen shot pass FX.
-count_pixels() {
-  local x y
-  read -r x y < <(origin "$3")
-  convert "$out_dir/e2e-$scenario-$2.png" -crop "$6x$7+$((x + $4))+$((y + $5))" +repage -fx "$1 ? 1 : 0" \
-    -format '%[fx:round(mean * w * h)]' info:
-}
-red_pixels() { count_pixels 'r > 0.6 && g < 0.3 && b < 0.3' "$@"; }
-dark_pixels() { count_pixels 'r < 0.3 && g < 0.3 && b < 0.3' "$@"; }
-requests() {
-  local count
-  count=$(grep -c '^/pztest/?' "$work/requests" 2>/dev/null) || true
-  echo "${count:-0}"
-}
-has_requests() { [ "$(requests)" -ge "$1" ]; }
-# report ARGUMENT...: quellor-report.exe's output, without Windows' CRs.
-report() { "$QUELLOR_WINE" "$report_program" "$@" 2>/dev/null | tr -d '\r'; }
-
-# Client pixels of the controls, as tests/app/end_to_end_test.sh has them:
-# at 96 DPI the Windows windows have the Linux ones' sizes.
-main_close=(658 44)
-main_start=(552 332)
-submit_button=(369 433)
-email_field=(375 319)
-phone_field=(376 359)
-fields_box=(286 308 178 61)
-phone_prompt=(473 349 180 13)
-email_prompt=(473 310 180 13)
-summary_lines=("288 169 300 13" "288 200 300 13" "288 234 300 13" "288 265 300 13")
-ok_button=(179 146)
-again_button=(113 147)
 
 if [ "$scenario" = bad_setting ]; then
   QUELLOR_SIGNING_SECRET=${secret:1} launch
@@ -187,46 +116,8 @@ if [ "$scenario" = bad_setting ]; then
   exit 0
 fi
 
-if [ "$scenario" = accepted ]; then
-  launch
-  wait_for 300 main_window || fail "the main window did not appear"
-  main=$(main_window)
-  shoot main-window "$main"
-  click "$main" "${main_close[@]}"
-  expect_exit 0 "the main window's close button"
-  nothing_left "the main window's close button"
-  [ "$(requests)" = 0 ] || fail "closing the main window sent something"
-  main=
-fi
-
-launch
-wait_for 300 main_window || fail "the main window did not appear"
-main=$(main_window)
-sleep 0.5
-click "$main" "${main_start[@]}"
-# This machine's report and quellor-report's request for the same input,
-# taken now, beside the program's own detection.
-report >"$work/report.txt" || fail "quellor-report.exe failed"
-report --json >"$work/report.json" || fail "quellor-report.exe --json failed"
-report --phone "$phone" --email "$email" >"$work/report-url" || fail "quellor-report.exe could not build the request"
-wait_for 300 submit_window || fail "the submit dialog did not appear"
-# The main window goes once the submit dialog's first frame is on the screen.
-wait_for 30 bash -c "! xdotool search --onlyvisible --name '^$title\$' | grep -qx $main" ||
-  fail "the main window is still shown"
-submit=$(submit_window)
-shoot submit-dialog "$submit"
-
-# Wine's machine in four lines: drawn where quellor-report.exe finds a
-# value, empty where it finds none.
-for line in 0 1 2 3; do
-  # shellcheck disable=SC2086 # the rectangle's four numbers
-  drawn=$(dark_pixels submit-dialog "$submit" ${summary_lines[$line]})
-  if sed -n "$((line + 1))p" "$work/report.txt" | grep -q '（未检测到）'; then
-    [ "$drawn" -eq 0 ] || fail "summary line $((line + 1)) is drawn, but this machine has none"
-  else
-    [ "$drawn" -gt 20 ] || fail "summary line $((line + 1)) is empty: $(sed -n "$((line + 1))p" "$work/report.txt")"
-  fi
-done
+if [ "$scenario" = accepted ]; then close_main_window_sending_nothing; fi
+open_submit_dialog
 
 # The e-mail address: its first part typed, the rest pasted from the X
 # clipboard, which Wine hands to the Windows clipboard, through the field's
@@ -241,10 +132,10 @@ if [ "$scenario" = withheld ]; then
   # No success page: the failure dialog after 80 seconds, not before.
   await_failure_then_retry
 fi
-confirm_success xdotool search --onlyvisible --name "^$title\$"
+confirm_success search_windows --onlyvisible --name "^$title\$"
 
 # What the server holds: one request (two identical ones after the retry)
 # whose report is this machine's plus the player's input.
-check_server_holds quellor-report.exe
+check_server_holds
 check_site_stored
 echo "$scenario: passed"

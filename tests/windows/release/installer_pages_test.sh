@@ -31,13 +31,13 @@ install_dir=$WINEPREFIX/drive_c/$program_files/Quellor
 uninstaller="C:\\${program_files//\//\\}\\Quellor\\uninstall.exe"
 # Whatever happens, the prefix is left as it was found: a failed run's
 # installation goes silently.
-remove_what_is_left() {
+# Run by the helpers' clean-up on exit (tests/x11_display.sh).
+before_cleanup() {
   if [ -e "$install_dir/uninstall.exe" ]; then
     "$QUELLOR_WINE" "$uninstaller" /S </dev/null >/dev/null 2>&1 || true
     wait_for 300 test ! -e "$install_dir" || true
   fi
 }
-trap remove_what_is_left EXIT
 
 # The program the finish page starts gets settings that let it open its
 # main window (nothing listens at the site root).

@@ -1,6 +1,6 @@
 #include "AppStartNative.h"
 
-#include "Utf16Native.h"
+#include "native/CodePageNative.h"
 
 #include <ole2.h>
 #include <shellapi.h>

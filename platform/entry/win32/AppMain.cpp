@@ -2,7 +2,7 @@
 // from CWinApp: the window thread becomes a single-threaded OLE apartment
 // (the submit dialog's browser control needs one), the Win32 backend is
 // installed, or, for tests, QUELLOR_BACKEND=headless runs the program on
-// the headless twin as the Linux entry does (platform/linux/AppMain.cpp);
+// the headless twin as the Linux entry does (platform/entry/linux/AppMain.cpp);
 // then AfxWinMain runs the application object's life, and the process ends
 // as soon as that is over.
 //
