@@ -23,12 +23,6 @@ namespace quellor {
 //                                -> "Unknown DataType: <code>"
 Json::Value ConvertVariant(const Variant& value);
 
-// Reads a signed 64-bit decimal number the way "%I64d" does: leading white
-// space skipped, optional sign, digits up to the first non-digit; 0 when the
-// text does not begin with a number. Numbers beyond the 64-bit range give
-// the nearest limit, as strtoll does, never a wrapped value.
-std::int64_t ParseCapacity(std::string_view text);
-
 // Runs one query for the given properties of one class and stores every
 // property of every instance as report[className][i][property], i counting
 // the instances from 0 (also those of which nothing could be read).

@@ -2,8 +2,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "site/PostgresSchema.h"
 
@@ -302,11 +304,25 @@ class PostgresStore final : public ISubmissionStore {
   }
 
   // One pipeline: every insert, then a sync, which commits them as one
-  // implicit transaction (or rolls all back when one fails).
+  // implicit transaction (or rolls all back when one fails). The inserts go
+  // in the order of their machines: each locks its machine's row of the
+  // month until the commit, and writers that lock the same rows in the same
+  // order wait for each other instead of deadlocking (which PostgreSQL
+  // notices only after a second).
   std::vector<PutResult> TryPutBatch(std::span<const Arrival> batch, bool& retry) {
+    // A request twice in one batch (a retry close behind its original) is
+    // the later one's duplicate, as it would be a batch later.
+    std::vector<std::size_t> order;
+    std::set<Sha256> keys;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (keys.insert(batch[i].submission.requestKey).second) order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return batch[a].submission.machineId < batch[b].submission.machineId;
+    });
     std::vector<Parameters> parameters;
     parameters.reserve(batch.size());
-    for (const Arrival& arrival : batch) parameters.push_back(InsertParameters(arrival));
+    for (const std::size_t i : order) parameters.push_back(InsertParameters(batch[i]));
     if (PQenterPipelineMode(m_connection) != 1) Fail("could not start a pipeline");
     bool sent = true;
     for (const Parameters& p : parameters) {
@@ -315,16 +331,16 @@ class PostgresStore final : public ISubmissionStore {
     }
     sent = sent && PQpipelineSync(m_connection) == 1;
 
-    std::vector<PutResult> results;
+    std::vector<PutResult> results(batch.size(), PutResult::kDuplicate);
     bool failed = !sent;
-    for (std::size_t i = 0; sent && i < batch.size(); ++i) {
+    for (std::size_t i = 0; sent && i < order.size(); ++i) {
       Result result(PQgetResult(m_connection));
       if (!result) {
         failed = true;
         break;
       }
       if (PQresultStatus(result.get()) == PGRES_TUPLES_OK) {
-        results.push_back(PQntuples(result.get()) == 1 ? PutResult::kStored : PutResult::kDuplicate);
+        results[order[i]] = PQntuples(result.get()) == 1 ? PutResult::kStored : PutResult::kDuplicate;
       } else {
         failed = true;
         retry = retry || IsRetryable(result.get());

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "detect/CapacityText.h"
 #include "site/JsonText.h"
 #include "submit/CompactJsonWriter.h"
 
@@ -71,25 +72,6 @@ ReportError ReadReport(std::string_view reportText, std::string_view phoneNumber
   return ReportError::kNone;
 }
 
-std::int64_t ParseCapacityText(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // Accumulated negatively: INT64_MIN has no positive twin.
-  std::int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    const int digit = text[i] - '0';
-    if (value < (INT64_MIN + digit) / 10) {
-      value = INT64_MIN;
-    } else {
-      value = value * 10 - digit;
-    }
-  }
-  if (negative) return value;
-  return value == INT64_MIN ? INT64_MAX : -value;
-}
-
 ReportColumns ExtractColumns(const Json::Value& report) {
   ReportColumns columns;
   if (!report.isObject()) return columns;
@@ -111,7 +93,7 @@ ReportColumns ExtractColumns(const Json::Value& report) {
     columns.memoryModules = static_cast<std::int64_t>(modules->size());
     std::int64_t total = 0;
     for (const Json::Value& module : *modules) {
-      const std::int64_t capacity = ParseCapacityText(StringMember(module, "Capacity").value_or(""));
+      const std::int64_t capacity = ParseCapacity(StringMember(module, "Capacity").value_or(""));
       if (__builtin_add_overflow(total, capacity, &total)) total = capacity > 0 ? INT64_MAX : INT64_MIN;
     }
     columns.memoryTotal = total;

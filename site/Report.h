@@ -66,9 +66,4 @@ std::optional<std::string> DiskSerial(const Json::Value& report);
 // table; the machine id). Every other string keeps its bytes.
 std::string StoredReportText(const Json::Value& report);
 
-// A memory module's "Capacity" text read as the tool reads it: C's "%lld",
-// leading white space, a sign, digits up to the first other character,
-// saturated at the 64-bit limits; 0 without digits.
-std::int64_t ParseCapacityText(std::string_view text);
-
 }  // namespace quellor::site

@@ -38,6 +38,7 @@ RefusalText TextOf(Refusal refusal) {
     case Refusal::kNoPlayerInfo: return {400, "no_player_info", "report has no PlayerInfo object"};
     case Refusal::kPlayerInfoDiffers:
       return {400, "player_info_differs", "PlayerInfo differs from PhoneNumber and Email"};
+    case Refusal::kHeadTooLarge: return {431, "head_too_large", "request line and headers longer than 18432 bytes"};
     case Refusal::kRateLimited: return {429, "rate_limited", "too many requests from this address; try again later"};
   }
   return {500, "unknown", "internal error"};

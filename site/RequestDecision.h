@@ -14,6 +14,9 @@ namespace quellor::site {
 // to 2.7 KB; one with a 254-character address and eight adapters stays far
 // below this.
 inline constexpr std::size_t kMaxTargetBytes = 16 * 1024;
+// Longest request head (request line and headers) the site reads: a target
+// of the longest with a browser's headers, and more.
+inline constexpr std::size_t kMaxHeadBytes = 18 * 1024;
 
 // Why a request is refused. Each has its status, a name for the metrics and
 // one line for the body (ReasonName, ReasonLine).
@@ -36,6 +39,7 @@ enum class Refusal {
   kReportNotAnObject,  // 400
   kNoPlayerInfo,       // 400
   kPlayerInfoDiffers,  // 400
+  kHeadTooLarge,       // 431, decided by the HTTP layer
   kRateLimited,        // 429, decided by the HTTP layer
 };
 

@@ -43,7 +43,7 @@ constexpr char kServeUsage[] =
     "Usage: quellor-site serve [--listen HOST:PORT] [--store URI] [--metrics HOST:PORT] [OPTION...]\n"
     "Answers GET <root>pztest/?PhoneNumber=..&Email=..&data=..&md=.. : a request that holds\n"
     "is stored, committed, then answered with a 302 to <root>pztest/success.html; one that\n"
-    "does not gets 400, 403, 414 or 429 and a line saying why; 503 while the store is away.\n"
+    "does not get 400, 403, 414, 429 or 431 and a line saying why; 503 while the store is away.\n"
     "\n"
     "Settings, from the environment only (never logged or shown):\n"
     "  QUELLOR_SITE_ROOT        the root the players' copies carry, e.g. https://game.example/quellor/\n"

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -71,13 +73,42 @@ Answer MakeAnswer(unsigned status, std::string_view body, const char* contentTyp
 }
 
 // Memory of one connection, which holds its request line and headers: the
-// longest target the site reads (16 KiB) and room for the headers and the
-// answer's. libmicrohttpd clears all of it after each request, so an open
-// connection that has made a request keeps this much resident.
-// FIXME: a request whose line and headers come within about 0.5 KiB of this
-// size leave libmicrohttpd 0.9.75 no room for any answer, and it closes the
-// connection without a status (longer ones get its 414, shorter ones ours).
+// longest head the site reads (kMaxHeadBytes), a record per header and room
+// for the answer's headers. libmicrohttpd clears all of it after each
+// request, so an open connection that has made a request keeps this much
+// resident; the site's pages and refusals close their connections.
 constexpr std::size_t kConnectionMemory = 20 * 1024;
+constexpr std::size_t kAnswerRoom = 1024;
+constexpr std::size_t kHeaderRecordBytes = 64;
+static_assert(kMaxHeadBytes + kAnswerRoom + 16 * kHeaderRecordBytes <= kConnectionMemory);
+
+// The request line beside its target: "GET " and " HTTP/1.1\r\n".
+constexpr std::size_t kRequestLineBytes = 4 + 11;
+
+// libmicrohttpd 0.9.75 answers a request that does not fit its memory with
+// its own 414 or 431, but not one that leaves it too little room: a request
+// whose head fills all but a few hundred bytes gets no room for any answer
+// (the connection is closed without a status), and one whose request line
+// leaves no room for its first header's record gets nothing at all (the
+// connection waits until its idle time is up). Those are refused on the
+// socket itself, as soon as the site knows them to be too long: the same
+// status and line, then the connection closed.
+// FIXME: with the library's own TLS the socket is not ours to write on;
+// there, such requests still go unanswered (a proxy in front answers them).
+std::string RefusalOnTheWire(Refusal refusal) {
+  const int status = RefusalStatus(refusal);
+  const std::string body = std::string(ReasonLine(refusal)) + "\n";
+  char date[64];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+  return "HTTP/1.1 " + std::to_string(status) + (status == 414 ? " URI Too Long" : " Request Header Fields Too Large") +
+         "\r\nDate: " + date +
+         "\r\nConnection: close\r\nCache-Control: no-store\r\nContent-Type: text/plain; "
+         "charset=utf-8\r\nX-Content-Type-Options: nosniff\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
 
 }  // namespace
 
@@ -89,6 +120,7 @@ struct SiteServer::Connection {
   std::int64_t startedMicros = 0;
   enum class Phase { kNew, kHeadersRead, kWaiting, kAnswerReady } phase = Phase::kNew;
   StoreOutcome outcome = StoreOutcome::kUnavailable;
+  bool refusedOnSocket = false;  // RefusalOnTheWire was sent; close
 };
 
 struct SiteServer::Shared {
@@ -113,6 +145,11 @@ struct SiteServer::Shared {
 
   Shared(const SiteSettings& s, const ServeLimits& l, GroupCommitter& c, Metrics& m, AccessLog* log)
       : settings(s), limits(l), committer(c), metrics(m), accessLog(log), rateLimiter(l.ratePerMinute) {
+    // The redirect keeps its connection: the browser asks for the success
+    // page next. After that page, the home page (which fetches nothing) and
+    // a refusal a browser has nothing more to ask, and a connection kept
+    // open would keep its memory (kConnectionMemory) until its idle time is
+    // up.
     redirect = MakeAnswer(MHD_HTTP_FOUND, "", nullptr);
     MHD_add_response_header(redirect.response, MHD_HTTP_HEADER_LOCATION, settings.successUrl.c_str());
     const char* html = "text/html; charset=utf-8";
@@ -132,6 +169,12 @@ struct SiteServer::Shared {
       if (refusal == Refusal::kMethodNotAllowed) MHD_add_response_header(answer.response, "Allow", "GET, HEAD");
       if (refusal == Refusal::kRateLimited) MHD_add_response_header(answer.response, "Retry-After", "60");
       refusals[refusal] = answer;
+    }
+    for (Answer* closing : {&successPage, &homePage, &storeUnavailable}) {
+      MHD_add_response_header(closing->response, MHD_HTTP_HEADER_CONNECTION, "close");
+    }
+    for (auto& [refusal, answer] : refusals) {
+      MHD_add_response_header(answer.response, MHD_HTTP_HEADER_CONNECTION, "close");
     }
   }
 
@@ -164,6 +207,9 @@ struct SiteServer::Shared {
     }
     if (surveyAnswer.status == MHD_HTTP_METHOD_NOT_ALLOWED)
       MHD_add_response_header(answer.response, "Allow", "GET, HEAD");
+    // A reader of the survey may switch months on the same connection; a
+    // refusal ends it.
+    if (surveyAnswer.status >= 400) MHD_add_response_header(answer.response, MHD_HTTP_HEADER_CONNECTION, "close");
     // The page is its own: an inline style sheet, no script, nothing
     // fetched (the icon is an empty data: URL).
     MHD_add_response_header(answer.response, "Content-Security-Policy",
@@ -176,6 +222,28 @@ struct SiteServer::Shared {
   MHD_Result Refuse(MHD_Connection* connection, Connection& state, Refusal refusal) {
     metrics.CountRefused(refusal);
     return Send(connection, state, refusals.at(refusal));
+  }
+
+  // Writes RefusalOnTheWire on the connection's socket and ends what the
+  // site sends on it; the caller has the connection closed. False with TLS.
+  bool RefuseOnSocket(MHD_Connection* connection, Connection& state, Refusal refusal) {
+    if (!limits.tlsCertificatePem.empty()) return false;
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info == nullptr) return false;
+    const std::string answer = RefusalOnTheWire(refusal);
+    // A few hundred bytes on a socket that has sent nothing yet: the send
+    // buffer takes them at once.
+    send(info->connect_fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    shutdown(info->connect_fd, SHUT_WR);
+    metrics.CountRefused(refusal);
+    if (accessLog != nullptr) {
+      accessLog->Write(state.method.empty() ? "-" : state.method, state.target, RefusalStatus(refusal),
+                       ReasonLine(refusal).size() + 1, MonotonicMicros() - state.startedMicros);
+    }
+    state.refusedOnSocket = true;
+    state.target.clear();
+    state.target.shrink_to_fit();
+    return true;
   }
 };
 
@@ -226,14 +294,52 @@ MHD_Result AcceptPolicy(void* cls, const sockaddr* address, socklen_t) {
 }
 
 // Called with the raw target before libmicrohttpd splits and decodes it: the
-// request key is a hash of the query exactly as sent.
-void* KeepRawTarget(void*, const char* uri, MHD_Connection* connection) {
+// request key is a hash of the query exactly as sent. A target longer than
+// the site reads, or a request whose bytes still to be read make its head
+// longer, is refused here, before libmicrohttpd reads its headers into what
+// room is left (see RefusalOnTheWire).
+void* KeepRawTarget(void* cls, const char* uri, MHD_Connection* connection) {
+  auto* shared = static_cast<SiteServer::Shared*>(cls);
   SiteServer::Connection* state = StateOf(connection);
   if (state == nullptr) return nullptr;
   state->target.assign(uri);
+  state->method.clear();
   state->phase = SiteServer::Connection::Phase::kNew;
+  state->refusedOnSocket = false;
   state->startedMicros = MonotonicMicros();
+  Refusal refusal = Refusal::kNone;
+  if (state->target.size() > kMaxTargetBytes) {
+    refusal = Refusal::kTargetTooLong;
+  } else if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+    int waiting = 0;
+    if (ioctl(info->connect_fd, FIONREAD, &waiting) == 0 &&
+        kRequestLineBytes + state->target.size() + static_cast<std::size_t>(std::max(waiting, 0)) > kMaxHeadBytes) {
+      refusal = Refusal::kHeadTooLarge;
+    }
+  }
+  if (refusal != Refusal::kNone) shared->RefuseOnSocket(connection, *state, refusal);
   return state;
+}
+
+// The bytes of a request's head as it came: the request line, each header
+// and the empty line that ends them; and how many headers.
+struct HeadSize {
+  std::size_t bytes = 0;
+  std::size_t headers = 0;
+};
+
+MHD_Result AddHeaderSize(void* cls, MHD_ValueKind, const char* key, const char* value) {
+  auto* size = static_cast<HeadSize*>(cls);
+  size->bytes += std::strlen(key) + 2 + (value ? std::strlen(value) : 0) + 2;
+  ++size->headers;
+  return MHD_YES;
+}
+
+HeadSize HeadSizeOf(MHD_Connection* connection, const SiteServer::Connection& state, const char* method) {
+  HeadSize size;
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, &AddHeaderSize, &size);
+  size.bytes += std::strlen(method) + 1 + state.target.size() + 11 + 2;
+  return size;
 }
 
 MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char*, const char* method, const char*,
@@ -258,9 +364,23 @@ MHD_Result HandleRequest(void* cls, MHD_Connection* connection, const char*, con
   if (state->phase == Phase::kWaiting) return MHD_YES;
   // The first call comes with the headers; answering then would leave the
   // rest of the request unread, and libmicrohttpd would close the
-  // connection instead of keeping it alive. A body (which no request of the
-  // tool has) is read and dropped.
+  // connection instead of keeping it alive, which a refusal does anyway. A
+  // body (which no request of the tool has) is read and dropped.
   if (state->phase == Phase::kNew) {
+    if (state->refusedOnSocket) return MHD_NO;
+    state->method = method;
+    // A head that leaves libmicrohttpd too little of the connection's
+    // memory to build an answer beside it (many headers take a record
+    // each) is too large however few its bytes, and refused on the socket.
+    const HeadSize head = HeadSizeOf(connection, *state, method);
+    const bool roomy = head.bytes + (head.headers + 1) * kHeaderRecordBytes + kAnswerRoom <= kConnectionMemory;
+    const Refusal refusal = state->target.size() > kMaxTargetBytes ? Refusal::kTargetTooLong
+                            : head.bytes > kMaxHeadBytes || !roomy ? Refusal::kHeadTooLarge
+                                                                   : Refusal::kNone;
+    if (refusal != Refusal::kNone) {
+      if (!roomy && shared->RefuseOnSocket(connection, *state, refusal)) return MHD_NO;
+      return shared->Refuse(connection, *state, refusal);
+    }
     state->phase = Phase::kHeadersRead;
     return MHD_YES;
   }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "site/SqliteCheckpoint.h"
+
 namespace quellor::site {
 
 namespace {
@@ -244,7 +246,7 @@ class SqliteStore final : public ISubmissionStore {
     }
     m_db = db;
     try {
-      sqlite3_busy_timeout(m_db, 5000);
+      WaitForLocksBriefly(m_db);
       sqlite3_extended_result_codes(m_db, 1);
       // WAL: readers (the survey, `contacts`) never block the writer; FULL:
       // each commit is synced before it is reported, so a 302 is never sent
@@ -253,8 +255,11 @@ class SqliteStore final : public ISubmissionStore {
       // Each commit writes every page it changed to the log once; a longer
       // log between checkpoints copies a page that many commits changed
       // (an index's) back once, and a larger cache keeps the indexes'
-      // pages in memory.
-      ExecuteScript("PRAGMA wal_autocheckpoint = 10000; PRAGMA cache_size = -65536;");
+      // pages in memory. The checkpoints are the checkpointer's, in place
+      // of SQLite's own inside the commit that fills the log.
+      ExecuteScript("PRAGMA cache_size = -65536;");
+      m_checkpointer = std::make_unique<LogCheckpointer>(m_path);
+      sqlite3_wal_hook(m_db, &AfterCommit, m_checkpointer.get());
       ExecuteScript(kSchema);
       m_insert = std::make_unique<Statement>(
           m_db,
@@ -275,6 +280,11 @@ class SqliteStore final : public ISubmissionStore {
     }
   }
 
+  static int AfterCommit(void* checkpointer, sqlite3* db, const char*, int frames) {
+    static_cast<LogCheckpointer*>(checkpointer)->AfterCommit(db, frames);
+    return SQLITE_OK;
+  }
+
   void Close() {
     m_insert.reset();
     m_insertAdapter.reset();
@@ -282,6 +292,7 @@ class SqliteStore final : public ISubmissionStore {
     m_find.reset();
     if (m_db != nullptr) sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_checkpointer.reset();
   }
 
   [[noreturn]] void Fail() { throw StoreUnavailable(std::string("SQLite: ") + sqlite3_errmsg(m_db)); }
@@ -366,6 +377,7 @@ class SqliteStore final : public ISubmissionStore {
   std::unique_ptr<Statement> m_insertAdapter;
   std::unique_ptr<Statement> m_insertContact;
   std::unique_ptr<Statement> m_find;
+  std::unique_ptr<LogCheckpointer> m_checkpointer;
 };
 
 }  // namespace

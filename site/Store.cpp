@@ -1,7 +1,5 @@
 #include "site/Store.h"
 
-#include <ctime>
-
 #include "site/PostgresStore.h"
 #include "site/SqliteStore.h"
 
@@ -15,21 +13,6 @@ std::unique_ptr<ISubmissionStore> OpenStore(std::string_view uri) {
   }
   if (uri.starts_with("postgresql://") || uri.starts_with("postgres://")) return OpenPostgresStore(std::string(uri));
   throw std::invalid_argument("the store must be sqlite:PATH or postgresql://...");
-}
-
-std::tm UtcTimeOf(std::int64_t micros) {
-  std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
-  if (micros < 0 && micros % 1000000 != 0) --seconds;
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  return utc;
-}
-
-std::string MonthOf(std::int64_t micros) {
-  const std::tm utc = UtcTimeOf(micros);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m", &utc);
-  return text;
 }
 
 std::string EmailKey(std::string_view email) {

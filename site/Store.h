@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "site/RequestDecision.h"
+#include "site/UtcTime.h"
 
 namespace quellor::site {
 
@@ -93,11 +93,6 @@ class ISubmissionStore {
 // the schema when it is missing. Throws std::invalid_argument for a URI of
 // neither form and StoreUnavailable when the store cannot be opened.
 std::unique_ptr<ISubmissionStore> OpenStore(std::string_view uri);
-
-// A time in microseconds since 1970 as UTC calendar time, and its
-// "YYYY-MM".
-std::tm UtcTimeOf(std::int64_t micros);
-std::string MonthOf(std::int64_t micros);
 
 // The e-mail address as the contact table matches it: ASCII letters lowered.
 std::string EmailKey(std::string_view email);

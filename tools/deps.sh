@@ -32,7 +32,7 @@ build_packages=(
   fonts-wqy-microhei fonts-noto-cjk fonts-liberation2
   pci.ids
   python3 curl
-  libmicrohttpd-dev libpq-dev libsqlite3-dev libssl-dev
+  libmicrohttpd-dev libpq-dev libsqlite3-dev libssl-dev libjemalloc-dev
   chromium
 )
 display_packages=(

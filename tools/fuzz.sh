@@ -13,7 +13,7 @@ seconds=${1:-600}
 [ $# -gt 0 ] && shift
 all_targets=(fuzz_compact_writer fuzz_url_encode fuzz_validation fuzz_submission_url
              fuzz_machine_text fuzz_cpuinfo fuzz_os_release fuzz_cpu_list fuzz_udev_database
-             fuzz_pci_ids fuzz_hwdb fuzz_glob fuzz_sysfs_binary fuzz_site_request)
+             fuzz_pci_ids fuzz_hwdb fuzz_glob fuzz_sysfs_binary fuzz_site_request fuzz_survey_report)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
@@ -70,6 +70,10 @@ make_seeds() {  # make_seeds TARGET DIR
       seed "$dir" '\x0213800138000\nplayer@qq.com\n' tools/sample-report.json
       printf '\x0213800138000\na@b.cn\n{"DiskDriver":{"SerialNumber":"S"},"PlayerInfo":{"Email":"a@b.cn","PhoneNumber":"13800138000"}}\n' \
         >"$dir/signed" ;;
+    fuzz_survey_report)  # the tool's report as sent, and as a Chinese Windows sends it (GBK captions)
+      seed "$dir" "" tools/sample-report.json
+      printf '{"Win32_VideoController":[{"Caption":"NVIDIA GeForce RTX 3060 \xcf\xd4\xbf\xa8","AdapterRAM":-1048576}],"Win32_OperatingSystem":[{"Caption":"Microsoft Windows 10 \xd7\xa8\xd2\xb5\xb0\xe6","OSArchitecture":"64 \xce\xbb"}]}\n' \
+        >"$dir/gbk" ;;
     fuzz_sysfs_binary)  # the first byte chooses the parser
       seed "$dir" '\x00' $fixtures/*/sys/firmware/dmi/entries/*/raw
       seed "$dir" '\x01' $fixtures/*/sys/block/*/device/vpd_pg80

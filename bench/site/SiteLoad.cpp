@@ -3,9 +3,10 @@
 //     open loop at a fixed rate: request i is due at i / RATE seconds and
 //     goes out on the first idle keep-alive connection; its latency counts
 //     from when it was due (so a stall is not hidden by requests that were
-//     never sent). Each target of the file (one a line) is the base of
-//     distinct requests: "&md=" and a number are appended, so every request
-//     is a new submission and takes a durable commit.
+//     never sent). Each target of the file (one a line, a machine's) is the
+//     base of distinct requests, taken in turn: "&md=" and a number are
+//     appended, so every request is a new submission and takes a durable
+//     commit.
 //   site_load hold PORT CONNECTIONS [idle]
 //     opens CONNECTIONS keep-alive connections, sends one GET / on each
 //     (with "idle", nothing), reads the answers, prints "held N" and keeps
@@ -109,8 +110,9 @@ int Rate(int port, const char* targetsFile, double rate, double seconds, int con
   long scheduled = 0, answered = 0, next = 0;
   const auto send = [&](int index, Clock::time_point due) {
     Connection& c = connections[index];
-    const std::string& base = bases[(next / 32768) % bases.size()];
-    c.out = "GET " + base + "&md=" + std::to_string(next % 32768) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const std::string& base = bases[next % bases.size()];
+    c.out =
+        "GET " + base + "&md=" + std::to_string((next / bases.size()) % 32768) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     ++next;
     c.sent = 0;
     c.busy = true;

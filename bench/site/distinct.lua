@@ -1,6 +1,7 @@
 -- wrk: every request a new submission. Each line of $SITE_TARGETS is a
--- request target without its "md"; each thread walks its own share of
--- them, md from 0 to 32767 on each, so no request repeats within a run.
+-- request target without its "md" (a player's machine); a thread takes the
+-- machines in turn, with an "md" of its own for each round, so no request
+-- repeats within a run (up to 16,384 rounds a thread).
 -- SITE_CLOSE=1 asks for a new connection per request.
 local next_id = 0
 function setup(thread)
@@ -16,8 +17,8 @@ function init(args)
 end
 
 function request()
-  local base = bases[((id * 20 + math.floor(counter / 32768)) % #bases) + 1]
-  local path = base .. "&md=" .. (counter % 32768)
+  local base = bases[(counter % #bases) + 1]
+  local md = (id * 16384 + math.floor(counter / #bases)) % 32768
   counter = counter + 1
-  return wrk.format("GET", path)
+  return wrk.format("GET", base .. "&md=" .. md)
 end

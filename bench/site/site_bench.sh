@@ -35,10 +35,13 @@ secret=$(python3 -c 'import secrets, string
 print("".join(secrets.choice(string.ascii_letters + string.digits) for _ in range(32)))')
 export QUELLOR_SIGNING_SECRET=$secret QUELLOR_SITE_ROOT=http://127.0.0.1:1/
 export QUELLOR_MACHINE_KEY=bench-machine-key-of-thirty-two-bytes
-# Forty request bases: the tool's own request for the sample report, forty
-# players.
-for i in $(seq 40); do
-  "$build/app/quellor-report" --report tools/sample-report.json --phone 13800138000 --email "player$i@bench.cn" \
+# Four hundred request bases: the tool's own request for the sample report,
+# as many players on machines of their own (a disk serial each), taken in
+# turn (a few machines submitting without pause from every connection would
+# make the commits wait for the rows that count them in the survey).
+for i in $(seq 400); do
+  sed "s/\"S4EWNX0R312345A\"/\"S4EWNX0R$((1000000 + i))A\"/" tools/sample-report.json >"$work/report.json"
+  "$build/app/quellor-report" --report "$work/report.json" --phone 13800138000 --email "player$i@bench.cn" \
     --random-number 0 | sed 's|^http://127.0.0.1:1||; s|&md=0$||'
 done >"$work/targets"
 request_bytes=$(($(head -n1 "$work/targets" | wc -c) + 7))

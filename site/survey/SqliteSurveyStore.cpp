@@ -122,7 +122,12 @@ class SqliteSurveyStore final : public ISurveyStore {
     }
     // As long as the receiver waits for the writer's lock.
     sqlite3_busy_timeout(m_db, 5000);
-    Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+    // The counts need no sync of their own (NORMAL): a power cut can take
+    // back only the latest commits, counts and the deletion of what they
+    // came from together, which the next round applies again; the
+    // receiver's sync of the log after its own commits makes them durable
+    // soon anyway. A sync here would only hold the writer's lock longer.
+    Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
     Execute("BEGIN IMMEDIATE;");
     Execute(kSchema);
     Execute("COMMIT;");
@@ -180,39 +185,45 @@ class SqliteSurveyStore final : public ISurveyStore {
   }
 
   std::size_t ApplyPending(std::size_t limit) override {
+    // Read and counted in a read transaction, which the receiver's writer
+    // never waits for; the write lock is held only to add the counts and
+    // delete what they came from. Should another process have applied or
+    // rebuilt meanwhile (the state moved), nothing is written: the next
+    // round reads again.
+    Pending pending;
+    Execute("BEGIN;");
+    try {
+      pending = ReadPending(limit);
+      Execute("COMMIT;");
+    } catch (...) {
+      Rollback();
+      throw;
+    }
+    if (pending.changes.empty() && pending.arrived == 0) return 0;
+    SurveyAggregates counts = store::ChangeCounts(pending.changes, pending.reports, m_classifier);
+    for (const auto& [month, submissions] : pending.arrivalsByMonth) counts.AddSubmissions(month, submissions);
+
     Execute("BEGIN IMMEDIATE;");
     try {
-      std::vector<store::PendingChange> changes;
-      Query select(m_db, "SELECT sequence, month, added, removed FROM survey_change ORDER BY sequence LIMIT ?");
-      select.Bind(1, static_cast<std::int64_t>(limit));
-      while (select.Step()) {
-        changes.push_back({select.Integer(0), select.Bytes(1), select.Integer(2), select.OptionalInteger(3)});
-      }
-      SurveyAggregates counts = store::ChangeCounts(changes, Reports(store::ChangeIds(changes)), m_classifier);
-      const std::int64_t lastArrival = LastRow("survey_arrival", "id");
-      Query arrivals(m_db, "SELECT month, count(*) FROM survey_arrival WHERE id <= ? GROUP BY month");
-      arrivals.Bind(1, lastArrival);
-      std::size_t arrived = 0;
-      while (arrivals.Step()) {
-        counts.AddSubmissions(arrivals.Bytes(0), arrivals.Integer(1));
-        arrived += static_cast<std::size_t>(arrivals.Integer(1));
-      }
-      if (changes.empty() && arrived == 0) {
-        Execute("COMMIT;");
+      if (State("applied").value_or(0) != pending.appliedBefore ||
+          State("arrived").value_or(0) != pending.arrivedBefore) {
+        Execute("ROLLBACK;");
         return 0;
       }
       Add(counts);
-      if (!changes.empty()) {
-        Query(m_db, "DELETE FROM survey_change WHERE sequence <= ?").Bind(1, changes.back().sequence).Run();
-        SetState("applied", std::max(State("applied").value_or(0), changes.back().sequence));
+      if (!pending.changes.empty()) {
+        Query(m_db, "DELETE FROM survey_change WHERE sequence <= ?").Bind(1, pending.changes.back().sequence).Run();
+        SetState("applied", std::max(pending.appliedBefore, pending.changes.back().sequence));
       }
-      Query(m_db, "DELETE FROM survey_arrival WHERE id <= ?").Bind(1, lastArrival).Run();
-      SetState("arrived", std::max(State("arrived").value_or(0), lastArrival));
+      if (pending.arrived > 0) {
+        Query(m_db, "DELETE FROM survey_arrival WHERE id <= ?").Bind(1, pending.lastArrival).Run();
+        SetState("arrived", std::max(pending.arrivedBefore, pending.lastArrival));
+      }
       SetState("version", State("version").value_or(0) + 1);
       Execute("COMMIT;");
-      return changes.size() + arrived;
+      return pending.changes.size() + pending.arrived;
     } catch (...) {
-      Execute("ROLLBACK;");
+      Rollback();
       throw;
     }
   }
@@ -248,6 +259,43 @@ class SqliteSurveyStore final : public ISurveyStore {
     }
   }
 
+  void Rollback() noexcept { sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr); }
+
+  // What one step applies: up to `limit` changes and `limit` arrivals, the
+  // reports the changes name, and the state they were read under.
+  struct Pending {
+    std::int64_t appliedBefore = 0;
+    std::int64_t arrivedBefore = 0;
+    std::vector<store::PendingChange> changes;
+    std::unordered_map<std::int64_t, SurveyReport> reports;
+    std::vector<std::pair<std::string, std::int64_t>> arrivalsByMonth;
+    std::size_t arrived = 0;
+    std::int64_t lastArrival = 0;
+  };
+
+  Pending ReadPending(std::size_t limit) {
+    Pending pending;
+    pending.appliedBefore = State("applied").value_or(0);
+    pending.arrivedBefore = State("arrived").value_or(0);
+    Query select(m_db, "SELECT sequence, month, added, removed FROM survey_change ORDER BY sequence LIMIT ?");
+    select.Bind(1, static_cast<std::int64_t>(limit));
+    while (select.Step()) {
+      pending.changes.push_back({select.Integer(0), select.Bytes(1), select.Integer(2), select.OptionalInteger(3)});
+    }
+    pending.reports = Reports(store::ChangeIds(pending.changes));
+    Query last(m_db, "SELECT coalesce(max(id), 0) FROM (SELECT id FROM survey_arrival ORDER BY id LIMIT ?)");
+    last.Bind(1, static_cast<std::int64_t>(limit));
+    last.Step();
+    pending.lastArrival = last.Integer(0);
+    Query arrivals(m_db, "SELECT month, count(*) FROM survey_arrival WHERE id <= ? GROUP BY month");
+    arrivals.Bind(1, pending.lastArrival);
+    while (arrivals.Step()) {
+      pending.arrivalsByMonth.emplace_back(arrivals.Bytes(0), arrivals.Integer(1));
+      pending.arrived += static_cast<std::size_t>(arrivals.Integer(1));
+    }
+    return pending;
+  }
+
   std::optional<std::int64_t> State(const char* name) {
     Query query(m_db, "SELECT value FROM survey_state WHERE name = ?");
     query.Bind(1, std::string_view(name));
@@ -269,11 +317,6 @@ class SqliteSurveyStore final : public ISurveyStore {
     Query query(m_db, "SELECT seq FROM sqlite_sequence WHERE name = ?");
     query.Bind(1, std::string_view(table));
     return query.Step() ? query.Integer(0) : 0;
-  }
-  std::int64_t LastRow(const char* table, const char* column) {
-    Query query(m_db, (std::string("SELECT coalesce(max(") + column + "), 0) FROM " + table).c_str());
-    query.Step();
-    return query.Integer(0);
   }
 
   std::unordered_map<std::int64_t, SurveyReport> Reports(const std::vector<std::int64_t>& ids) {

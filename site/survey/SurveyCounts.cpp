@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace quellor::survey {
 namespace {
@@ -17,22 +16,12 @@ YearMonth Parse(std::string_view month) {
 }
 
 std::string Format(YearMonth value) {
-  char text[16];
+  char text[24];  // room for any two ints, so the compiler sees nothing cut
   std::snprintf(text, sizeof text, "%04d-%02d", value.year, value.month);
   return text;
 }
 
 }  // namespace
-
-std::string SurveyMonth(std::int64_t receivedMicros) {
-  // Floor division: a time before 1970 still falls in its own month.
-  std::int64_t seconds = receivedMicros / 1000000;
-  if (receivedMicros % 1000000 < 0) --seconds;
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm utc{};
-  gmtime_r(&time, &utc);
-  return Format({utc.tm_year + 1900, utc.tm_mon + 1});
-}
 
 bool IsSurveyMonth(std::string_view text) {
   if (text.size() != 7 || text[4] != '-') return false;
@@ -134,7 +123,7 @@ MachineItems SurveyCounter::Unpool(const PooledItems& pooled) const {
 }
 
 void SurveyCounter::Add(const SurveySubmission& submission) {
-  const std::string month = submission.month.empty() ? SurveyMonth(submission.receivedMicros) : submission.month;
+  const std::string month = submission.month.empty() ? site::MonthOf(submission.receivedMicros) : submission.month;
   m_aggregates.AddSubmissions(month);
   const MachineItems items = m_classifier.Classify(submission.report);
   if (!submission.machineId) {

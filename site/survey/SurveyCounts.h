@@ -9,15 +9,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "site/UtcTime.h"
 #include "site/survey/MachineItems.h"
 
 namespace quellor::survey {
 
-// "YYYY-MM" of a UTC time in microseconds since 1970: the month a
-// submission counts in.
-std::string SurveyMonth(std::int64_t receivedMicros);
-// The calendar month before and after "YYYY-MM"; the text of a month is
-// checked by IsSurveyMonth.
+// A submission counts in the UTC month of its arrival, site::MonthOf. The
+// calendar month before and after "YYYY-MM"; the text of a month is checked
+// by IsSurveyMonth.
 std::string PreviousMonth(std::string_view month);
 std::string NextMonth(std::string_view month);
 bool IsSurveyMonth(std::string_view text);
@@ -70,7 +69,7 @@ class SurveyAggregates {
 struct SurveySubmission {
   std::int64_t id = 0;  // the store's submission id: a report without a machine id counts by it
   std::int64_t receivedMicros = 0;
-  std::string month;                     // as the store keeps it; "" for SurveyMonth(receivedMicros)
+  std::string month;                     // as the store keeps it; "" for site::MonthOf(receivedMicros)
   std::optional<std::string> machineId;  // the machine id's bytes; none when the report had no serial
   SurveyReport report;
 };

@@ -18,7 +18,7 @@ std::shared_ptr<const std::string> Text(std::string text) {
 
 // Changes applied per transaction: a backlog is applied in steps, each
 // short enough not to hold the receivers' writer lock for long.
-constexpr std::size_t kChangesPerStep = 20000;
+constexpr std::size_t kChangesPerStep = 2000;
 
 }  // namespace
 

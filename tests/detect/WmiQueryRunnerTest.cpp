@@ -1,5 +1,7 @@
 #include "detect/WmiQueryRunner.h"
 
+#include "detect/CapacityText.h"
+
 #include "submit/CompactJsonWriter.h"
 #include "tests/detect/FakeQueryService.h"
 

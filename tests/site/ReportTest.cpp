@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include "detect/CapacityText.h"
+
 namespace quellor::site {
 namespace {
 
@@ -23,7 +25,7 @@ TEST(ReportTest, ReadsCapacitiesAsTheToolDoes) {
                                                         {"99999999999999999999", INT64_MAX},
                                                         {"-9223372036854775808", INT64_MIN},
                                                         {"-99999999999999999999", INT64_MIN}};
-  for (const auto& [text, value] : cases) EXPECT_EQ(ParseCapacityText(text), value) << text;
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseCapacity(text), value) << text;
 }
 
 TEST(ReportTest, KeepsTheAdaptersEdgeValuesAsSent) {

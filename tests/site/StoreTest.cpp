@@ -5,12 +5,8 @@
 #include "site/Store.h"
 
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <random>
+#include "tests/site/TestStore.h"
 
 namespace quellor::site {
 namespace {
@@ -50,32 +46,18 @@ Arrival MakeArrival(int n, std::int64_t received, std::optional<int> machine = s
 class StoreTest : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    if (GetParam() == "sqlite") {
-      m_folder = std::filesystem::temp_directory_path() /
-                 ("quellor-store-test-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
-      std::filesystem::create_directories(m_folder);
-      m_uri = "sqlite:" + (m_folder / "site.db").string();
-    } else {
-      const char* uri = std::getenv("QUELLOR_TEST_POSTGRES_URI");
-      if (uri == nullptr) GTEST_SKIP() << "QUELLOR_TEST_POSTGRES_URI is not set (the test command sets it)";
-      const std::string schema = "test_" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}());
-      PGconn* connection = PQconnectdb(uri);
-      ASSERT_EQ(PQstatus(connection), CONNECTION_OK) << PQerrorMessage(connection);
-      PQclear(PQexec(connection, ("CREATE SCHEMA " + schema).c_str()));
-      PQfinish(connection);
-      m_uri = std::string(uri) + "&options=-csearch_path%3D" + schema;
-    }
+    m_place.Make(GetParam(), "store_test");
+    if (!m_place.skipped.empty()) GTEST_SKIP() << m_place.skipped;
+    ASSERT_TRUE(m_place.failure.empty()) << m_place.failure;
+    m_uri = m_place.uri;
     m_store = OpenStore(m_uri);
   }
-  void TearDown() override {
-    m_store.reset();
-    if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
-  }
+  void TearDown() override { m_store.reset(); }
 
   std::vector<PutResult> Put(std::vector<Arrival> batch) { return m_store->PutBatch(batch); }
 
+  tests::TestStore m_place;
   std::string m_uri;
-  std::filesystem::path m_folder;
   std::unique_ptr<ISubmissionStore> m_store;
 };
 

@@ -5,6 +5,7 @@ log, the settings, the commands for the game's staff, TLS.
 Usage: site_http_test.py QUELLOR_SITE QUELLOR_REPORT SOURCE_DIR"""
 
 import os
+import re
 import socket
 import ssl
 import subprocess
@@ -27,6 +28,28 @@ def tool_target(secret, phone="13800138000", email="player_1@qq.com", report=Non
                           "--random-number", str(md)], env=environment, check=True,
                          stdout=subprocess.PIPE).stdout.decode().strip()
     return url[len("https://game.example"):]
+
+
+def read_status(connection):
+    """The status of the answer on a raw connection, its headers and body
+    read; None when the connection closes before a status line."""
+    received = b""
+    while b"\r\n\r\n" not in received:
+        try:
+            chunk = connection.recv(65536)
+        except ConnectionResetError:
+            chunk = b""
+        if not chunk:
+            return None
+        received += chunk
+    head, body = received.split(b"\r\n\r\n", 1)
+    length = int(re.search(rb"\r\ncontent-length: *(\d+)", head, re.I).group(1))
+    while len(body) < length:
+        chunk = connection.recv(65536)
+        if not chunk:
+            break
+        body += chunk
+    return int(head.split(b" ", 2)[1])
 
 
 class SiteHttpTest(unittest.TestCase):
@@ -100,6 +123,42 @@ class SiteHttpTest(unittest.TestCase):
                    "Accept-Language": "zh-CN,zh;q=0.9", "Cookie": "session=" + "b" * 200}
         self.assertEqual(self.get(target, headers=headers)[0], 400)  # decided: the query lacks keys
         self.assertEqual(self.get(target + "1", headers=headers)[0], 414)
+
+    def test_every_request_too_long_gets_its_status(self):
+        # Lengths around the target's limit (16,384 bytes), the head's
+        # (18,432) and the connection's memory (20,480), in three shapes, on a
+        # new connection and on one kept from a redirect: a status each time,
+        # never a connection closed without one (libmicrohttpd 0.9.75 closed
+        # or kept waiting those a few hundred bytes short of its memory).
+        host = b"Host: 127.0.0.1\r\n"
+
+        def long_target(n):
+            line = b"GET /quellor/pztest/?a=%s HTTP/1.1\r\n"
+            target_bytes = n - len(line % b"") - len(host) - 2
+            return line % (b"a" * target_bytes) + host + b"\r\n", 400 if target_bytes + 19 <= 16384 else 414
+
+        def long_header(n, first):
+            line, pad = b"GET /quellor/ HTTP/1.1\r\n", b"X-Pad: %s\r\n"
+            pad = pad % (b"p" * (n - len(line) - len(host) - len(pad % b"") - 2))
+            return line + (pad + host if first else host + pad) + b"\r\n", 200 if n <= 18432 else 431
+
+        shapes = {"a long target": long_target, "a long last header": lambda n: long_header(n, False),
+                  "a long first header": lambda n: long_header(n, True)}
+        sizes = ([16384 + 46 + d for d in range(-4, 8, 2)] + list(range(18432 - 8, 18432 + 16, 4)) +
+                 list(range(20480 - 512, 20480 + 160, 8)) + [32768, 65536])
+        redirect = ("GET %s HTTP/1.1\r\n" % tool_target(self.secret, email="kept@qq.com")).encode() + host + b"\r\n"
+        for name, shape in shapes.items():
+            for n in sizes:
+                request, expected = shape(n)
+                self.assertEqual(len(request), n)
+                for kept in (False, True):
+                    with socket.create_connection(("127.0.0.1", self.site.port), timeout=30) as connection:
+                        if kept:
+                            connection.sendall(redirect)
+                            self.assertEqual(read_status(connection), 302)
+                        connection.sendall(request)
+                        self.assertEqual(read_status(connection), expected, "%s of %d bytes%s" %
+                                         (name, n, " on a kept connection" if kept else ""))
 
     def test_a_request_line_beyond_the_connections_memory_is_refused(self):
         status, _, _ = self.get("/quellor/pztest/?" + "a" * 60000, headers={"X-Forwarded-For": "203.0.113.12"})

@@ -38,10 +38,10 @@ std::int64_t Machines(const SurveyAggregates& aggregates, const std::string& mon
 }
 
 TEST(SurveyMonth, UtcMonthsAndTheirNeighbours) {
-  EXPECT_EQ(SurveyMonth(0), "1970-01");
-  EXPECT_EQ(SurveyMonth(-1), "1969-12");
-  EXPECT_EQ(SurveyMonth(kJanuary), "2027-01");
-  EXPECT_EQ(SurveyMonth(kJanuary - 1), "2026-12");
+  EXPECT_EQ(site::MonthOf(0), "1970-01");
+  EXPECT_EQ(site::MonthOf(-1), "1969-12");
+  EXPECT_EQ(site::MonthOf(kJanuary), "2027-01");
+  EXPECT_EQ(site::MonthOf(kJanuary - 1), "2026-12");
   EXPECT_EQ(PreviousMonth("2027-01"), "2026-12");
   EXPECT_EQ(NextMonth("2026-12"), "2027-01");
   EXPECT_EQ(NextMonth("2027-09"), "2027-10");
@@ -114,7 +114,7 @@ TEST(SurveyCounter, OneAtATimeInAnyOrderEqualsCountingTheLatestAfresh) {
     return classifier.Classify(Submission(s.id, s.received, s.machine, s.os).report);
   };
   for (const Sent& s : sent) {
-    const std::string month = SurveyMonth(s.received);
+    const std::string month = site::MonthOf(s.received);
     expected.AddSubmissions(month);
     if (!s.machine) {
       expected.AddMachine(month, itemsOf(s));
@@ -123,7 +123,7 @@ TEST(SurveyCounter, OneAtATimeInAnyOrderEqualsCountingTheLatestAfresh) {
     const Sent*& best = latest[month + *s.machine];
     if (best == nullptr || std::pair(s.received, s.id) > std::pair(best->received, best->id)) best = &s;
   }
-  for (const auto& [key, s] : latest) expected.AddMachine(SurveyMonth(s->received), itemsOf(*s));
+  for (const auto& [key, s] : latest) expected.AddMachine(site::MonthOf(s->received), itemsOf(*s));
   EXPECT_EQ(counter.Aggregates(), expected);
 }
 

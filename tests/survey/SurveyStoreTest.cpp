@@ -6,18 +6,14 @@
 #include "site/survey/SurveyStore.h"
 
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <random>
 #include <set>
 #include <thread>
 
+#include "tests/site/TestStore.h"
 #include "tools/survey/SyntheticCounting.h"
 #include "tools/survey/SyntheticStore.h"
 
@@ -71,27 +67,13 @@ site::SiteSettings Settings() {
 class SurveyStoreTest : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    if (GetParam() == "sqlite") {
-      m_folder = std::filesystem::temp_directory_path() /
-                 ("quellor-survey-test-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
-      std::filesystem::create_directories(m_folder);
-      m_uri = "sqlite:" + (m_folder / "site.db").string();
-    } else {
-      const char* uri = std::getenv("QUELLOR_TEST_POSTGRES_URI");
-      if (uri == nullptr) GTEST_SKIP() << "QUELLOR_TEST_POSTGRES_URI is not set (the test command sets it)";
-      const std::string schema = "survey_" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}());
-      PGconn* connection = PQconnectdb(uri);
-      ASSERT_EQ(PQstatus(connection), CONNECTION_OK) << PQerrorMessage(connection);
-      PQclear(PQexec(connection, ("CREATE SCHEMA " + schema).c_str()));
-      PQfinish(connection);
-      m_uri = std::string(uri) + "&options=-csearch_path%3D" + schema;
-    }
+    m_place.Make(GetParam(), "survey_test");
+    if (!m_place.skipped.empty()) GTEST_SKIP() << m_place.skipped;
+    ASSERT_TRUE(m_place.failure.empty()) << m_place.failure;
+    m_uri = m_place.uri;
     m_writer = std::make_unique<SyntheticStoreWriter>(site::OpenStore(m_uri), Settings());
   }
-  void TearDown() override {
-    m_writer.reset();
-    if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
-  }
+  void TearDown() override { m_writer.reset(); }
 
   // Stores `count` more of the generator's submissions and counts them
   // afresh beside the store, as the survey must.
@@ -109,8 +91,8 @@ class SurveyStoreTest : public testing::TestWithParam<std::string> {
     }
   }
 
+  tests::TestStore m_place;
   std::string m_uri;
-  std::filesystem::path m_folder;
   std::unique_ptr<SyntheticStoreWriter> m_writer;
   SurveyCounter m_expected;
 };

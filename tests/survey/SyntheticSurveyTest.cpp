@@ -27,7 +27,7 @@ using Rows = std::set<std::tuple<std::string, std::int64_t, std::int64_t>>;  // 
 std::map<std::string, std::vector<Rows>> ExpectedRows(const std::vector<SyntheticSubmission>& submissions) {
   std::map<std::string, std::map<std::string, const SyntheticSubmission*>> latest;
   for (const SyntheticSubmission& submission : submissions) {
-    const std::string month = SurveyMonth(submission.receivedMicros);
+    const std::string month = site::MonthOf(submission.receivedMicros);
     const std::string machine =
         submission.serial.empty() ? "#" + std::to_string(submission.sequence) : submission.serial;
     const SyntheticSubmission*& kept = latest[month][machine];
