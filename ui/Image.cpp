@@ -16,6 +16,12 @@ std::unique_ptr<CImageImpl> DecodeDoubleSize(const DoubleSizeSource& source) {
   return source.png.empty() ? UnpackImage(source.packed, 2) : DecodePngImage(source.png, 2);
 }
 
+// Only a rendering of exactly twice the size stands in for the image.
+bool IsDoubleSizeOf(const std::unique_ptr<CImageImpl>& decoded, const CImage& image) {
+  return decoded != nullptr && decoded->pixels != nullptr && decoded->pixels->Width() == 2 * image.GetPixelWidth() &&
+         decoded->pixels->Height() == 2 * image.GetPixelHeight();
+}
+
 }  // namespace
 
 CImage::CImage() = default;
@@ -96,11 +102,7 @@ const CImageImpl* ImplForScale(const CImage& image, int scale) {
     impl->doubleSizeTried = true;
     std::unique_ptr<CImageImpl> decoded =
         impl->doubleSizeAhead.valid() ? impl->doubleSizeAhead.get() : DecodeDoubleSize(impl->doubleSizeSource);
-    // Only a rendering of exactly twice the size stands in for the image.
-    if (decoded != nullptr && decoded->pixels != nullptr && decoded->pixels->Width() == 2 * image.GetPixelWidth() &&
-        decoded->pixels->Height() == 2 * image.GetPixelHeight()) {
-      impl->doubleSize = std::move(decoded);
-    }
+    if (IsDoubleSizeOf(decoded, image)) impl->doubleSize = std::move(decoded);
   }
   return impl->doubleSize != nullptr ? impl->doubleSize.get() : impl;
 }
@@ -120,6 +122,18 @@ void CImage::DecodeDoubleSizeAhead() {
   // read them whatever becomes of it.
   m_impl->doubleSizeAhead =
       std::async(std::launch::async, [source = m_impl->doubleSizeSource] { return DecodeDoubleSize(source); });
+}
+
+CImage CImage::TakeDoubleSizeAhead() {
+  if (IsEmpty() || !m_impl->doubleSizeAhead.valid()) return CImage();
+  std::unique_ptr<CImageImpl> decoded = m_impl->doubleSizeAhead.get();
+  if (!IsDoubleSizeOf(decoded, *this)) {
+    // A rendering of the wrong size stays unused, as ImplForScale would
+    // leave it.
+    m_impl->doubleSizeTried = true;
+    return CImage();
+  }
+  return CImage(std::move(decoded));
 }
 
 std::uint32_t CImage::GetPixel(int x, int y) const {

@@ -86,6 +86,13 @@ class CImage {
   // image that a double-scale target is about to draw: the decoding then
   // runs while the window is being made. PixelsForScale waits for it.
   void DecodeDoubleSizeAhead();
+  // Waits for that decoding and hands its rendering over as an image of its
+  // own (twice the size, scale 2) to draw into: a window's first
+  // composition at double scale starts as its background's pixels without a
+  // copy of them. The image decodes the rendering again when it next draws
+  // at double scale. Empty when nothing was decoded ahead or the rendering is
+  // not exactly twice the size (which is then never used).
+  CImage TakeDoubleSizeAhead();
 
   // The drawing layer's own state of the image (its files only).
   CImageImpl* Impl() const { return m_impl.get(); }

@@ -111,21 +111,30 @@ void CTranslucentDialog::UpdateView() {
   GetWindowRect(&window);
   const CPoint destination = window.TopLeft();
 
-  // A new surface every time: the window system keeps the pushed one.
+  // With a compositor every pixel that shows takes its part in the outline;
+  // without one only the solid part shows.
+  const bool composited = IsCompositionEnabled();
+  const int scale = GetScaleFactor();
+  // A new surface every time: the window system keeps the pushed one. At
+  // double scale the first one is the background's double-size rendering
+  // itself, unpacked while the window was made: the first frame neither
+  // fills a second buffer of its size nor copies it. Without a compositor
+  // the outline needs the background's own pixels first, so it is drawn as
+  // every later composition draws it.
+  CImage surface;
+  if (scale == 2 && composited) surface = m_background.TakeDoubleSizeAhead();
+  const bool backgroundDrawn = !surface.IsEmpty();
   // A missing background (0 x 0) gives no surface, so nothing is pushed.
-  CImage surface = CImage::Create(width, height, GetScaleFactor());
+  if (!backgroundDrawn) surface = CImage::Create(width, height, scale);
   if (surface.IsEmpty()) return;
   {
     CGraphics graphics(surface);
     graphics.SetSmoothingMode(SmoothingModeNone);
-    graphics.DrawImage(m_background, 0, 0, width, height);
+    if (!backgroundDrawn) graphics.DrawImage(m_background, 0, 0, width, height);
     for (CTranslucentWnd* control : m_renderList) {
       if (control->IsVisibleFlag()) control->Render(graphics);
     }
   }
-  // With a compositor every pixel that shows takes its part in the outline;
-  // without one only the solid part shows.
-  const bool composited = IsCompositionEnabled();
   if (!composited) m_outline.ClearBelow(m_background, surface, kSolidAlpha);
   const bool sameOutline = m_outline.SameOutline(m_background, surface, composited ? 1 : kSolidAlpha);
   UpdateLayeredWindow(&destination, surface.SharePixels(), sameOutline);

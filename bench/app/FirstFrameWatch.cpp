@@ -1,8 +1,13 @@
 // Launch to first frame as the X server sees it, for any program: starts the
 // program, waits for a top-level window of the given size (in the server's
 // pixels) to be mapped and then for the first damage to it after which its
-// centre pixel is no longer empty (a window's first contents before the
-// program draws are all zero bytes). Then ends the program and prints, on
+// centre pixel differs from what the window showed when it was mapped. A
+// window without a background of its own shows zero bytes then or, under a
+// compositor, a copy of the screen beneath it (xcompmgr's grey), which the
+// server puts into the window's new pixmap without a damage: every window
+// is watched for damage from its creation, so that a frame drawn before the
+// watch read the mapped window is known as drawn. Then ends the program and
+// prints, on
 // one line, the milliseconds from the start to that frame, the program's
 // peak resident memory in kilobytes and the processor time it used, in
 // milliseconds (all its threads). The same watch serves the real program and
@@ -33,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -47,12 +53,28 @@ void KillChild(int) {
 // ends right after drawing); such errors are expected and ignored.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-bool CentreIsDrawn(Display* display, Window window, int width, int height) {
+// The centre pixel, or none when the window cannot be read (it has just
+// gone).
+bool ReadCentre(Display* display, Window window, int width, int height, unsigned long& pixel) {
   XImage* image = XGetImage(display, window, width / 2, height / 2, 1, 1, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
-  const unsigned long pixel = XGetPixel(image, 0, 0);
+  pixel = XGetPixel(image, 0, 0);
   XDestroyImage(image);
-  return pixel != 0;
+  return true;
+}
+
+// A top-level window watched for damage since it was created.
+struct Watched {
+  Window window = None;
+  Damage damage = None;
+  bool damaged = false;
+};
+
+Watched* Find(std::vector<Watched>& windows, Drawable window) {
+  for (Watched& each : windows) {
+    if (each.window == window) return &each;
+  }
+  return nullptr;
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -99,8 +121,14 @@ int main(int argc, char** argv) {
   }
   if (child < 0) return 2;
 
+  std::vector<Watched> windows;
   Window watched = None;
-  Damage damage = None;
+  // What the watched window showed when mapped, before the program drew.
+  unsigned long empty = 0;
+  // A damage after which the window could no longer be read: the bare
+  // program ends as soon as its frame is drawn, sometimes before the watch
+  // has looked. If the window then goes, that damage was its frame.
+  double goneAfterDamageMs = -1;
   bool drawn = false;
   double elapsedMs = 0;
   const auto deadline = start + std::chrono::seconds(20);
@@ -112,25 +140,50 @@ int main(int argc, char** argv) {
     }
     XEvent event;
     XNextEvent(display, &event);
-    Window candidate = None;
-    if (event.type == MapNotify && watched == None) {
+    if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
+      windows.push_back(
+          {event.xcreatewindow.window, XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty)});
+    } else if (event.type == MapNotify && watched == None) {
+      Watched* window = Find(windows, event.xmap.window);
       XWindowAttributes attributes;
-      if (XGetWindowAttributes(display, event.xmap.window, &attributes) && attributes.width == width &&
-          attributes.height == height) {
-        watched = event.xmap.window;
-        damage = XDamageCreate(display, watched, XDamageReportNonEmpty);
-        candidate = watched;  // it may have been drawn before the damage object existed
+      if (window == nullptr || !XGetWindowAttributes(display, window->window, &attributes) ||
+          attributes.width != width || attributes.height != height)
+        continue;
+      watched = window->window;
+      // Any drawing from now on is reported again.
+      XDamageSubtract(display, window->damage, None, None);
+      const double seenMs = MillisecondsSince(start);
+      if (!ReadCentre(display, watched, width, height, empty)) continue;
+      // Damage before this read is in the queue by now, ahead of the reply.
+      XEvent damaged;
+      while (XCheckTypedEvent(display, damageEvent + XDamageNotify, &damaged)) {
+        const auto* notify = reinterpret_cast<XDamageNotifyEvent*>(&damaged);
+        if (Watched* each = Find(windows, notify->drawable)) each->damaged = true;
+      }
+      // Drawn since the watch has known the window: what it shows is the
+      // program's.
+      if (window->damaged && empty != 0) {
+        drawn = true;
+        elapsedMs = seenMs;
       }
     } else if (event.type == damageEvent + XDamageNotify) {
       const auto* notify = reinterpret_cast<XDamageNotifyEvent*>(&event);
-      if (notify->drawable == watched) {
-        XDamageSubtract(display, damage, None, None);
-        candidate = watched;
+      Watched* window = Find(windows, notify->drawable);
+      if (window == nullptr) continue;
+      window->damaged = true;
+      XDamageSubtract(display, window->damage, None, None);
+      if (window->window != watched) continue;
+      const double seenMs = MillisecondsSince(start);
+      unsigned long pixel = 0;
+      if (!ReadCentre(display, watched, width, height, pixel)) {
+        goneAfterDamageMs = seenMs;
+      } else if (pixel != 0 && pixel != empty) {
+        drawn = true;
+        elapsedMs = seenMs;
       }
-    }
-    if (candidate != None && CentreIsDrawn(display, candidate, width, height)) {
+    } else if (event.type == UnmapNotify && event.xunmap.window == watched && goneAfterDamageMs >= 0) {
       drawn = true;
-      elapsedMs = MillisecondsSince(start);
+      elapsedMs = goneAfterDamageMs;
     }
   }
 

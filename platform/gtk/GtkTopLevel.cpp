@@ -43,9 +43,14 @@ cairo_region_t* RegionFromAlpha(const CPixelBuffer& pixels, std::uint32_t alpha)
   std::vector<unsigned char> inside(static_cast<std::size_t>(width));
   for (int y = 0; y < height; ++y) {
     std::fill(inside.begin(), inside.end(), 0);
+    // A logical pixel's device pixels side by side, without a division per
+    // device pixel: at double scale this runs right after the first frame,
+    // before the window answers anything else.
     for (int deviceY = y * scale; deviceY < (y + 1) * scale; ++deviceY) {
-      const std::uint32_t* row = pixels.Row(deviceY);
-      for (int x = 0; x < width * scale; ++x) inside[x / scale] |= (row[x] >> 24) >= alpha ? 1 : 0;
+      const std::uint32_t* device = pixels.Row(deviceY);
+      for (int x = 0; x < width; ++x) {
+        for (int i = 0; i < scale; ++i, ++device) inside[x] |= (*device >> 24) >= alpha ? 1 : 0;
+      }
     }
     int x = 0;
     while (x < width) {

@@ -161,6 +161,43 @@ TEST(Image, DoubleSizeDecodedAheadIsTheOneDrawn) {
   EXPECT_EQ(without.PixelsForScale(2), without.Pixels());
 }
 
+// A window's first composition at double scale starts as the rendering
+// taken from its background: its own pixels, which the background no longer
+// shares, so drawing into them leaves the background's next double-size
+// draw as it was.
+TEST(Image, DoubleSizeTakenAheadIsAnImageOfItsOwn) {
+  const std::vector<unsigned char> single = EncodePng(1, 1, {0xFF0000FF});
+  const std::vector<unsigned char> twice = EncodePng(2, 2, {0xFF00FF00, 0xFFFF0000, 0x80000080, 0xFFFFFFFF});
+  CImage background = CImage::FromPng(single);
+  background.SetDoubleSizePng(twice);
+  EXPECT_TRUE(background.TakeDoubleSizeAhead().IsEmpty()) << "nothing decoded ahead";
+  background.DecodeDoubleSizeAhead();
+  CImage taken = background.TakeDoubleSizeAhead();
+  ASSERT_FALSE(taken.IsEmpty());
+  EXPECT_FALSE(taken.IsReadOnly());
+  EXPECT_EQ(taken.GetScale(), 2);
+  EXPECT_EQ(taken.GetWidth(), 1);
+  EXPECT_EQ(taken.GetPixel(0, 0), 0xFF00FF00u);
+  EXPECT_EQ(taken.GetPixel(1, 1), 0xFFFFFFFFu);
+  {
+    CGraphics graphics(taken);
+    graphics.DrawImage(Canvas(2, 2, 0xFF112233), 0, 0, 1, 1);
+  }
+  EXPECT_EQ(taken.GetPixel(0, 0), 0xFF112233u);
+  EXPECT_TRUE(background.TakeDoubleSizeAhead().IsEmpty()) << "taken once";
+  const CPixelBuffer* again = background.PixelsForScale(2);
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->Width(), 2);
+  EXPECT_EQ(again->Pixel(0, 0), 0xFF00FF00u);
+
+  // A rendering of the wrong size is neither handed over nor drawn.
+  CImage odd = CImage::FromPng(single);
+  odd.SetDoubleSizePng(EncodePng(3, 3, std::vector<std::uint32_t>(9, 0xFF00FF00)));
+  odd.DecodeDoubleSizeAhead();
+  EXPECT_TRUE(odd.TakeDoubleSizeAhead().IsEmpty());
+  EXPECT_EQ(odd.PixelsForScale(2), odd.Pixels());
+}
+
 TEST(Image, CreateGivesATransparentSurfaceOrNothing) {
   CImage image = CImage::Create(715, 509);
   EXPECT_EQ(image.GetWidth(), 715);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace quellor::test {
@@ -28,8 +29,9 @@ struct Pushed {
 
 class ScaleTest : public KitTest {
  protected:
-  void Start(const char* text = nullptr) {
-    m_dialog.m_setUp = [text](CKitDialog& self) {
+  void Start(const char* text = nullptr) { Start(m_dialog, text); }
+  void Start(CKitDialog& dialog, const char* text = nullptr) {
+    dialog.m_setUp = [text](CKitDialog& self) {
       self.m_buttonA.LoadImageList(kClose);
       PlaceAt(self.m_buttonA, kButtonAt.x, kButtonAt.y);
       self.RegisterButton(&self.m_buttonA);
@@ -41,16 +43,17 @@ class ScaleTest : public KitTest {
         self.RegisterTranslucentWnd(&self.m_text);
       }
     };
-    ASSERT_TRUE(m_dialog.Create());
+    ASSERT_TRUE(dialog.Create());
   }
-  Pushed Surface() {
+  Pushed Surface() { return Surface(m_dialog); }
+  Pushed Surface(CKitDialog& dialog) {
     Pushed pushed;
-    const HeadlessWindowState* state = Headless().State(m_dialog);
+    const HeadlessWindowState* state = Headless().State(dialog);
     if (state == nullptr || state->surface == nullptr) return pushed;
     pushed.width = state->surface->Width();
     pushed.height = state->surface->Height();
     for (int y = 0; y < pushed.height; ++y) {
-      for (int x = 0; x < pushed.width; ++x) pushed.pixels.push_back(Headless().PushedPixel(m_dialog, x, y));
+      for (int x = 0; x < pushed.width; ++x) pushed.pixels.push_back(Headless().PushedPixel(dialog, x, y));
     }
     return pushed;
   }
@@ -74,9 +77,15 @@ TEST_F(ScaleTest, AtDoubleScaleTheSurfaceHasTwiceThePixelsForTheSameWindow) {
   EXPECT_EQ(ControlRect(m_dialog.m_buttonA), CRect(kButtonAt, CSize(37, 37)));
 }
 
+// A dialog made at double scale unpacks its background ahead and starts its
+// first composition from those pixels; one made before the scale changed
+// draws the background into a new surface. Either composition, and a later
+// one, is the skin's double-size renderings blended in their places.
 TEST_F(ScaleTest, AtDoubleScaleTheImagesAreTheSkinsDoubleSizeRenderings) {
   Headless().SetScaleFactor(2);
   Start();
+  CKitDialog madeAtDoubleScale;
+  Start(madeAtDoubleScale);
   // The reference: the double-size PNGs blended at twice the logical places.
   const CImage background = DoubleSize(kBackgroundId);
   const CImage button = DoubleSize(IDB_CLOSE_NORMAL);
@@ -86,13 +95,19 @@ TEST_F(ScaleTest, AtDoubleScaleTheImagesAreTheSkinsDoubleSizeRenderings) {
   BlendOver(*reference, *background.Pixels(), 0, 0);
   BlendOver(*reference, *button.Pixels(), 2 * kButtonAt.x, 2 * kButtonAt.y);
 
-  const Pushed pushed = Surface();
-  ASSERT_EQ(pushed.width, 706);
-  int mismatches = 0;
-  for (int y = 0; y < 370; ++y) {
-    for (int x = 0; x < 706; ++x) mismatches += pushed.At(x, y) != reference->Pixel(x, y) ? 1 : 0;
+  for (CKitDialog* dialog : {&m_dialog, &madeAtDoubleScale}) {
+    const char* made = dialog == &m_dialog ? "made at single scale" : "made at double scale";
+    for (const char* composition : {"first", "later"}) {
+      if (std::string_view(composition) == "later") dialog->UpdateView();
+      const Pushed pushed = Surface(*dialog);
+      ASSERT_EQ(pushed.width, 706) << made << ", " << composition;
+      int mismatches = 0;
+      for (int y = 0; y < 370; ++y) {
+        for (int x = 0; x < 706; ++x) mismatches += pushed.At(x, y) != reference->Pixel(x, y) ? 1 : 0;
+      }
+      EXPECT_EQ(mismatches, 0) << made << ", " << composition;
+    }
   }
-  EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(ScaleTest, AtDoubleScaleTextIsDrawnAtDeviceResolutionInTheSamePlace) {
