@@ -191,8 +191,10 @@ TEST(Image, DoubleSizeTakenAheadIsAnImageOfItsOwn) {
   EXPECT_EQ(again->Pixel(0, 0), 0xFF00FF00u);
 
   // A rendering of the wrong size is neither handed over nor drawn.
+  // The bytes outlive the image, as the embedded skin's do.
+  const std::vector<unsigned char> thrice = EncodePng(3, 3, std::vector<std::uint32_t>(9, 0xFF00FF00));
   CImage odd = CImage::FromPng(single);
-  odd.SetDoubleSizePng(EncodePng(3, 3, std::vector<std::uint32_t>(9, 0xFF00FF00)));
+  odd.SetDoubleSizePng(thrice);
   odd.DecodeDoubleSizeAhead();
   EXPECT_TRUE(odd.TakeDoubleSizeAhead().IsEmpty());
   EXPECT_EQ(odd.PixelsForScale(2), odd.Pixels());
